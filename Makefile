@@ -1,0 +1,55 @@
+# Two commands for a new user: `make run` builds and opens the game, `make test` builds and
+# runs every test. Both install the Debian packages that are missing first.
+
+PRESET  ?= dev
+BUILD   := build
+PKGS    := cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev \
+           nlohmann-json3-dev libcurl4-openssl-dev libgtest-dev libgmock-dev libbenchmark-dev \
+           fonts-dejavu-core fontconfig python3
+JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
+
+.PHONY: run test build deps bench asan format clean
+
+run: build
+	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
+	  echo "No display found: run the game headless with 'build/tilvara --headless --frames 600 --screenshot shot.png' (see README)"; \
+	  exit 1; \
+	fi
+	./$(BUILD)/tilvara
+
+test: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+build: deps
+	@[ -f $(BUILD)/build.ninja ] || cmake --preset $(PRESET)
+	cmake --build $(BUILD) -j $(JOBS)
+
+bench: deps
+	@[ -f build-release/build.ninja ] || cmake --preset release
+	cmake --build build-release -j $(JOBS) --target tilvara_bench
+	./build-release/bench/tilvara_bench
+
+asan: deps
+	@[ -f build-asan/build.ninja ] || cmake --preset asan
+	cmake --build build-asan -j $(JOBS)
+	cd build-asan && ctest --output-on-failure -j $(JOBS)
+
+format:
+	find src tests bench fuzz tools -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+
+clean:
+	rm -rf build build-asan build-release
+
+deps:
+	@missing=""; \
+	for p in $(PKGS); do \
+	  dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing missing packages:$$missing"; \
+	  if [ "$$(id -u)" = 0 ]; then SUDO=""; \
+	  elif command -v sudo >/dev/null 2>&1; then SUDO="sudo"; \
+	  else echo "Cannot install packages. Run as root: apt-get install -y$$missing"; exit 1; fi; \
+	  ( $$SUDO apt-get update -qq && DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -qq$$missing ) \
+	    || { echo "Package install failed. Run as root: apt-get install -y$$missing"; exit 1; }; \
+	fi
