@@ -1,0 +1,128 @@
+#include "platform/core/Settings.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/Log.h"
+
+namespace engine {
+
+std::map<std::string, Settings::Entry, std::less<>>& Settings::Table() {
+    static std::map<std::string, Entry, std::less<>> table;
+    return table;
+}
+
+void Settings::Declare(const std::string& key, nlohmann::json builtIn, std::string help) {
+    Entry& e = Table()[key];
+    e.builtIn = builtIn;
+    e.value = std::move(builtIn);
+    e.help = std::move(help);
+}
+
+bool Settings::SameType(const nlohmann::json& a, const nlohmann::json& b) {
+    if (a.is_number() && b.is_number())
+        return true;
+    return a.type() == b.type();
+}
+
+bool Settings::Apply(const nlohmann::json& document, std::string& error) {
+    if (!document.is_object()) {
+        error = "settings: the document is not a JSON object";
+        return false;
+    }
+    auto& table = Table();
+    for (const auto& [key, value] : document.items()) {
+        auto it = table.find(key);
+        if (it != table.end() && !SameType(it->second.builtIn, value)) {
+            error = "settings: \"" + key + "\" must be a " +
+                    std::string(it->second.builtIn.type_name()) + ", not a " +
+                    std::string(value.type_name());
+            return false;
+        }
+    }
+    for (const auto& [key, value] : document.items()) {
+        auto it = table.find(key);
+        if (it == table.end()) {
+            Log::Warning("settings: unknown key \"" + key + "\" ignored");
+            continue;
+        }
+        it->second.value = value;
+    }
+    return true;
+}
+
+bool Settings::ApplyFile(const std::string& path, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "--settings: cannot read " + path;
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    nlohmann::json document = nlohmann::json::parse(text.str(), nullptr, false);
+    if (document.is_discarded()) {
+        error = "--settings: " + path + " is not valid JSON";
+        return false;
+    }
+    if (!Apply(document, error)) {
+        error = "--settings: " + path + ": " + error;
+        return false;
+    }
+    return true;
+}
+
+bool Settings::SetFromText(const std::string& key, const std::string& text, std::string& error) {
+    auto it = Table().find(key);
+    if (it == Table().end()) {
+        Log::Warning("settings: unknown key \"" + key + "\" ignored");
+        return true;
+    }
+    nlohmann::json value;
+    const nlohmann::json& builtIn = it->second.builtIn;
+    if (builtIn.is_string()) {
+        value = text;
+    } else {
+        value = nlohmann::json::parse(text, nullptr, false);
+        if (value.is_discarded() || !SameType(builtIn, value)) {
+            error = "settings: \"" + key + "\" must be a " + std::string(builtIn.type_name());
+            return false;
+        }
+    }
+    it->second.value = std::move(value);
+    return true;
+}
+
+std::string Settings::GetString(std::string_view key) {
+    auto it = Table().find(key);
+    return (it != Table().end() && it->second.value.is_string())
+               ? it->second.value.get<std::string>()
+               : std::string();
+}
+
+double Settings::GetNumber(std::string_view key) {
+    auto it = Table().find(key);
+    return (it != Table().end() && it->second.value.is_number()) ? it->second.value.get<double>()
+                                                                  : 0.0;
+}
+
+bool Settings::GetBool(std::string_view key) {
+    auto it = Table().find(key);
+    return it != Table().end() && it->second.value.is_boolean() && it->second.value.get<bool>();
+}
+
+bool Settings::IsDeclared(std::string_view key) { return Table().count(key) > 0; }
+
+std::string Settings::Describe() {
+    std::string out;
+    for (const auto& [key, e] : Table())
+        out += "  " + key + " (" + e.builtIn.type_name() + ", default " + e.builtIn.dump() +
+               "): " + e.help + "\n";
+    return out;
+}
+
+void Settings::ResetToBuiltIn() {
+    for (auto& [key, e] : Table())
+        e.value = e.builtIn;
+}
+
+} // namespace engine

@@ -1,0 +1,47 @@
+// Build settings: values fixed for a build (service addresses, identifiers, stand-in
+// behaviour) that a `--settings` file may override. Every key is declared with its type
+// and built-in value; an unknown key in a file is warned about and ignored, so older builds
+// accept newer files.
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+class Settings {
+public:
+    enum class Type { String, Number, Bool };
+
+    // Declares a key with its built-in value (its JSON type fixes the key's type).
+    static void Declare(const std::string& key, nlohmann::json builtIn, std::string help);
+    // Applies a settings document; false with `error` naming the problem when the document
+    // is not an object or a known key has a value of the wrong type (nothing is applied).
+    static bool Apply(const nlohmann::json& document, std::string& error);
+    static bool ApplyFile(const std::string& path, std::string& error);
+    // Sets one key from text (a number, true/false, or a string), as the web page's query does.
+    static bool SetFromText(const std::string& key, const std::string& text, std::string& error);
+
+    static std::string GetString(std::string_view key);
+    static double GetNumber(std::string_view key);
+    static bool GetBool(std::string_view key);
+    static bool IsDeclared(std::string_view key);
+    // Every declared key with its built-in value and help text, for --help and the README.
+    static std::string Describe();
+    // Back to the built-in values (tests).
+    static void ResetToBuiltIn();
+
+private:
+    struct Entry {
+        nlohmann::json builtIn;
+        nlohmann::json value;
+        std::string help;
+    };
+    static std::map<std::string, Entry, std::less<>>& Table();
+    static bool SameType(const nlohmann::json& a, const nlohmann::json& b);
+};
+
+} // namespace engine

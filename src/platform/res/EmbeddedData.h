@@ -1,0 +1,18 @@
+// The table of designer files compiled into the binary (generated from data/ at build time).
+#pragma once
+
+#include <cstddef>
+
+namespace engine::res {
+
+struct EmbeddedFile {
+    const char* key;  // path under data/ without its extension, e.g. "tutorial/Board_Tutorial_1"
+    const char* path; // path under data/ with its extension
+    const unsigned char* bytes;
+    std::size_t size;
+};
+
+// Ends with an entry whose key is null.
+extern const EmbeddedFile kEmbeddedFiles[];
+
+} // namespace engine::res

@@ -1,0 +1,24 @@
+// Text resources loaded by name. Every file of data/ is built into the binary, so the game
+// runs from any folder; a file is found by its path under data/ without the extension, or
+// by its bare file name when that is unique ("Board_Tutorial_1").
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class Resources {
+public:
+    // The resource's text, or none when there is no such resource.
+    static std::optional<std::string_view> LoadText(std::string_view name);
+    // Every resource key, for tools and tests.
+    static std::vector<std::string> Keys();
+    // Tests can put a resource in front of the built-in ones (empty text removes it).
+    static void Override(std::string name, std::optional<std::string> text);
+    static void ClearOverrides();
+};
+
+} // namespace engine

@@ -1,0 +1,37 @@
+#include "platform/services/AppendFile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "platform/core/Log.h"
+
+namespace engine {
+
+AppendFile::~AppendFile() {
+    if (m_File)
+        std::fclose(m_File);
+}
+
+void AppendFile::AppendLine(std::string_view line) {
+    if (m_Failed || m_Path.empty())
+        return;
+    if (!m_File) {
+        std::error_code ec;
+        std::filesystem::create_directories(m_Path.parent_path(), ec);
+        m_File = std::fopen(m_Path.c_str(), "a");
+        if (!m_File) {
+            m_Failed = true;
+            Log::Error("Cannot write " + m_Path.string() + ": " + std::strerror(errno));
+            return;
+        }
+    }
+    std::fwrite(line.data(), 1, line.size(), m_File);
+    std::fputc('\n', m_File);
+    if (std::fflush(m_File) != 0 && !m_Failed) {
+        m_Failed = true;
+        Log::Error("Cannot write " + m_Path.string() + ": " + std::strerror(errno));
+    }
+}
+
+} // namespace engine

@@ -1,0 +1,50 @@
+#include "platform/services/Firebase.h"
+
+#include <array>
+
+namespace engine {
+namespace {
+
+// Long unattended runs keep only the first events; enough for any state document.
+constexpr size_t MAX_RECORDED_EVENTS = 20000;
+
+constexpr std::array<std::pair<DependencyStatus, const char*>, 8> kStatusNames{{
+    {DependencyStatus::Available, "Available"},
+    {DependencyStatus::UnavailableDisabled, "UnavailableDisabled"},
+    {DependencyStatus::UnavailableInvalid, "UnavailableInvalid"},
+    {DependencyStatus::UnavailableMissing, "UnavailableMissing"},
+    {DependencyStatus::UnavailablePermission, "UnavailablePermission"},
+    {DependencyStatus::UnavailableUpdaterequired, "UnavailableUpdaterequired"},
+    {DependencyStatus::UnavailableUpdating, "UnavailableUpdating"},
+    {DependencyStatus::UnavailableOther, "UnavailableOther"},
+}};
+
+} // namespace
+
+const char* ToString(DependencyStatus status) {
+    for (const auto& [s, name] : kStatusNames)
+        if (s == status)
+            return name;
+    return "UnavailableOther";
+}
+
+bool ParseDependencyStatus(std::string_view name, DependencyStatus& out) {
+    for (const auto& [s, n] : kStatusNames)
+        if (name == n) {
+            out = s;
+            return true;
+        }
+    return false;
+}
+
+void Firebase::Record(std::string_view name) {
+    if (m_Events.size() < MAX_RECORDED_EVENTS)
+        m_Events.emplace_back(name);
+}
+
+void Facebook::Record(std::string_view name) {
+    if (m_Events.size() < MAX_RECORDED_EVENTS)
+        m_Events.emplace_back(name);
+}
+
+} // namespace engine

@@ -1,0 +1,60 @@
+// The analytics, crash-report and readiness roles of the Firebase client. The game checks
+// readiness once; after that events and crash-report lines may be sent. Implementations:
+// DesktopFirebase (files in the data folder) and FakeFirebase (tests).
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+enum class DependencyStatus {
+    Available,
+    UnavailableDisabled,
+    UnavailableInvalid,
+    UnavailableMissing,
+    UnavailablePermission,
+    UnavailableUpdaterequired,
+    UnavailableUpdating,
+    UnavailableOther,
+};
+
+const char* ToString(DependencyStatus status);
+// Parses a status name as written above; false when the name is unknown.
+bool ParseDependencyStatus(std::string_view name, DependencyStatus& out);
+
+class Firebase {
+public:
+    virtual ~Firebase() = default;
+    // Answers asynchronously, on the main thread at the start of a later frame.
+    virtual void CheckAndFixDependencies(std::function<void(DependencyStatus)> done) = 0;
+    virtual void LogEvent(std::string_view name) = 0;
+    virtual void CrashlyticsLog(std::string_view line) = 0;
+    // Every event name received so far, oldest first (capped for very long runs).
+    const std::vector<std::string>& events() const { return m_Events; }
+
+protected:
+    void Record(std::string_view name);
+    std::vector<std::string> m_Events;
+};
+
+class Facebook {
+public:
+    virtual ~Facebook() = default;
+    // Initialises asynchronously; `done` runs on the main thread once initialised.
+    virtual void Init(std::function<void()> done) = 0;
+    virtual bool IsInitialized() const = 0;
+    virtual void ActivateApp() = 0;
+    virtual void LogAppEvent(std::string_view name) = 0;
+    const std::vector<std::string>& events() const { return m_Events; }
+    bool activated() const { return m_Activated; }
+
+protected:
+    void Record(std::string_view name);
+    std::vector<std::string> m_Events;
+    bool m_Activated = false;
+};
+
+} // namespace engine
