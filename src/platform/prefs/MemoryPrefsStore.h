@@ -1,0 +1,21 @@
+// A preference store that lives in memory only, for tests and runs that must not touch disk.
+// Save keeps nothing but is counted, so tests can check that a writer saved.
+#pragma once
+
+#include "platform/prefs/PrefsStore.h"
+
+namespace engine {
+
+class MemoryPrefsStore final : public PrefsStore {
+public:
+    bool Save() override {
+        ++m_saveCount;
+        return true;
+    }
+    int SaveCount() const { return m_saveCount; }
+
+private:
+    int m_saveCount = 0;
+};
+
+} // namespace engine

@@ -1,0 +1,21 @@
+// The one place the coroutine library is included. Sequences use the names in engine::coro,
+// so a toolchain that only ships the pre-standard <experimental/coroutine> is handled here.
+#pragma once
+
+#if __has_include(<coroutine>)
+#include <coroutine>
+namespace engine::coro {
+using std::coroutine_handle;
+using std::noop_coroutine;
+using std::suspend_always;
+using std::suspend_never;
+} // namespace engine::coro
+#else
+#include <experimental/coroutine>
+namespace engine::coro {
+using std::experimental::coroutine_handle;
+using std::experimental::noop_coroutine;
+using std::experimental::suspend_always;
+using std::experimental::suspend_never;
+} // namespace engine::coro
+#endif

@@ -1,0 +1,319 @@
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include "platform/core/Log.h"
+#include "platform/prefs/FilePrefsStore.h"
+#include "platform/prefs/MemoryPrefsStore.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::FilePrefsStore;
+using engine::Log;
+using engine::MemoryPrefsStore;
+using engine::PrefsStore;
+
+const nlohmann::json EMPTY_DOCUMENT = {
+    {"int", nlohmann::json::object()},
+    {"float", nlohmann::json::object()},
+    {"string", nlohmann::json::object()},
+};
+
+int64_t FixedClock() {
+    return 1700000000;
+}
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+TEST(MemoryPrefsStoreTest, KeyHoldsOneTypeAndWrongTypeAnswersDefault) {
+    MemoryPrefsStore store;
+    EXPECT_EQ(store.GetInt("k", 7), 7);
+    EXPECT_FALSE(store.HasKey("k"));
+
+    store.SetInt("k", 3);
+    EXPECT_EQ(store.GetInt("k", 0), 3);
+    EXPECT_EQ(store.GetString("k", "none"), "none");
+
+    store.SetFloat("k", 0.5f);
+    EXPECT_EQ(store.GetInt("k", -1), -1);
+    EXPECT_EQ(store.GetFloat("k", 0.0f), 0.5f);
+    store.SetString("k", "text");
+    EXPECT_EQ(store.GetFloat("k", 9.0f), 9.0f);
+    EXPECT_EQ(store.GetString("k", ""), "text");
+    EXPECT_EQ(store.ToJson(), (nlohmann::json{{"int", nlohmann::json::object()},
+                                              {"float", nlohmann::json::object()},
+                                              {"string", {{"k", "text"}}}}));
+
+    store.SetInt("other", 1);
+    store.DeleteKey("k");
+    EXPECT_FALSE(store.HasKey("k"));
+    EXPECT_TRUE(store.HasKey("other"));
+    store.DeleteAll();
+    EXPECT_EQ(store.ToJson(), EMPTY_DOCUMENT);
+}
+
+TEST(MemoryPrefsStoreTest, NonFiniteFloatIsRefusedAndOldValueKept) {
+    MemoryPrefsStore store;
+    store.SetInt("k", 4);
+    Log::ClearRecent();
+    store.SetFloat("k", std::numeric_limits<float>::quiet_NaN());
+    store.SetFloat("k", std::numeric_limits<float>::infinity());
+    EXPECT_EQ(store.GetInt("k", 0), 4);
+    EXPECT_TRUE(Log::Contains("non-finite"));
+}
+
+TEST(MemoryPrefsStoreTest, CountsSavesAndClearsCurrentWhenDestroyed) {
+    {
+        MemoryPrefsStore store;
+        PrefsStore::SetCurrent(&store);
+        EXPECT_EQ(PrefsStore::Current(), &store);
+        EXPECT_TRUE(PrefsStore::Current()->Save());
+        EXPECT_TRUE(store.Save());
+        EXPECT_EQ(store.SaveCount(), 2);
+    }
+    EXPECT_EQ(PrefsStore::Current(), nullptr);
+}
+
+class FilePrefsStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        m_dir = fs::temp_directory_path() /
+                ("tilvara-prefs-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+        m_file = m_dir / "prefs.json";
+        Log::ClearRecent();
+    }
+
+    void TearDown() override {
+        std::error_code ignored;
+        fs::permissions(m_dir, fs::perms::owner_all, fs::perm_options::add, ignored);
+        fs::remove_all(m_dir, ignored);
+    }
+
+    std::vector<std::string> FileNames() const {
+        std::vector<std::string> names;
+        for (const fs::directory_entry& entry : fs::directory_iterator(m_dir))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    fs::path m_dir;
+    fs::path m_file;
+};
+
+TEST_F(FilePrefsStoreTest, SaveAndReloadKeepsEveryValueExactly) {
+    const std::vector<float> floats = {0.1f,
+                                       1e-38f,
+                                       3.4e38f,
+                                       -0.0f,
+                                       std::numeric_limits<float>::max(),
+                                       std::numeric_limits<float>::lowest(),
+                                       std::numeric_limits<float>::min(),
+                                       std::numeric_limits<float>::denorm_min(),
+                                       16777217.0f,
+                                       1.0f / 3.0f};
+    const fs::path nested = m_dir / "new" / "folder" / "prefs.json";
+    FilePrefsStore store(nested);
+    store.SetInt("max", std::numeric_limits<int32_t>::max());
+    store.SetInt("min", std::numeric_limits<int32_t>::min());
+    store.SetInt("zero", 0);
+    for (std::size_t i = 0; i < floats.size(); ++i)
+        store.SetFloat("f" + std::to_string(i), floats[i]);
+    store.SetString("empty", "");
+    store.SetString("text", "Käse \"quoted\"\n\t\\ 日本 🎲");
+    ASSERT_TRUE(store.Save());
+    EXPECT_TRUE(Log::RecentLines().empty());
+
+    FilePrefsStore reloaded(nested);
+    ASSERT_TRUE(reloaded.Load());
+    EXPECT_EQ(reloaded.GetInt("max", 0), std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(reloaded.GetInt("min", 0), std::numeric_limits<int32_t>::min());
+    EXPECT_TRUE(reloaded.HasKey("zero"));
+    for (std::size_t i = 0; i < floats.size(); ++i)
+        EXPECT_EQ(std::bit_cast<uint32_t>(reloaded.GetFloat("f" + std::to_string(i), 1.0f)),
+                  std::bit_cast<uint32_t>(floats[i]))
+            << "float #" << i;
+    EXPECT_EQ(reloaded.GetString("empty", "x"), "");
+    EXPECT_EQ(reloaded.GetString("text", ""), "Käse \"quoted\"\n\t\\ 日本 🎲");
+    EXPECT_EQ(reloaded.ToJson(), store.ToJson());
+}
+
+TEST_F(FilePrefsStoreTest, WritesCompactSortedJsonAndLeavesNoTemporaryFile) {
+    FilePrefsStore store(m_file);
+    store.SetString("b", "x");
+    store.SetInt("c", 2);
+    store.SetInt("a", 1);
+    store.SetFloat("volume", 0.1f);
+    ASSERT_TRUE(store.Save());
+    store.SetInt("a", 5);
+    ASSERT_TRUE(store.Save());
+    EXPECT_EQ(ReadFile(m_file),
+              R"({"float":{"volume":0.1},"int":{"a":5,"c":2},"string":{"b":"x"}})");
+    EXPECT_EQ(FileNames(), std::vector<std::string>{"prefs.json"});
+}
+
+TEST_F(FilePrefsStoreTest, MissingFileIsAnEmptyStoreWithoutComplaint) {
+    FilePrefsStore store(m_file);
+    EXPECT_TRUE(store.Load());
+    EXPECT_EQ(store.ToJson(), EMPTY_DOCUMENT);
+    EXPECT_TRUE(Log::RecentLines().empty());
+    EXPECT_FALSE(fs::exists(m_file));
+}
+
+TEST_F(FilePrefsStoreTest, AcceptsPartialDocumentsAndIntegersAsFloats) {
+    WriteFile(m_file, R"({"float":{"a":2,"b":-1.5e3}, "string":{"s":"v"}})");
+    FilePrefsStore store(m_file);
+    ASSERT_TRUE(store.Load());
+    EXPECT_EQ(store.GetFloat("a", 0.0f), 2.0f);
+    EXPECT_EQ(store.GetFloat("b", 0.0f), -1500.0f);
+    EXPECT_EQ(store.GetString("s", ""), "v");
+    EXPECT_TRUE(Log::RecentLines().empty());
+}
+
+TEST_F(FilePrefsStoreTest, UnreadableFileIsMovedAsideAndStoreStartsEmpty) {
+    const struct {
+        const char* name;
+        const char* bytes;
+    } cases[] = {
+        {"not JSON", "{\"int\":{\"a\":1}"},
+        {"empty file", ""},
+        {"root array", R"([{"int":{}}])"},
+        {"extra top-level member", R"({"int":{},"version":1})"},
+        {"member not an object", R"({"int":[1]})"},
+        {"string in int", R"({"int":{"a":"1"}})"},
+        {"float in int", R"({"int":{"a":1.5}})"},
+        {"2^31 in int", R"({"int":{"a":2147483648}})"},
+        {"-2^31-1 in int", R"({"int":{"a":-2147483649}})"},
+        {"key in two members", R"({"int":{"a":1},"string":{"a":"x"}})"},
+        {"bool in float", R"({"float":{"a":true}})"},
+        {"bool in string", R"({"string":{"a":false}})"},
+        {"null in float", R"({"float":{"a":null}})"},
+        {"float beyond 32 bits", R"({"float":{"a":1e39}})"},
+    };
+    const fs::path aside = m_dir / "prefs.json.bad-1700000000";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(m_file, c.bytes);
+        Log::ClearRecent();
+        FilePrefsStore store(m_file, FixedClock);
+        store.SetInt("stale", 1);
+
+        EXPECT_FALSE(store.Load());
+        EXPECT_EQ(store.ToJson(), EMPTY_DOCUMENT);
+        EXPECT_FALSE(fs::exists(m_file));
+        EXPECT_EQ(ReadFile(aside), c.bytes);
+        ASSERT_EQ(Log::RecentLines().size(), 1u);
+        EXPECT_TRUE(Log::Contains(m_file.string()));
+        EXPECT_TRUE(Log::Contains(aside.string()));
+        fs::remove(aside);
+    }
+}
+
+TEST_F(FilePrefsStoreTest, FilesMovedAsideInTheSameSecondGetDistinctNames) {
+    for (const char* bytes : {"first", "second", "third"}) {
+        WriteFile(m_file, bytes);
+        FilePrefsStore store(m_file, FixedClock);
+        EXPECT_FALSE(store.Load());
+    }
+    EXPECT_EQ(ReadFile(m_dir / "prefs.json.bad-1700000000"), "first");
+    EXPECT_EQ(ReadFile(m_dir / "prefs.json.bad-1700000000-2"), "second");
+    EXPECT_EQ(ReadFile(m_dir / "prefs.json.bad-1700000000-3"), "third");
+}
+
+TEST_F(FilePrefsStoreTest, SaveFailsWhenFolderIsARegularFile) {
+    const fs::path blocker = m_dir / "blocker";
+    WriteFile(blocker, "keep");
+    FilePrefsStore store(blocker / "prefs.json");
+    store.SetInt("a", 1);
+
+    EXPECT_FALSE(store.Save());
+    EXPECT_EQ(Log::RecentLines().size(), 1u);
+    EXPECT_TRUE(Log::Contains("could not save"));
+    EXPECT_EQ(ReadFile(blocker), "keep");
+    EXPECT_EQ(store.GetInt("a", 0), 1);
+    EXPECT_EQ(FileNames(), std::vector<std::string>{"blocker"});
+}
+
+TEST_F(FilePrefsStoreTest, FailedWriteKeepsOldFileAndRemovesTemporary) {
+    FilePrefsStore store(m_file);
+    store.SetInt("a", 1);
+    ASSERT_TRUE(store.Save());
+    const std::string saved = ReadFile(m_file);
+    store.SetString("long", std::string(4096, 'x'));
+
+    // A file size limit makes the write fail the way a full disk does, even for root.
+    rlimit oldLimit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &oldLimit), 0);
+    rlimit smallLimit = oldLimit;
+    smallLimit.rlim_cur = 256;
+    const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &smallLimit), 0);
+    Log::ClearRecent();
+    const bool saveResult = store.Save();
+    ::setrlimit(RLIMIT_FSIZE, &oldLimit);
+    ::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(saveResult);
+    EXPECT_EQ(Log::RecentLines().size(), 1u);
+    EXPECT_TRUE(Log::Contains("File too large"));
+    EXPECT_EQ(ReadFile(m_file), saved);
+    EXPECT_EQ(FileNames(), std::vector<std::string>{"prefs.json"});
+    EXPECT_EQ(store.GetString("long", "").size(), 4096u);
+}
+
+TEST_F(FilePrefsStoreTest, SaveIntoReadOnlyFolderFailsAndKeepsOldFile) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root ignores folder permissions";
+    FilePrefsStore store(m_file);
+    store.SetInt("a", 1);
+    ASSERT_TRUE(store.Save());
+    const std::string saved = ReadFile(m_file);
+    fs::permissions(m_dir,
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    store.SetInt("a", 2);
+    Log::ClearRecent();
+
+    EXPECT_FALSE(store.Save());
+    EXPECT_EQ(Log::RecentLines().size(), 1u);
+    EXPECT_TRUE(Log::Contains("Permission denied"));
+    EXPECT_EQ(ReadFile(m_file), saved);
+    EXPECT_EQ(store.GetInt("a", 0), 2);
+    EXPECT_EQ(FileNames(), std::vector<std::string>{"prefs.json"});
+
+    // A bad file that cannot be moved aside is reported and left where it is.
+    fs::permissions(m_dir, fs::perms::owner_write, fs::perm_options::add);
+    WriteFile(m_file, "not json");
+    fs::permissions(m_dir, fs::perms::owner_write, fs::perm_options::remove);
+    Log::ClearRecent();
+    FilePrefsStore broken(m_file);
+    EXPECT_FALSE(broken.Load());
+    EXPECT_EQ(broken.ToJson(), EMPTY_DOCUMENT);
+    EXPECT_EQ(Log::RecentLines().size(), 1u);
+    EXPECT_TRUE(Log::Contains("could not move it"));
+    EXPECT_EQ(ReadFile(m_file), "not json");
+}
+
+} // namespace
