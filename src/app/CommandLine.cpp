@@ -1,0 +1,118 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+
+namespace Orvo::app {
+namespace {
+
+template <typename T>
+bool ParseNumber(const std::string& text, T& out) {
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    auto [ptr, ec] = std::from_chars(begin, end, out);
+    return ec == std::errc() && ptr == end && !text.empty();
+}
+
+bool ParseSize(const std::string& text, int& w, int& h) {
+    size_t x = text.find('x');
+    if (x == std::string::npos)
+        return false;
+    return ParseNumber(text.substr(0, x), w) && ParseNumber(text.substr(x + 1), h) && w >= 64 &&
+           h >= 64 && w <= 8192 && h <= 8192;
+}
+
+} // namespace
+
+std::string UsageText() {
+    return "Usage: tilvara [options]\n"
+           "Opens the game window. For tests and tools the same game runs headless.\n"
+           "\n"
+           "  --headless            no window and no audio device; fixed 1/60 s frames\n"
+           "  --screen WxH          headless screen size in pixels (default 720x1280)\n"
+           "  --frames N            run frames 0 to N-1, then lose focus and quit\n"
+           "  --seed S              seed of the random source (default: from the clock)\n"
+           "  --prefs PATH          the preference file (default DATA/prefs.json)\n"
+           "  --data-dir DIR        the data folder (default $XDG_DATA_HOME/tilvara)\n"
+           "  --settings PATH       a JSON object of build settings to override\n"
+           "  --scene NAME          start in another registered scene\n"
+           "  --script PATH         scripted input, JSON Lines (see README)\n"
+           "  --autoplay            a bot plays the game\n"
+           "  --dump-state          print the state document as the last line at exit\n"
+           "  --screenshot PATH     write the last frame as PNG\n"
+           "  --from-notification   start as if a reminder notification was tapped\n"
+           "  --fullscreen          ask for full screen\n"
+           "  --help                this text\n"
+           "  --version             the version\n";
+}
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args) {
+    ParseResult r;
+    Options& o = r.options;
+    auto fail = [&r](std::string message) {
+        r.error = std::move(message);
+        return r;
+    };
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size())
+                return false;
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
+        } else if (a == "--dump-state") {
+            o.dumpState = true;
+        } else if (a == "--from-notification") {
+            o.fromNotification = true;
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
+        } else if (a == "--screen") {
+            if (!value(v) || !ParseSize(v, o.screenWidth, o.screenHeight))
+                return fail("--screen: expected WxH in pixels (64 to 8192 each), e.g. 720x1280");
+        } else if (a == "--frames") {
+            int64_t n = 0;
+            if (!value(v) || !ParseNumber(v, n) || n < 0)
+                return fail("--frames: expected a whole number of frames, 0 or more");
+            o.frames = n;
+        } else if (a == "--seed") {
+            uint64_t s = 0;
+            if (!value(v) || !ParseNumber(v, s))
+                return fail("--seed: expected a whole number, 0 or more");
+            o.seed = s;
+        } else if (a == "--prefs") {
+            if (!value(o.prefsPath) || o.prefsPath.empty())
+                return fail("--prefs: expected a file path");
+        } else if (a == "--data-dir") {
+            if (!value(o.dataDir) || o.dataDir.empty())
+                return fail("--data-dir: expected a folder path");
+        } else if (a == "--settings") {
+            if (!value(o.settingsPath) || o.settingsPath.empty())
+                return fail("--settings: expected a file path");
+        } else if (a == "--scene") {
+            if (!value(o.scene) || o.scene.empty())
+                return fail("--scene: expected a scene name");
+        } else if (a == "--script") {
+            if (!value(o.scriptPath) || o.scriptPath.empty())
+                return fail("--script: expected a file path");
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshotPath) || o.screenshotPath.empty())
+                return fail("--screenshot: expected a file path");
+        } else {
+            return fail("unknown option: " + a + " (see --help)");
+        }
+    }
+    if (o.headless && !o.frames && !o.help && !o.version)
+        return fail("--headless: --frames N is required");
+    return r;
+}
+
+} // namespace Orvo::app

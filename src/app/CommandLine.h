@@ -1,0 +1,40 @@
+// The command line of the game binary: the window by default, or a headless run for
+// tests, bug reports and tools.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Orvo::app {
+
+struct Options {
+    bool headless = false;
+    bool fullscreen = false;
+    int screenWidth = 720;
+    int screenHeight = 1280;
+    std::optional<int64_t> frames;
+    std::optional<uint64_t> seed;
+    std::string prefsPath;
+    std::string dataDir;
+    std::string settingsPath;
+    std::string scene;
+    std::string scriptPath;
+    bool autoplay = false;
+    bool dumpState = false;
+    std::string screenshotPath;
+    bool fromNotification = false;
+    bool help = false;
+    bool version = false;
+};
+
+struct ParseResult {
+    Options options;
+    std::string error; // empty when the command line is good
+};
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args);
+std::string UsageText();
+
+} // namespace Orvo::app

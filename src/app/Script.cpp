@@ -1,0 +1,163 @@
+#include "app/Script.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+namespace Orvo::app {
+namespace {
+
+using nlohmann::json;
+
+bool Fail(std::string& error, int line, const std::string& what) {
+    error = "--script: line " + std::to_string(line) + ": " + what;
+    return false;
+}
+
+bool ReadNumber(const json& obj, const char* key, float& out) {
+    auto it = obj.find(key);
+    if (it == obj.end() || !it->is_number())
+        return false;
+    out = it->get<float>();
+    return true;
+}
+
+bool ReadInt(const json& v, int64_t lo, int64_t hi, int64_t& out) {
+    if (!v.is_number_integer())
+        return false;
+    int64_t n = v.get<int64_t>();
+    if (n < lo || n > hi)
+        return false;
+    out = n;
+    return true;
+}
+
+bool ParseLine(const json& obj, int line, ScriptAction& a, std::string& error) {
+    if (!obj.is_object())
+        return Fail(error, line, "expected a JSON object");
+    a.line = line;
+    auto frame = obj.find("frame");
+    if (frame == obj.end() || !ReadInt(*frame, 0, INT64_C(1) << 40, a.frame))
+        return Fail(error, line, "\"frame\" must be a whole number, 0 or more");
+
+    static const char* kinds[] = {"touch", "key", "focus", "click", "dump", "drag"};
+    int found = 0;
+    for (const char* k : kinds)
+        found += obj.contains(k) ? 1 : 0;
+    if (found != 1)
+        return Fail(error, line,
+                    "needs exactly one of \"touch\", \"key\", \"focus\", \"click\", \"dump\", \"drag\"");
+    for (const auto& [key, value] : obj.items()) {
+        static const char* known[] = {"frame", "touch", "key", "focus", "click", "dump",
+                                      "drag",  "x",     "y",   "finger"};
+        if (std::none_of(std::begin(known), std::end(known), [&](const char* k) { return key == k; }))
+            return Fail(error, line, "unknown member \"" + key + "\"");
+    }
+
+    if (auto t = obj.find("touch"); t != obj.end()) {
+        a.kind = ScriptAction::Kind::Touch;
+        std::string phase = t->is_string() ? t->get<std::string>() : "";
+        if (phase == "began")
+            a.touch = ScriptAction::TouchKind::Began;
+        else if (phase == "moved")
+            a.touch = ScriptAction::TouchKind::Moved;
+        else if (phase == "ended")
+            a.touch = ScriptAction::TouchKind::Ended;
+        else if (phase == "canceled" || phase == "cancelled")
+            a.touch = ScriptAction::TouchKind::Canceled;
+        else
+            return Fail(error, line, "\"touch\" must be \"began\", \"moved\", \"ended\" or \"canceled\"");
+        if (a.touch != ScriptAction::TouchKind::Canceled &&
+            (!ReadNumber(obj, "x", a.x) || !ReadNumber(obj, "y", a.y)))
+            return Fail(error, line, "a touch needs numbers \"x\" and \"y\"");
+        if (auto f = obj.find("finger"); f != obj.end()) {
+            int64_t finger = 0;
+            if (!ReadInt(*f, 0, 9, finger))
+                return Fail(error, line, "\"finger\" must be a whole number from 0 to 9");
+            a.finger = static_cast<int>(finger);
+        }
+        return true;
+    }
+    if (obj.contains("x") || obj.contains("y") || obj.contains("finger"))
+        return Fail(error, line, "\"x\", \"y\" and \"finger\" belong to a touch");
+    if (auto k = obj.find("key"); k != obj.end()) {
+        if (!k->is_string() || k->get<std::string>() != "back")
+            return Fail(error, line, "\"key\" must be \"back\"");
+        a.kind = ScriptAction::Kind::Key;
+        return true;
+    }
+    if (auto f = obj.find("focus"); f != obj.end()) {
+        if (!f->is_boolean())
+            return Fail(error, line, "\"focus\" must be true or false");
+        a.kind = ScriptAction::Kind::Focus;
+        a.focus = f->get<bool>();
+        return true;
+    }
+    if (auto c = obj.find("click"); c != obj.end()) {
+        if (!c->is_string() || c->get<std::string>().empty())
+            return Fail(error, line, "\"click\" must name a button object");
+        a.kind = ScriptAction::Kind::Click;
+        a.name = c->get<std::string>();
+        return true;
+    }
+    if (auto d = obj.find("dump"); d != obj.end()) {
+        if (!d->is_boolean() || !d->get<bool>())
+            return Fail(error, line, "\"dump\" must be true");
+        a.kind = ScriptAction::Kind::Dump;
+        return true;
+    }
+    const json& drag = obj.at("drag");
+    int64_t slot = 0, cx = 0, cy = 0;
+    if (!drag.is_object() || !drag.contains("slot") || !drag.contains("cell") ||
+        !ReadInt(drag.at("slot"), 0, 2, slot) || !drag.at("cell").is_array() ||
+        drag.at("cell").size() != 2 || !ReadInt(drag.at("cell")[0], 0, 7, cx) ||
+        !ReadInt(drag.at("cell")[1], 0, 7, cy))
+        return Fail(error, line,
+                    "\"drag\" must be {\"slot\": 0..2, \"cell\": [0..7, 0..7]}");
+    a.kind = ScriptAction::Kind::Drag;
+    a.slot = static_cast<int>(slot);
+    a.cellX = static_cast<int>(cx);
+    a.cellY = static_cast<int>(cy);
+    return true;
+}
+
+} // namespace
+
+bool ParseScript(const std::string& text, Script& out, std::string& error) {
+    out = {};
+    std::istringstream in(text);
+    std::string raw;
+    int line = 0;
+    while (std::getline(in, raw)) {
+        ++line;
+        if (raw.find_first_not_of(" \t\r") == std::string::npos)
+            continue;
+        json obj = json::parse(raw, nullptr, false);
+        if (obj.is_discarded())
+            return Fail(error, line, "not valid JSON");
+        ScriptAction a;
+        if (!ParseLine(obj, line, a, error))
+            return false;
+        out.actions.push_back(std::move(a));
+    }
+    std::stable_sort(out.actions.begin(), out.actions.end(),
+                     [](const ScriptAction& a, const ScriptAction& b) { return a.frame < b.frame; });
+    for (const ScriptAction& a : out.actions)
+        out.lastFrame = std::max(out.lastFrame, a.frame);
+    return true;
+}
+
+bool LoadScript(const std::string& path, Script& out, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "--script: cannot read " + path;
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    return ParseScript(text.str(), out, error);
+}
+
+} // namespace Orvo::app

@@ -1,0 +1,38 @@
+// Scripted input for headless runs: JSON Lines, one action per line, each applied as input
+// sampled at the start of its frame.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Orvo::app {
+
+struct ScriptAction {
+    enum class Kind { Touch, Key, Focus, Click, Dump, Drag };
+    enum class TouchKind { Began, Moved, Ended, Canceled };
+
+    int64_t frame = 0;
+    int line = 0;
+    Kind kind = Kind::Dump;
+    TouchKind touch = TouchKind::Began;
+    float x = 0.0f;
+    float y = 0.0f;
+    int finger = 0;
+    bool focus = false;
+    std::string name; // the button of a click
+    int slot = 0;     // the tray slot of a drag
+    int cellX = 0;
+    int cellY = 0;
+};
+
+struct Script {
+    std::vector<ScriptAction> actions; // ordered by frame, then by line
+    int64_t lastFrame = -1;
+};
+
+// Parses the script text; on a bad line returns false with `error` naming the line number.
+bool ParseScript(const std::string& text, Script& out, std::string& error);
+bool LoadScript(const std::string& path, Script& out, std::string& error);
+
+} // namespace Orvo::app
