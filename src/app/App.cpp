@@ -5,22 +5,32 @@
 #include <iostream>
 #include <memory>
 
+#include "app/AutoPlayer.h"
 #include "app/CommandLine.h"
 #include "app/Scenes.h"
+#include "app/Script.h"
+#include "app/ScriptRunner.h"
 #include "app/StateDocument.h"
+#include "platform/audio/Mixer.h"
+#include "platform/audio/SoundBank.h"
+#include "platform/backend/headless/HeadlessBackend.h"
+#include "platform/backend/sdl/SdlAudio.h"
+#include "platform/backend/sdl/SdlBackend.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Random.h"
+#include "platform/core/Screen.h"
 #include "platform/core/Settings.h"
 #include "platform/core/World.h"
+#include "platform/input/InputSystem.h"
 #include "platform/prefs/FilePrefsStore.h"
+#include "platform/render/Image.h"
+#include "platform/render/Png.h"
 #include "platform/services/DesktopFirebase.h"
 #include "platform/services/Services.h"
 
 namespace Orvo::app {
 namespace {
-
-constexpr double HEADLESS_FRAME = 1.0 / 60.0;
 
 void DeclareSettings() {
     using engine::Settings;
@@ -37,18 +47,32 @@ struct Runtime {
     std::unique_ptr<engine::FilePrefsStore> prefs;
     std::unique_ptr<engine::DesktopFirebase> firebase;
     std::unique_ptr<engine::DesktopFacebook> facebook;
+    std::unique_ptr<engine::Mixer> mixer;
+    std::unique_ptr<engine::SdlAudio> audio;
+    std::unique_ptr<engine::Backend> backend;
+    std::unique_ptr<engine::InputSystem> input;
     std::unique_ptr<engine::World> world;
 
     ~Runtime() {
         world.reset();
+        input.reset();
+        audio.reset();
+        engine::Mixer::SetCurrent(nullptr);
+        mixer.reset();
+        backend.reset();
         engine::Services::Current() = {};
         engine::PrefsStore::SetCurrent(nullptr);
+        engine::World::SetCurrent(nullptr);
     }
 };
 
 int Fail(const std::string& message) {
     std::fprintf(stderr, "tilvara: %s\n", message.c_str());
     return 2;
+}
+
+void PrintState(engine::World& world) {
+    std::cout << BuildStateDocument(world).dump() << "\n" << std::flush;
 }
 
 } // namespace
@@ -68,15 +92,18 @@ int RunApp(const std::vector<std::string>& args) {
         std::cout << "tilvara " << TILVARA_VERSION << "\n";
         return 0;
     }
-    if (!o.settingsPath.empty()) {
-        std::string error;
-        if (!engine::Settings::ApplyFile(o.settingsPath, error))
-            return Fail(error);
-    }
+    std::string error;
+    if (!o.settingsPath.empty() && !engine::Settings::ApplyFile(o.settingsPath, error))
+        return Fail(error);
+    Script script;
+    if (!o.scriptPath.empty() && !LoadScript(o.scriptPath, script, error))
+        return Fail(error);
 
     Runtime rt;
-    std::filesystem::path dataDir = o.dataDir.empty() ? engine::DefaultDataDir() : std::filesystem::path(o.dataDir);
-    std::filesystem::path prefsPath = o.prefsPath.empty() ? dataDir / "prefs.json" : std::filesystem::path(o.prefsPath);
+    std::filesystem::path dataDir =
+        o.dataDir.empty() ? engine::DefaultDataDir() : std::filesystem::path(o.dataDir);
+    std::filesystem::path prefsPath =
+        o.prefsPath.empty() ? dataDir / "prefs.json" : std::filesystem::path(o.prefsPath);
     rt.prefs = std::make_unique<engine::FilePrefsStore>(prefsPath);
     rt.prefs->Load();
     engine::PrefsStore::SetCurrent(rt.prefs.get());
@@ -86,9 +113,36 @@ int RunApp(const std::vector<std::string>& args) {
                                  std::chrono::steady_clock::now().time_since_epoch().count());
     engine::Random::Seed(seed);
 
+    // The backend is chosen here, once, and passed down.
+    if (o.headless) {
+        engine::Screen::SetSize(o.screenWidth, o.screenHeight);
+        rt.backend = std::make_unique<engine::HeadlessBackend>();
+    } else {
+        rt.backend = std::make_unique<engine::SdlBackend>();
+    }
+    engine::BackendConfig config;
+    config.fullscreen = o.fullscreen;
+    if (!rt.backend->Open(config, error)) {
+        std::fprintf(stderr,
+                     "tilvara: %s. Without a display, run headless: build/tilvara --headless "
+                     "--frames 600 --screenshot shot.png\n",
+                     error.c_str());
+        return 1;
+    }
+
     rt.world = std::make_unique<engine::World>();
     engine::World& world = *rt.world;
     engine::World::SetCurrent(&world);
+    rt.input = std::make_unique<engine::InputSystem>();
+    world.AddFrameSystem(rt.input.get());
+    rt.mixer = std::make_unique<engine::Mixer>();
+    engine::Mixer::SetCurrent(rt.mixer.get());
+    world.AddFrameSystem(rt.mixer.get());
+    engine::SoundBank::LoadAll();
+    if (!o.headless) {
+        rt.audio = std::make_unique<engine::SdlAudio>(*rt.mixer);
+        rt.audio->Open();
+    }
 
     engine::DependencyStatus status = engine::DependencyStatus::Available;
     if (!engine::ParseDependencyStatus(engine::Settings::GetString("firebase_status"), status))
@@ -108,17 +162,37 @@ int RunApp(const std::vector<std::string>& args) {
         return Fail("--scene: no scene named \"" + startScene + "\"");
     world.LoadSceneNow(startScene);
 
-    if (!o.headless)
-        return Fail("the window is not available in this build yet; run with --headless");
+    ScriptRunner runner(std::move(script),
+                        {static_cast<float>(o.screenWidth), static_cast<float>(o.screenHeight)},
+                        world, *rt.input);
+    std::unique_ptr<AutoPlayer> bot = o.autoplay ? std::make_unique<AutoPlayer>(*rt.input) : nullptr;
+    const int64_t frames = o.frames.value_or(-1);
+    for (int64_t f = 0; frames < 0 || f < frames; ++f) {
+        rt.backend->PumpEvents(world, *rt.input);
+        if (rt.backend->quitRequested() || world.quitRequested())
+            break;
+        if (!runner.BeforeFrame(f, error))
+            return Fail(error);
+        if (bot && !runner.dragActive())
+            bot->BeforeFrame(f);
+        world.Tick(rt.backend->WaitFrame());
+        if (!o.headless)
+            rt.backend->Draw(world);
+        runner.AfterFrame(f, [&world] { PrintState(world); });
+    }
 
-    const int64_t frames = o.frames.value_or(0);
-    for (int64_t f = 0; f < frames && !world.quitRequested(); ++f)
-        world.Tick(HEADLESS_FRAME);
+    if (!o.screenshotPath.empty()) {
+        if (o.headless)
+            rt.backend->Draw(world);
+        engine::Image picture;
+        if (!rt.backend->ReadPixels(picture) || !engine::SavePng(picture, o.screenshotPath))
+            engine::Log::Error("Cannot write the screenshot " + o.screenshotPath);
+    }
+    // Leaving is a focus loss first, so the game in progress is saved as on a phone.
     world.DeliverFocusNow(false);
     world.SendApplicationQuit();
-
     if (o.dumpState)
-        std::cout << BuildStateDocument(world).dump() << "\n";
+        PrintState(world);
     return 0;
 }
 

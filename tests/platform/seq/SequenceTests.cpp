@@ -143,7 +143,7 @@ TEST_P(SequenceWaitTest, ResumesOnPinnedFrame) {
     EXPECT_EQ(scheduler.RunningCount(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Waits, SequenceWaitTest, ::testing::ValuesIn(WAIT_CASES),
+INSTANTIATE_TEST_SUITE_P(SequenceWaits, SequenceWaitTest, ::testing::ValuesIn(WAIT_CASES),
                          CaseName<WaitCase>);
 
 Sequence NoteThenWait(Recorder& r) {
@@ -373,7 +373,7 @@ TEST_P(SequenceFaultTest, IsLoggedOnceAndFinished) {
     scheduler.Stop(bystander);
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, SequenceFaultTest, ::testing::ValuesIn(FAULT_CASES),
+INSTANTIATE_TEST_SUITE_P(SequenceFaults, SequenceFaultTest, ::testing::ValuesIn(FAULT_CASES),
                          CaseName<FaultCase>);
 
 Sequence Spawned(Recorder& r) {

@@ -1,0 +1,43 @@
+// The script's "drag": finger 0 presses the centre of a tray slot's hit area, then moves
+// (at most 0.25 board units a frame) until the block's first element lies on the chosen
+// cell, makes one last move so the drop is judged where the block is, and lifts.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/core/Math.h"
+
+namespace engine {
+class InputSystem;
+}
+
+namespace Orvo::app {
+
+class DragDriver {
+public:
+    static constexpr float STEP = 0.25f;
+    static constexpr float CLOSE_ENOUGH = 0.05f;
+    static constexpr int MAX_FRAMES = 60;
+
+    explicit DragDriver(engine::InputSystem& input) : m_Input(input) {}
+
+    void Start(int slot, int cellX, int cellY, int64_t frame);
+    void BeforeFrame(int64_t frame);
+    bool active() const { return m_State != State::Idle; }
+
+private:
+    enum class State { Idle, Moving, Release };
+    engine::Vec2 ToScreen(engine::Vec3 world) const;
+    void Release(const char* warning);
+
+    engine::InputSystem& m_Input;
+    State m_State = State::Idle;
+    int m_Slot = 0;
+    int m_CellX = 0;
+    int m_CellY = 0;
+    int64_t m_StartFrame = 0;
+    int m_Frames = 0;
+    engine::Vec3 m_Finger;
+};
+
+} // namespace Orvo::app

@@ -1,0 +1,182 @@
+#include "app/GalleryScene.h"
+
+#include <string>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/render/Button.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Canvas.h"
+#include "platform/render/SpriteLibrary.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/ui/Image.h"
+#include "platform/render/ui/Text.h"
+
+namespace Orvo::app {
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Transform;
+using engine::Vec2;
+using engine::World;
+
+const Color BACKGROUND = Color::FromHex(0x1B1F3B);
+const Color CARD = Color::FromHex(0x272C52);
+const Color LABEL = Color::FromHex(0xAEB6E0);
+
+// A UI object anchored at `anchor` of its parent, its centre `offset` canvas units from it.
+GameObject* MakeUi(World& world, const std::string& name, Transform& parent, Vec2 anchor,
+                   Vec2 offset, Vec2 size) {
+    GameObject* go = world.CreateUIObject(name, &parent);
+    engine::RectTransform* rt = go->rectTransform();
+    rt->SetAnchors(anchor, anchor);
+    rt->anchoredPosition = offset;
+    rt->sizeDelta = size;
+    return go;
+}
+
+engine::ui::Text* AddText(GameObject* go, const std::string& text, float size, bool bold,
+                          Color color,
+                          engine::TextAnchor alignment = engine::TextAnchor::MiddleCenter) {
+    auto* t = go->AddComponent<engine::ui::Text>();
+    t->text = text;
+    t->fontSize = size;
+    t->bold = bold;
+    t->color = color;
+    t->alignment = alignment;
+    t->raycastTarget = false;
+    return t;
+}
+
+engine::ui::Image* AddImage(GameObject* go, engine::SpritePtr sprite, Color color,
+                            bool sliced = false) {
+    auto* image = go->AddComponent<engine::ui::Image>();
+    image->sprite = std::move(sprite);
+    image->color = color;
+    image->type = sliced ? engine::ui::Image::Type::Sliced : engine::ui::Image::Type::Simple;
+    image->preserveAspect = !sliced;
+    return image;
+}
+
+void BuildSpriteGrid(World& world, Transform& canvas, const engine::SpriteLibrary& library) {
+    constexpr int COLUMNS = 6;
+    constexpr float CELL_W = 170.0f;
+    constexpr float CELL_H = 196.0f;
+    constexpr float TOP = 190.0f;
+    const float left = (1080.0f - COLUMNS * CELL_W) * 0.5f + CELL_W * 0.5f;
+    int index = 0;
+    for (const std::string& name : library.names()) {
+        int col = index % COLUMNS;
+        int row = index / COLUMNS;
+        ++index;
+        // Cards are centred on the canvas, which is always 1080 wide with the width matched.
+        Vec2 centre{left + static_cast<float>(col) * CELL_W - 540.0f,
+                    -TOP - static_cast<float>(row) * CELL_H - 70.0f};
+        GameObject* card = MakeUi(world, "Card_" + name, canvas, {0.5f, 1.0f}, centre, {150, 150});
+        AddImage(card, library.Get("panel"), CARD, true);
+        GameObject* picture =
+            MakeUi(world, name, card->transform(), {0.5f, 0.5f}, {0, 0}, {116, 116});
+        if (name == "panel") {
+            picture->rectTransform()->sizeDelta = {124, 84};
+            AddImage(picture, library.Get(name), Color::FromHex(0x34A6F4), true);
+        } else if (name == "white") {
+            picture->rectTransform()->sizeDelta = {56, 56};
+            AddImage(picture, library.Get(name), Color::White());
+        } else {
+            AddImage(picture, library.Get(name), Color::White());
+        }
+        GameObject* label =
+            MakeUi(world, "Label_" + name, card->transform(), {0.5f, 0.0f}, {0, -22}, {CELL_W, 30});
+        AddText(label, name, 20, false, LABEL);
+    }
+}
+
+void BuildControls(World& world, Transform& canvas, const engine::SpriteLibrary& library) {
+    GameObject* small = MakeUi(world, "TextSmall", canvas, {0.5f, 0.0f}, {0, 820}, {960, 40});
+    AddText(small, "Small text, 28 units", 28, false, LABEL, engine::TextAnchor::MiddleLeft);
+    GameObject* medium = MakeUi(world, "TextMedium", canvas, {0.5f, 0.0f}, {0, 762}, {960, 60});
+    AddText(medium, "Medium text, 44 units", 44, false, Color::White(),
+            engine::TextAnchor::MiddleLeft);
+    GameObject* large = MakeUi(world, "TextLarge", canvas, {0.5f, 0.0f}, {0, 680}, {960, 90});
+    auto* largeText = AddText(large, "Large bold 72", 72, true, Color::FromHex(0xF6C531),
+                              engine::TextAnchor::MiddleLeft);
+    largeText->shadow = true;
+
+    GameObject* button =
+        MakeUi(world, "GalleryButton", canvas, {0.5f, 0.0f}, {-230, 540}, {420, 130});
+    AddImage(button, library.Get("panel"), Color::FromHex(0x4CC466), true);
+    button->AddComponent<engine::Button>()->AddListener(
+        [] { engine::Log::Debug("Gallery button pressed"); });
+    GameObject* buttonLabel =
+        MakeUi(world, "Label", button->transform(), {0.5f, 0.5f}, {0, 4}, {400, 110});
+    auto* labelText = AddText(buttonLabel, "Press me", 50, true, Color::White());
+    labelText->shadow = true;
+    labelText->shadowColor = Color{0.1f, 0.35f, 0.15f, 0.6f};
+
+    GameObject* outlined =
+        MakeUi(world, "TextOutlined", canvas, {0.5f, 0.0f}, {230, 540}, {420, 130});
+    auto* outlinedText = AddText(outlined, "Outlined 56", 56, true, Color::White());
+    outlinedText->outline = true;
+    outlinedText->outlineWidth = 3.0f;
+    outlinedText->outlineColor = Color::FromHex(0xF2545B);
+
+    GameObject* bar = MakeUi(world, "FillBar", canvas, {0.5f, 0.0f}, {-70, 420}, {800, 56});
+    AddImage(bar, library.Get("panel"), Color::FromHex(0x0F1230), true);
+    GameObject* fill = MakeUi(world, "Fill", bar->transform(), {0.5f, 0.5f}, {0, 0}, {800, 56});
+    auto* fillImage = AddImage(fill, library.Get("panel"), Color::FromHex(0xF7922F), true);
+    fillImage->fillAmount = 0.5f;
+    GameObject* percent = MakeUi(world, "FillLabel", canvas, {0.5f, 0.0f}, {420, 420}, {140, 56});
+    AddText(percent, "50 %", 40, true, Color::White());
+}
+
+// Two board rows in world units: one cell is one unit, 80 pixels on a 1280-pixel screen.
+void BuildWorldTiles(World& world, const engine::SpriteLibrary& library) {
+    auto place = [&](const std::string& sprite, Vec2 at, int order, float rotation = 0.0f) {
+        GameObject* go = world.CreateGameObject(sprite);
+        go->transform().localPosition = {at.x, at.y, 0};
+        go->transform().localRotation = rotation;
+        auto* sr = go->AddComponent<engine::SpriteRenderer>();
+        sr->sprite = library.Get(sprite);
+        sr->sortingOrder = order;
+        return go;
+    };
+    for (int i = 0; i < 8; ++i) {
+        float x = -3.5f + static_cast<float>(i);
+        place("cell_empty", {x, -5.55f}, 0);
+        place("cell_empty", {x, -6.65f}, 0);
+        if (i % 3 != 1)
+            place(engine::SpriteLibrary::TileName(i), {x, -5.55f}, 1);
+    }
+    for (int i = 1; i <= 7; i += 2)
+        place(engine::SpriteLibrary::TileName(i), {-3.5f + static_cast<float>(i), -6.65f}, 1);
+    place("tile_2", {-1.5f, -6.65f}, 1, 15.0f);
+    place("hand", {0.5f, -6.35f}, 5);
+}
+
+} // namespace
+
+void BuildGallery(World& world) {
+    const engine::SpriteLibrary& library = engine::SpriteLibrary::Default();
+
+    GameObject* cameraObject = world.CreateGameObject("Main Camera");
+    cameraObject->SetTag(engine::Camera::MAIN_CAMERA_TAG);
+    auto* camera = cameraObject->AddComponent<engine::Camera>();
+    camera->orthographicSize = 8.0f;
+    camera->backgroundColor = BACKGROUND;
+
+    GameObject* canvasObject = world.CreateUIObject("Canvas");
+    canvasObject->AddComponent<engine::Canvas>();
+    Transform& canvas = canvasObject->transform();
+
+    GameObject* title = MakeUi(world, "Title", canvas, {0.5f, 1.0f}, {0, -90}, {1000, 110});
+    auto* titleText = AddText(title, "Tilvara sprites", 68, true, Color::White());
+    titleText->shadow = true;
+
+    BuildSpriteGrid(world, canvas, library);
+    BuildControls(world, canvas, library);
+    BuildWorldTiles(world, library);
+}
+
+} // namespace Orvo::app

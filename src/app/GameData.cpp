@@ -1,0 +1,133 @@
+#include "app/GameData.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+
+#include "blocks/Block.h"
+#include "board/GridElement.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/res/Resources.h"
+
+namespace Orvo::app {
+namespace {
+
+nlohmann::json LoadJson(const char* name) {
+    auto text = engine::Resources::LoadText(name);
+    if (!text) {
+        engine::Log::Error(std::string("Designer data missing: ") + name);
+        return nlohmann::json::object();
+    }
+    nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
+    if (doc.is_discarded()) {
+        engine::Log::Error(std::string("Designer data is not JSON: ") + name);
+        return nlohmann::json::object();
+    }
+    return doc;
+}
+
+engine::Color ParseColor(const std::string& hex) {
+    unsigned value = 0;
+    if (hex.size() == 7 && hex[0] == '#' && std::sscanf(hex.c_str() + 1, "%6x", &value) == 1)
+        return engine::Color::FromHex(value);
+    return engine::Color::White();
+}
+
+GameData Build() {
+    GameData d;
+    nlohmann::json colors = LoadJson("colors");
+    std::array<engine::Color, engine::SpriteLibrary::TILE_COLOURS> tileColors =
+        engine::SpriteLibrary::DefaultTileColors();
+    for (const auto& c : colors.value("colors", nlohmann::json::array())) {
+        int type = c.value("type", -1);
+        if (type >= 0 && type < engine::SpriteLibrary::TILE_COLOURS)
+            tileColors[static_cast<size_t>(type)] = ParseColor(c.value("color", ""));
+    }
+    d.sprites.Build(tileColors);
+    for (int t = 0; t < engine::SpriteLibrary::TILE_COLOURS; ++t)
+        d.colors.m_Configures.push_back(
+            {static_cast<GridElementType>(t), d.sprites.Get(engine::SpriteLibrary::TileName(t))});
+
+    d.layout = LoadJson("layout");
+    const float iconSize = d.layout["board"].value("cellIcon", 0.94f);
+    engine::SpritePtr empty = d.sprites.Get("cell_empty");
+    d.cellPrefab.name = "Cell";
+    d.cellPrefab.build = [empty, iconSize](engine::World& world, engine::Transform* parent) {
+        engine::GameObject* root = world.CreateGameObject("Cell", parent);
+        auto* cell = root->AddComponent<GridElement>();
+        auto* bg = world.CreateGameObject("Background", &root->transform())
+                       ->AddComponent<engine::SpriteRenderer>();
+        bg->sortingOrder = 1;
+        bg->size = engine::Vec2{1.0f, 1.0f};
+        auto* fg = world.CreateGameObject("Icon", &root->transform())
+                       ->AddComponent<engine::SpriteRenderer>();
+        fg->sortingOrder = 2;
+        fg->size = engine::Vec2{iconSize, iconSize};
+        cell->m_BackgroundRenderer = bg;
+        cell->m_ForegroundRenderer = fg;
+        cell->m_BackgroundSprite = empty;
+        return root;
+    };
+
+    nlohmann::json blocks = LoadJson("blocks");
+    for (const auto& b : blocks.value("blocks", nlohmann::json::array())) {
+        BlockKind kind;
+        kind.id = b.value("id", "");
+        kind.name = b.value("name", "");
+        for (const auto& c : b.value("cells", nlohmann::json::array()))
+            if (c.is_array() && c.size() == 2 && c[0].is_number_integer() && c[1].is_number_integer())
+                kind.cells.emplace_back(c[0].get<int>(), c[1].get<int>());
+        if (kind.id.empty() || kind.cells.empty()) {
+            engine::Log::Error("Designer data: a block kind without an id or cells is skipped");
+            continue;
+        }
+        auto prefab = std::make_unique<engine::Prefab>();
+        prefab->name = kind.id;
+        std::vector<GridCoordinate> cells = kind.cells;
+        float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
+        for (const auto& c : cells) {
+            minX = std::min(minX, static_cast<float>(c.x));
+            maxX = std::max(maxX, static_cast<float>(c.x));
+            minY = std::min(minY, static_cast<float>(c.y));
+            maxY = std::max(maxY, static_cast<float>(c.y));
+        }
+        // Elements are centred on the block's origin, one unit apart.
+        const float cx = (minX + maxX) / 2, cy = (minY + maxY) / 2;
+        std::string id = kind.id;
+        prefab->build = [cells, cx, cy, id](engine::World& world, engine::Transform* parent) {
+            engine::GameObject* root = world.CreateGameObject(id, parent);
+            root->AddComponent<Block>();
+            for (const auto& c : cells) {
+                engine::GameObject* e = world.CreateGameObject("Element", &root->transform());
+                e->transform().localPosition = {c.x - cx, c.y - cy, 0.0f};
+                auto* r = e->AddComponent<engine::SpriteRenderer>();
+                r->size = engine::Vec2{1.0f, 1.0f};
+                r->sortingOrder = 15;
+            }
+            root->transform().localScale = {0, 0, 0};
+            return root;
+        };
+        BlockData data;
+        data.id = kind.id;
+        data.availableFromSpawnCount = b.value("availableFromSpawnCount", 0);
+        data.limitCountOnARow = b.value("limitCountOnARow", -1);
+        data.isUniqueBlock = b.value("isUniqueBlock", false);
+        data.prefab = prefab.get();
+        d.blocks.blocks.push_back(data);
+        d.blockPrefabs.push_back(std::move(prefab));
+        d.kinds.push_back(std::move(kind));
+    }
+    return d;
+}
+
+} // namespace
+
+const GameData& GameData::Get() {
+    static const GameData data = Build();
+    return data;
+}
+
+} // namespace Orvo::app

@@ -1,0 +1,38 @@
+// The designer data of the play scene, read once from data/: colour records and their tile
+// sprites, block kinds with their templates, the cell template, and the layout numbers.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "blocks/BlockConfigures.h"
+#include "board/GridElementType.h"
+#include "platform/pool/Prefab.h"
+#include "platform/render/SpriteLibrary.h"
+
+namespace Orvo::app {
+
+struct BlockKind {
+    std::string id;
+    std::string name;
+    std::vector<GridCoordinate> cells;
+};
+
+struct GameData {
+    engine::SpriteLibrary sprites;
+    GridElementTypeConfigures colors;
+    BlockConfigures blocks;
+    std::vector<BlockKind> kinds;
+    // Stable addresses: pools and spawn rules keep pointers to these.
+    std::vector<std::unique_ptr<engine::Prefab>> blockPrefabs;
+    engine::Prefab cellPrefab;
+    nlohmann::json layout;
+
+    // The data of this process, read on first use.
+    static const GameData& Get();
+};
+
+} // namespace Orvo::app

@@ -1,0 +1,100 @@
+#include "app/ScriptRunner.h"
+
+#include "app/DragDriver.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Screen.h"
+#include "platform/core/World.h"
+#include "platform/input/EventSystem.h"
+#include "platform/input/InputSystem.h"
+#include "platform/render/Button.h"
+
+namespace Orvo::app {
+
+ScriptRunner::ScriptRunner(Script script, engine::Vec2 scriptScreen, engine::World& world,
+                           engine::InputSystem& input)
+    : m_Script(std::move(script)), m_ScriptScreen(scriptScreen), m_World(world), m_Input(input),
+      m_Drag(std::make_unique<DragDriver>(input)) {}
+
+ScriptRunner::~ScriptRunner() = default;
+
+bool ScriptRunner::dragActive() const { return m_Drag->active(); }
+
+engine::Vec2 ScriptRunner::ToScreen(float x, float y) const {
+    // Script points are pixels of the --screen size; the game may draw at another size.
+    float sx = m_ScriptScreen.x > 0 ? engine::Screen::width() / m_ScriptScreen.x : 1.0f;
+    float sy = m_ScriptScreen.y > 0 ? engine::Screen::height() / m_ScriptScreen.y : 1.0f;
+    return {x * sx, y * sy};
+}
+
+void ScriptRunner::Click(const std::string& name) {
+    engine::GameObject* go = m_World.Find(name);
+    engine::Button* button = go ? go->GetComponent<engine::Button>() : nullptr;
+    if (!button) {
+        engine::Log::Warning("script: no active button named \"" + name + "\"");
+        return;
+    }
+    engine::EventSystem* events = engine::EventSystem::Current();
+    if (events ? !events->Click(*button) : (button->Press(), false))
+        engine::Log::Warning("script: button \"" + name + "\" does not take clicks now");
+}
+
+bool ScriptRunner::BeforeFrame(int64_t frame, std::string& error) {
+    m_Drag->BeforeFrame(frame);
+    while (m_Next < m_Script.actions.size() && m_Script.actions[m_Next].frame <= frame) {
+        const ScriptAction& a = m_Script.actions[m_Next++];
+        if (a.frame < frame)
+            continue;
+        switch (a.kind) {
+        case ScriptAction::Kind::Touch: {
+            if (m_Drag->active() && a.finger == 0) {
+                error = "--script: line " + std::to_string(a.line) + ": a touch inside a drag";
+                return false;
+            }
+            engine::Vec2 p = ToScreen(a.x, a.y);
+            switch (a.touch) {
+            case ScriptAction::TouchKind::Began:
+                m_Input.FingerDown(a.finger, p);
+                break;
+            case ScriptAction::TouchKind::Moved:
+                m_Input.FingerMove(a.finger, p);
+                break;
+            case ScriptAction::TouchKind::Ended:
+                m_Input.FingerUp(a.finger, p);
+                break;
+            case ScriptAction::TouchKind::Canceled:
+                m_Input.FingerCancel(a.finger);
+                break;
+            }
+            break;
+        }
+        case ScriptAction::Kind::Key:
+            m_Input.BackKeyReleased();
+            break;
+        case ScriptAction::Kind::Focus:
+            m_World.QueueFocus(a.focus);
+            break;
+        case ScriptAction::Kind::Click:
+            Click(a.name);
+            break;
+        case ScriptAction::Kind::Dump:
+            break;
+        case ScriptAction::Kind::Drag:
+            if (m_Drag->active()) {
+                error = "--script: line " + std::to_string(a.line) + ": a drag inside a drag";
+                return false;
+            }
+            m_Drag->Start(a.slot, a.cellX, a.cellY, frame);
+            break;
+        }
+    }
+    return true;
+}
+
+void ScriptRunner::AfterFrame(int64_t frame, const std::function<void()>& dump) {
+    for (const ScriptAction& a : m_Script.actions)
+        if (a.kind == ScriptAction::Kind::Dump && a.frame == frame)
+            dump();
+}
+
+} // namespace Orvo::app

@@ -1,0 +1,100 @@
+// The tray: three slots, one per spawning position. It draws new blocks by the spawn rules
+// (kind by weighted rules, colour balanced against the board), refills when the last slot is
+// emptied, slides in and out, and saves and restores its content with the spawn count.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "blocks/BlockConfigures.h"
+#include "board/GridElementType.h"
+#include "foundation/BaseBehaviour.h"
+#include "platform/core/Math.h"
+#include "platform/core/Object.h"
+#include "platform/seq/Sequence.h"
+
+namespace engine {
+class GameObject;
+struct Prefab;
+} // namespace engine
+
+namespace Orvo {
+
+class Block;
+
+struct BlockSpawnRule {
+    std::string id;
+    int32_t availableFromSpawnCount = 0;
+    int32_t limitCountOnARow = -1;
+    int32_t spawnedCountOnARow = 0;
+    bool isUniqueBlock = false;
+    float probability = 0.0f;
+    const engine::Prefab* prefab = nullptr;
+    GridElementType type = GridElementType::Gray;
+};
+
+class BlockSpawner : public BaseBehaviour {
+public:
+    using Callback = std::function<void()>;
+    static constexpr int SLOT_COUNT = 3;
+
+    // Set by the designer.
+    engine::Ref<engine::GameObject> m_BlockContainer;
+    std::vector<engine::Ref<engine::GameObject>> m_SpawningPositions;
+    const BlockConfigures* m_Configures = nullptr;
+
+    BlockSpawner();
+
+    void Configure(Callback onComplete);
+    engine::Sequence DoConfigure(Callback onComplete);
+    void ConfigureRules();
+    bool CheckIfUniqueBlockSpawned() const;
+    Block* GetRandomBlock();
+    GridElementType GetRandomBlockType();
+
+    void Show(float duration);
+    void Hide(float duration);
+    void HandleLose();
+    void Reset();
+    void ShowBlocks();
+    Block* GetBlock(int index) const;
+    void DespawnBlock(int index);
+    engine::Sequence DoSpawnAndShowBlocks();
+    engine::Vec2 GetTutorialBlockWorldPosition() const;
+
+    std::string GetBlocksData() const;
+    void SaveBlocks();
+    void LoadSavedBlocks();
+    void LoadBlocksByJsonNode(const nlohmann::json& dataNode);
+    void ChangeBlock(int blockIndex, const std::string& blockId, GridElementType blockType);
+    void ChangeAllBlocks(const std::string& blockId, GridElementType blockType);
+
+    int32_t spawnedCount() const { return m_SpawnedCount; }
+    int32_t mustAvailableBlockSpawnedCount() const { return m_MustAvailableBlockSpawnedCount; }
+    const std::vector<BlockSpawnRule>& blockRules() const { return m_BlockRules; }
+    // Tests and tools: the spawn count as a saved tray would restore it.
+    void SetSpawnedCount(int32_t count) { m_SpawnedCount = count; }
+
+protected:
+    void ReleaseFields() override;
+
+private:
+    Block* TakeBlock(const BlockData& kind, GridElementType type);
+    void PlaceInSlot(Block* block, int index);
+    void ReturnToPool(int index);
+    const GridElementTypeData* RecordOf(GridElementType type) const;
+
+    engine::Transform* m_Transform = nullptr;
+    std::vector<BlockSpawnRule> m_BlockRules;
+    std::vector<std::string> m_UniqueIds;
+    std::array<engine::Ref<Block>, SLOT_COUNT> m_Blocks;
+    std::vector<std::string> m_MustAvailableBlockOn9Spawns;
+    int32_t m_MustAvailableBlockSpawnedCount = 0;
+    int32_t m_SpawnedCount = 0;
+};
+
+} // namespace Orvo

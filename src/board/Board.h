@@ -1,0 +1,96 @@
+// The 8 × 8 board: builds its cells, maps world points to cells, counts the colours on it,
+// answers whether a block fits, finds the lines a drop would complete, saves and loads its
+// filled cells, and runs the grey-out and clearing-wave effects.
+#pragma once
+
+#include <array>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "board/GridElement.h"
+#include "board/GridElementType.h"
+#include "foundation/BaseBehaviour.h"
+#include "platform/core/Math.h"
+#include "platform/seq/Sequence.h"
+
+namespace engine {
+class GameObject;
+struct Prefab;
+} // namespace engine
+
+namespace Orvo {
+
+class Block;
+
+class Board : public BaseBehaviour {
+public:
+    static constexpr int GRID_SIZE = 8;
+    static constexpr float BLOCK_SIZE = 1.0f;
+
+    using Callback = std::function<void()>;
+
+    // Set by the designer.
+    engine::Ref<engine::GameObject> m_Container;
+    const engine::Prefab* m_GridElementPrefab = nullptr;
+
+    void Awake() override;
+
+    void Configure(Callback onComplete);
+    engine::Sequence DoConfigure(Callback onComplete);
+    bool configured() const { return m_Configured; }
+
+    GridElement* GetElement(int x, int y) const;
+    GridElement* GetElementByWorldPosition(engine::Vec3 worldPosition) const;
+    engine::Vec2 GetLocalPositionByGridIndex(int x, int y) const;
+    const std::map<GridElementType, int32_t>& typeCountDictionary() const {
+        return m_TypeCountDictionary;
+    }
+    std::map<GridElementType, int32_t>& typeCountDictionary() { return m_TypeCountDictionary; }
+    void ConfigureTypeCountCollection();
+    void ResetAllElements();
+    void UnhighlightAllElements();
+    void ResetBreakingOrderForAllElements();
+
+    // Fit test and line breaking.
+    bool CheckIfAvailableForBlock(const Block& block) const;
+    bool CheckIfAvailableForOffsets(const std::vector<GridCoordinate>& offsets) const;
+    // The cells that would break if a block of `data` landed on `checkingElements`, each
+    // once; the list belongs to the board and is valid until the next call.
+    const std::vector<GridElement*>& HandleBreakingElements(
+        const std::vector<GridElement*>& checkingElements, const GridElementTypeData* data,
+        int32_t& brokenLineCount);
+
+    // Saved board.
+    std::string GetBoardData() const;
+    void SaveBoardData() const;
+    void LoadBoardData();
+    void LoadBoardDataByJsonNode(const nlohmann::json& rootNode);
+
+    // Effects.
+    void HandleLose(Callback onComplete);
+    engine::Sequence DoHandleLose(Callback onComplete);
+    void Replay(Callback onComplete);
+    engine::Sequence DoReplay(Callback onComplete);
+
+protected:
+    void ReleaseFields() override;
+
+private:
+    void WalkLine(GridElement& e, bool row, const GridElementTypeData* data);
+
+    std::array<std::array<GridElement*, GRID_SIZE>, GRID_SIZE> m_Grid{}; // [x][y]
+    engine::Rect m_BoardBound{-4, -4, 8, 8};
+    std::map<GridElementType, int32_t> m_TypeCountDictionary;
+    std::vector<GridElement*> m_CheckingBrokenElements;
+    std::vector<GridElement*> m_CheckingNeighbourElements;
+    std::vector<std::pair<int, int>> m_CheckingBrokenLines;
+    // The de-duplicated result handed to callers; swapped with the working list.
+    std::vector<GridElement*> m_BrokenResult;
+    bool m_Configured = false;
+};
+
+} // namespace Orvo

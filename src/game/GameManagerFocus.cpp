@@ -1,0 +1,114 @@
+// Focus changes, the back key, and the start of the outside services.
+#include "ads/AdmobManager.h"
+#include "blocks/BlockSpawner.h"
+#include "board/Board.h"
+#include "foundation/Consts.h"
+#include "foundation/Logger.h"
+#include "foundation/PrefsUtils.h"
+#include "game/GameManager.h"
+#include "input/PlayerInput.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/input/Input.h"
+#include "platform/services/Firebase.h"
+#include "platform/services/Services.h"
+#include "remoteconfig/RemoteConfigure.h"
+#include "screens/GUIHome.h"
+#include "screens/GUIRating.h"
+#include "screens/MenuBar.h"
+
+namespace Orvo {
+
+void GameManager::OnApplicationFocus(bool hasFocus) {
+    if (hasFocus) {
+        Logger::d({"OnApplicationFocus: ", hasFocus, " screenType: ", ToString(m_ScreenType)});
+        if (m_ScreenType == ScreenType::SHOWING_ADS) {
+            PreLoadAds();
+            m_ScreenType = ScreenType::NORMAL;
+        } else if (m_ScreenType != ScreenType::NORMAL || m_State == GameState::StartUp) {
+            m_ScreenType = ScreenType::NORMAL;
+        } else {
+            AdmobManager::Instance()->ShowInterstitial(InterstitialType::LOST_FOCUS);
+        }
+        if (m_State == GameState::Playing) {
+            MoveBackAllBlocks();
+            if (PlayerInput* input = m_Input.Get())
+                input->EnableTouch(true);
+        }
+        return;
+    }
+    if (m_State == GameState::Playing)
+        SaveGameInProgress();
+}
+
+void GameManager::SaveGameInProgress() {
+    if (Board* board = m_Board.Get())
+        board->SaveBoardData();
+    if (BlockSpawner* spawner = m_Spawner.Get())
+        spawner->SaveBlocks();
+}
+
+void GameManager::HandleEscapePressed() {
+    if (!engine::Input::backKeyUp() || m_State != GameState::Playing || m_CurrentTutorialData)
+        return;
+    if (GUIHome* home = m_Home.Get(); home && home->isShowing())
+        return;
+    if (PrefsUtils::GetInt(Consts::PREFS_RATED_5_STARS, 0) == 1) {
+        if (MenuBar* menu = m_MenuBar.Get())
+            menu->PressedPause();
+    } else if (GUIRating* rating = m_Rating.Get(); rating && rating->state() == GUIRating::State::HIDING) {
+        ShowRatingInBoard();
+    }
+}
+
+void GameManager::HandleLoopForUserResting() {
+    float now = engine::Time::time();
+    if (now - m_UserRestingTime > 180.0f)
+        m_UserRestingTime = now;
+    for (int i = 0; i < engine::Input::touchCount(); ++i)
+        if (engine::Input::GetTouch(i).fingerId == 0 &&
+            engine::Input::GetTouch(i).phase == engine::TouchPhase::Began)
+            m_UserRestingTime = now;
+}
+
+void GameManager::PreLoadAds() {
+    AdmobManager* ads = AdmobManager::Instance();
+    for (InterstitialType type : {InterstitialType::GAME_OVER, InterstitialType::LOST_FOCUS,
+                                  InterstitialType::PRESSED_BUTTON_HOME})
+        if (!ads->IsInterstitialLoaded(type))
+            ads->RequestInterstitial(type);
+}
+
+void GameManager::InitFirebase() {
+    engine::Firebase* firebase = engine::Services::Current().firebase;
+    if (!firebase)
+        return;
+    engine::Ref<GameManager> self(this);
+    firebase->CheckAndFixDependencies([self](engine::DependencyStatus status) {
+        if (!self)
+            return;
+        if (status == engine::DependencyStatus::Available) {
+            Logger::d("Firebase ready to use");
+            self->m_FirebaseInitialized = true;
+            RemoteConfigure::Instance()->Initialize();
+        } else {
+            std::string message =
+                std::string("Could not resolve all Firebase dependencies: ") + engine::ToString(status);
+            Logger::e(message);
+            engine::Log::Error("Exception: " + message);
+        }
+    });
+}
+
+void GameManager::InitFacebook() {
+    engine::Facebook* facebook = engine::Services::Current().facebook;
+    if (!facebook)
+        return;
+    if (facebook->IsInitialized()) {
+        facebook->ActivateApp();
+        return;
+    }
+    facebook->Init([facebook] { facebook->ActivateApp(); });
+}
+
+} // namespace Orvo

@@ -1,0 +1,254 @@
+// Drag and placement: a dragged block previews its landing cells, a valid release places it,
+// fills the cells, scores, breaks full lines in waves and checks whether any block still fits.
+#include <algorithm>
+#include <memory>
+
+#include "blocks/Block.h"
+#include "blocks/BlockSpawner.h"
+#include "board/Board.h"
+#include "board/GridElement.h"
+#include "game/GameManager.h"
+#include "input/PlayerInput.h"
+#include "platform/core/GameObject.h"
+#include "platform/seq/SeqWaits.h"
+#include "score/ScoreController.h"
+#include "sound/SoundManager.h"
+#include "tutorial/TutorialController.h"
+#include "tutorial/TutorialData.h"
+
+namespace Orvo {
+
+void GameManager::SelectBlock(int index, engine::Vec3 worldPos) {
+    Block* block = m_Spawner ? m_Spawner->GetBlock(index) : nullptr;
+    if (!block)
+        return;
+    SoundManager::Instance()->PlayChooseBlock();
+    block->HandleSelected(worldPos);
+    if (m_CurrentTutorialData)
+        if (TutorialController* t = m_Tutorial.Get())
+            t->HideAnimation();
+}
+
+void GameManager::MoveBlock(int index, engine::Vec3 worldPos) {
+    Block* block = m_Spawner ? m_Spawner->GetBlock(index) : nullptr;
+    if (block)
+        HandleMovingBlock(*block, worldPos);
+}
+
+void GameManager::HandleMovingBlock(Block& block, engine::Vec3 worldPos) {
+    block.HandleMoving(worldPos);
+    if (m_PlacingBlock)
+        return;
+    Board* board = m_Board.Get();
+    if (!board)
+        return;
+    board->UnhighlightAllElements();
+    m_CheckingElements.clear();
+    m_WillBreakElements.clear();
+
+    for (engine::Transform* element : block.elements()) {
+        GridElement* cell = board->GetElementByWorldPosition(element->position());
+        if (!cell || cell->typeData())
+            continue;
+        bool duplicate = std::any_of(m_CheckingElements.begin(), m_CheckingElements.end(),
+                                     [cell](const GridElement* c) {
+                                         return c->coordinate().Compare(cell->coordinate());
+                                     });
+        if (!duplicate)
+            m_CheckingElements.push_back(cell);
+    }
+    if (m_CheckingElements.size() < block.elements().size()) {
+        m_CanPlaceBlock = false;
+        return;
+    }
+    HighlightCheckingElements(block.typeData());
+
+    if (m_CurrentTutorialData) {
+        const auto& targets = m_CurrentTutorialData->targetPositions;
+        bool onTargets = m_CheckingElements.size() == targets.size() &&
+                         std::all_of(m_CheckingElements.begin(), m_CheckingElements.end(),
+                                     [&targets](const GridElement* c) {
+                                         return std::any_of(targets.begin(), targets.end(),
+                                                            [c](const GridCoordinate& t) {
+                                                                return t.Compare(c->coordinate());
+                                                            });
+                                     });
+        if (!onTargets) {
+            m_CanPlaceBlock = false;
+            return;
+        }
+    }
+
+    const std::vector<GridElement*>& breaking =
+        board->HandleBreakingElements(m_CheckingElements, block.typeData(), m_BrokenLines);
+    m_WillBreakElements.insert(m_WillBreakElements.end(), breaking.begin(), breaking.end());
+    m_CanPlaceBlock = true;
+}
+
+void GameManager::UnselectBlock(int index, engine::Vec3 /*worldPos*/, bool hasCanceled) {
+    Block* block = m_Spawner ? m_Spawner->GetBlock(index) : nullptr;
+    if (!block)
+        return;
+    block->HandleRelease();
+    if (m_CanPlaceBlock && !m_PlacingBlock && !hasCanceled && !m_CheckingElements.empty()) {
+        m_CanPlaceBlock = false;
+        m_PlacingBlock = true;
+        ++m_PlacedBlockCount;
+        StartSequence(DoPlaceBlock(index));
+        if (m_CurrentTutorialData)
+            if (TutorialController* t = m_Tutorial.Get())
+                t->Hide();
+        return;
+    }
+    SoundManager::Instance()->PlayPlacedFailed();
+    UnhighlightCheckingElements();
+    block->MoveBack();
+    m_CheckingElements.clear();
+    m_BrokenLines = 0;
+    if (m_CurrentTutorialData)
+        if (TutorialController* t = m_Tutorial.Get())
+            t->ShowAnimation(m_Spawner->GetTutorialBlockWorldPosition());
+}
+
+void GameManager::HighlightCheckingElements(const GridElementTypeData* typeData) {
+    for (GridElement* cell : m_CheckingElements)
+        cell->Highlight(typeData);
+}
+
+void GameManager::UnhighlightCheckingElements() {
+    for (GridElement* cell : m_CheckingElements)
+        cell->Unhighlight();
+}
+
+void GameManager::MoveBackBlock(int index) {
+    Block* block = m_Spawner ? m_Spawner->GetBlock(index) : nullptr;
+    if (!block)
+        return;
+    UnhighlightCheckingElements();
+    block->MoveBack();
+    m_CheckingElements.clear();
+    m_BrokenLines = 0;
+}
+
+void GameManager::MoveBackAllBlocks() {
+    for (int i = 0; i < BlockSpawner::SLOT_COUNT; ++i)
+        MoveBackBlock(i);
+}
+
+bool GameManager::CheckAvailableSpaceForBlocks() {
+    Board* board = m_Board.Get();
+    BlockSpawner* spawner = m_Spawner.Get();
+    if (!board || !spawner)
+        return false;
+    bool any = false;
+    for (int i = 0; i < BlockSpawner::SLOT_COUNT; ++i) {
+        Block* block = spawner->GetBlock(i);
+        if (!block)
+            continue;
+        if (board->CheckIfAvailableForBlock(*block)) {
+            block->Active();
+            any = true;
+        } else {
+            block->Deactive();
+        }
+    }
+    return any;
+}
+
+engine::Sequence GameManager::DoPlaceBlock(int index) {
+    m_PlacingIndex = index;
+    std::vector<GridElement*> cells = m_CheckingElements;
+    m_CheckingElements.clear();
+    for (GridElement* cell : cells)
+        cell->Unhighlight();
+    PlayerInput* input = m_Input.Get();
+    if (input)
+        input->EnableTouch(false);
+    if (m_WillBreakElements.empty())
+        SoundManager::Instance()->PlayPlacedBlock();
+    else
+        SoundManager::Instance()->PlayBreakMultipleBlocks(m_BrokenLines);
+
+    Block* block = m_Spawner ? m_Spawner->GetBlock(index) : nullptr;
+    if (!block || cells.empty()) {
+        m_PlacingBlock = false;
+        m_PlacingIndex = -1;
+        co_return;
+    }
+    engine::Ref<Block> placed(block);
+    const GridElementTypeData* typeData = block->typeData();
+    if (ScoreController* score = m_Score.Get())
+        score->AddScore(static_cast<int32_t>(block->elements().size()));
+
+    engine::Vec3 target = block->transform().position() +
+                          (cells.front()->transform().position() - block->elements().front()->position());
+    // Completion flags are shared with the callbacks, which may outlive this sequence.
+    auto blockMoving = std::make_shared<bool>(true);
+    block->PlaceBlock(target, [blockMoving] { *blockMoving = false; });
+    while (*blockMoving && placed)
+        co_await engine::NextFrame{};
+
+    auto animating = std::make_shared<bool>(false);
+    if (m_WillBreakElements.empty() && placed) {
+        *animating = true;
+        placed->ScaleWithChildren(1.0f, 0.7f, 0.1f, [animating] { *animating = false; });
+        while (*animating)
+            co_await engine::NextFrame{};
+    }
+    if (placed) {
+        *animating = true;
+        placed->ScaleWithChildren(1.0f, 1.0f, 0.1f, [animating] { *animating = false; });
+        while (*animating)
+            co_await engine::NextFrame{};
+    }
+
+    for (GridElement* cell : cells)
+        cell->FillWithData(typeData);
+    if ((input = m_Input.Get()))
+        input->EnableTouch(true);
+    if (m_Spawner)
+        m_Spawner->DespawnBlock(index);
+    m_PlacingIndex = -1;
+
+    if (m_WillBreakElements.empty()) {
+        co_await engine::WaitSeconds(0.1);
+    } else {
+        if (ScoreController* score = m_Score.Get())
+            score->AddScoreText(m_BrokenLines, target, typeData ? typeData->type : GridElementType::Gray);
+        if (m_BrokenLines > 1)
+            SoundManager::Instance()->PlayVoice();
+        std::stable_sort(m_WillBreakElements.begin(), m_WillBreakElements.end(),
+                         [](const GridElement* a, const GridElement* b) {
+                             return a->breakingOrder < b->breakingOrder;
+                         });
+        int32_t currentOrder = 0;
+        // Waves: cells of one order break together, each new order 0.095 s after the last.
+        for (size_t i = 0; i < m_WillBreakElements.size(); ++i) {
+            GridElement* cell = m_WillBreakElements[i];
+            if (cell->breakingOrder != currentOrder) {
+                currentOrder = cell->breakingOrder;
+                co_await engine::WaitSeconds(0.095);
+            }
+            cell->Break(typeData);
+        }
+        co_await engine::WaitSeconds(0.3);
+        co_await engine::WaitSeconds(0.1);
+    }
+
+    m_WillBreakElements.clear();
+    m_BrokenLines = 0;
+    if (Board* b = m_Board.Get())
+        b->ResetBreakingOrderForAllElements();
+    if (CheckAvailableSpaceForBlocks()) {
+        m_PlacingBlock = false;
+    } else {
+        Lose();
+        if ((input = m_Input.Get())) {
+            input->EnableEventSystem(true);
+            input->EnableTouch(false);
+        }
+    }
+    HandleTutorial();
+}
+
+} // namespace Orvo

@@ -1,0 +1,42 @@
+#include "platform/backend/headless/HeadlessBackend.h"
+
+#include <csignal>
+
+#include "platform/backend/headless/SoftwareTarget.h"
+#include "platform/core/Screen.h"
+#include "platform/render/DrawPass.h"
+
+namespace engine {
+namespace {
+
+volatile std::sig_atomic_t g_Stop = 0;
+
+extern "C" void OnStopSignal(int) { g_Stop = 1; }
+
+} // namespace
+
+HeadlessBackend::HeadlessBackend() : m_DrawPass(std::make_unique<DrawPass>()) {}
+HeadlessBackend::~HeadlessBackend() = default;
+
+bool HeadlessBackend::Open(const BackendConfig&, std::string&) {
+    // SIGINT and SIGTERM end the run as a closed window does: focus lost, then quit.
+    std::signal(SIGINT, OnStopSignal);
+    std::signal(SIGTERM, OnStopSignal);
+    return true;
+}
+
+void HeadlessBackend::PumpEvents(World&, InputSystem&) {}
+
+bool HeadlessBackend::quitRequested() const { return g_Stop != 0; }
+
+void HeadlessBackend::Draw(World& world) {
+    int w = Screen::width();
+    int h = Screen::height();
+    if (!m_Target || m_Target->width() != w || m_Target->height() != h)
+        m_Target = std::make_unique<SoftwareTarget>(w, h);
+    m_DrawPass->Draw(world, m_Target->renderer());
+}
+
+bool HeadlessBackend::ReadPixels(Image& out) { return m_Target && m_Target->ReadPixels(out); }
+
+} // namespace engine

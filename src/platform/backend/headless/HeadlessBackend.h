@@ -1,0 +1,33 @@
+// The headless backend: no window, no audio device, fixed 1/60 s frames as fast as the
+// machine allows. It draws only when asked, into an off-screen surface of the screen's size.
+#pragma once
+
+#include <memory>
+
+#include "platform/backend/Backend.h"
+
+namespace engine {
+
+class SoftwareTarget;
+class DrawPass;
+
+class HeadlessBackend final : public Backend {
+public:
+    static constexpr double FRAME_SECONDS = 1.0 / 60.0;
+
+    HeadlessBackend();
+    ~HeadlessBackend() override;
+
+    bool Open(const BackendConfig& config, std::string& error) override;
+    void PumpEvents(World& world, InputSystem& input) override;
+    bool quitRequested() const override;
+    double WaitFrame() override { return FRAME_SECONDS; }
+    void Draw(World& world) override;
+    bool ReadPixels(Image& out) override;
+
+private:
+    std::unique_ptr<SoftwareTarget> m_Target;
+    std::unique_ptr<DrawPass> m_DrawPass;
+};
+
+} // namespace engine

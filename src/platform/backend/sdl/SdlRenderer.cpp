@@ -1,0 +1,476 @@
+#include "platform/backend/sdl/SdlRenderer.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/Log.h"
+
+namespace engine {
+namespace {
+
+constexpr const char* REGULAR_FALLBACK = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* BOLD_FALLBACK = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+// Dead images' textures are looked for this often, in frames.
+constexpr uint64_t PURGE_INTERVAL = 300;
+
+std::string MatchFontFile(const char* pattern) {
+    std::string file;
+    FcPattern* query = FcNameParse(reinterpret_cast<const FcChar8*>(pattern));
+    if (!query)
+        return file;
+    FcConfigSubstitute(nullptr, query, FcMatchPattern);
+    FcDefaultSubstitute(query);
+    FcResult result = FcResultNoMatch;
+    if (FcPattern* match = FcFontMatch(nullptr, query, &result)) {
+        FcChar8* path = nullptr;
+        if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path)
+            file = reinterpret_cast<const char*>(path);
+        FcPatternDestroy(match);
+    }
+    FcPatternDestroy(query);
+    return file;
+}
+
+std::vector<char> ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return {};
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<char> LoadFontData(const char* pattern, const char* fallback) {
+    std::string path = MatchFontFile(pattern);
+    std::error_code ec;
+    if (path.empty() || !std::filesystem::is_regular_file(path, ec))
+        path = fallback;
+    std::vector<char> data = ReadFile(path);
+    if (data.empty())
+        data = ReadFile(fallback);
+    return data;
+}
+
+// The font files are read once per process; fonts of every size open from these bytes.
+struct FontFiles {
+    std::vector<char> regular;
+    std::vector<char> bold;
+};
+
+const FontFiles& Fonts() {
+    static const FontFiles files = [] {
+        FontFiles f;
+        f.regular = LoadFontData("DejaVu Sans", REGULAR_FALLBACK);
+        f.bold = LoadFontData("DejaVu Sans:bold", BOLD_FALLBACK);
+        if (f.bold.empty())
+            f.bold = f.regular;
+        if (f.regular.empty())
+            Log::Error("text: no DejaVu Sans font found; labels will not be drawn");
+        return f;
+    }();
+    return files;
+}
+
+Uint8 ToByte(float v) {
+    return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f));
+}
+
+void ApplyTint(SDL_Texture* texture, const Color& tint) {
+    SDL_SetTextureColorMod(texture, ToByte(tint.r), ToByte(tint.g), ToByte(tint.b));
+    SDL_SetTextureAlphaMod(texture, ToByte(tint.a));
+}
+
+void WarnOnce(bool& warned, const std::string& message) {
+    if (!warned)
+        Log::Warning(message);
+    warned = true;
+}
+
+} // namespace
+
+struct SdlRenderer::State {
+    struct TextureEntry {
+        SDL_Texture* texture = nullptr;
+        std::weak_ptr<const uint64_t> life;
+        uint32_t revision = 0;
+        int width = 0;
+        int height = 0;
+    };
+    struct TextEntry {
+        SDL_Texture* texture = nullptr;
+        int width = 0;
+        int height = 0;
+        uint64_t lastUse = 0;
+    };
+    struct FontEntry {
+        TTF_Font* font = nullptr;
+        int size = 0;
+        bool bold = false;
+        uint64_t lastUse = 0;
+    };
+
+    SDL_Renderer* renderer = nullptr;
+    std::unordered_map<uint64_t, TextureEntry> textures;
+    std::unordered_map<std::string, TextEntry> texts;
+    std::vector<FontEntry> fonts;
+    std::string key;
+    uint64_t frame = 0;
+    float outputHeight = 0.0f;
+    bool ttfReady = false;
+    bool warnedTexture = false;
+    bool warnedText = false;
+    bool warnedRead = false;
+
+    // The one place where bottom-left screen rectangles become SDL's top-left ones.
+    SDL_FRect ToSdl(const Rect& r) const {
+        return {r.x, outputHeight - (r.y + r.height), r.width, r.height};
+    }
+    // Image regions are measured from the image's bottom; its rows run from the top.
+    static SDL_Rect SourceToSdl(const Image& image, const Rect& r) {
+        int x = static_cast<int>(std::lround(r.x));
+        int w = static_cast<int>(std::lround(r.x + r.width)) - x;
+        int top =
+            static_cast<int>(std::lround(static_cast<float>(image.height()) - (r.y + r.height)));
+        int h = static_cast<int>(std::lround(static_cast<float>(image.height()) - r.y)) - top;
+        return {x, top, w, h};
+    }
+
+    SDL_Texture* TextureFor(const Image& image);
+    TTF_Font* FontFor(int size, bool bold);
+    const TextEntry* TextFor(const std::string& text, int size, bool bold, int align);
+    void PurgeDeadTextures();
+    void Clear();
+};
+
+SDL_Texture* SdlRenderer::State::TextureFor(const Image& image) {
+    if (image.empty())
+        return nullptr;
+    auto it = textures.find(image.id());
+    if (it != textures.end() && it->second.revision == image.revision())
+        return it->second.texture;
+    if (it == textures.end())
+        it = textures.emplace(image.id(), TextureEntry{}).first;
+    TextureEntry& entry = it->second;
+    if (entry.texture && (entry.width != image.width() || entry.height != image.height())) {
+        SDL_DestroyTexture(entry.texture);
+        entry.texture = nullptr;
+    }
+    if (!entry.texture) {
+        entry.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                          SDL_TEXTUREACCESS_STATIC, image.width(), image.height());
+        if (!entry.texture) {
+            WarnOnce(warnedTexture,
+                     std::string("renderer: cannot create a texture: ") + SDL_GetError());
+            textures.erase(it);
+            return nullptr;
+        }
+        SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeLinear);
+        entry.width = image.width();
+        entry.height = image.height();
+        entry.life = image.lifetime();
+    }
+    SDL_UpdateTexture(entry.texture, nullptr, image.data(), image.pitch());
+    entry.revision = image.revision();
+    return entry.texture;
+}
+
+TTF_Font* SdlRenderer::State::FontFor(int size, bool bold) {
+    for (FontEntry& f : fonts)
+        if (f.size == size && f.bold == bold) {
+            f.lastUse = frame;
+            return f.font;
+        }
+    const std::vector<char>& data = bold ? Fonts().bold : Fonts().regular;
+    if (!ttfReady || data.empty())
+        return nullptr;
+    TTF_Font* font =
+        TTF_OpenFontRW(SDL_RWFromConstMem(data.data(), static_cast<int>(data.size())), 1, size);
+    if (!font) {
+        WarnOnce(warnedText, std::string("text: cannot open the font: ") + TTF_GetError());
+        return nullptr;
+    }
+    TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+    if (fonts.size() >= FONT_CACHE_CAPACITY) {
+        auto oldest = std::min_element(
+            fonts.begin(), fonts.end(),
+            [](const FontEntry& a, const FontEntry& b) { return a.lastUse < b.lastUse; });
+        TTF_CloseFont(oldest->font);
+        fonts.erase(oldest);
+    }
+    fonts.push_back({font, size, bold, frame});
+    return font;
+}
+
+const SdlRenderer::State::TextEntry* SdlRenderer::State::TextFor(const std::string& text, int size,
+                                                                 bool bold, int align) {
+    // The key is built in a kept buffer, so a cache hit allocates nothing.
+    bool multiline = text.find('\n') != std::string::npos;
+    key.clear();
+    key += static_cast<char>(bold ? 'B' : 'R');
+    key += static_cast<char>(multiline ? '0' + align : '-');
+    char digits[16];
+    std::to_chars_result written = std::to_chars(std::begin(digits), std::end(digits), size);
+    key.append(digits, written.ptr);
+    key += '|';
+    key += text;
+    if (auto it = texts.find(key); it != texts.end()) {
+        it->second.lastUse = frame;
+        return &it->second;
+    }
+    TTF_Font* font = FontFor(size, bold);
+    if (!font)
+        return nullptr;
+    const SDL_Color white{255, 255, 255, 255};
+    SDL_Surface* surface = nullptr;
+    if (multiline) {
+        TTF_SetFontWrappedAlign(font, align == 0   ? TTF_WRAPPED_ALIGN_LEFT
+                                      : align == 1 ? TTF_WRAPPED_ALIGN_CENTER
+                                                   : TTF_WRAPPED_ALIGN_RIGHT);
+        surface = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, 0);
+    } else {
+        surface = TTF_RenderUTF8_Blended(font, text.c_str(), white);
+    }
+    if (!surface) {
+        WarnOnce(warnedText, std::string("text: cannot render a label: ") + TTF_GetError());
+        return nullptr;
+    }
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
+    int w = surface->w;
+    int h = surface->h;
+    SDL_FreeSurface(surface);
+    if (!texture) {
+        WarnOnce(warnedText, std::string("text: cannot make a texture: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    if (texts.size() >= TEXT_CACHE_CAPACITY) {
+        auto oldest = texts.begin();
+        for (auto it = texts.begin(); it != texts.end(); ++it)
+            if (it->second.lastUse < oldest->second.lastUse)
+                oldest = it;
+        SDL_DestroyTexture(oldest->second.texture);
+        texts.erase(oldest);
+    }
+    return &texts.emplace(key, TextEntry{texture, w, h, frame}).first->second;
+}
+
+void SdlRenderer::State::PurgeDeadTextures() {
+    for (auto it = textures.begin(); it != textures.end();) {
+        if (it->second.life.expired()) {
+            SDL_DestroyTexture(it->second.texture);
+            it = textures.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void SdlRenderer::State::Clear() {
+    for (auto& [id, entry] : textures)
+        SDL_DestroyTexture(entry.texture);
+    textures.clear();
+    for (auto& [text, entry] : texts)
+        SDL_DestroyTexture(entry.texture);
+    texts.clear();
+    for (FontEntry& f : fonts)
+        TTF_CloseFont(f.font);
+    fonts.clear();
+}
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : m_State(std::make_unique<State>()) {
+    m_State->renderer = renderer;
+    m_State->textures.reserve(64);
+    m_State->texts.reserve(TEXT_CACHE_CAPACITY + 1);
+    m_State->fonts.reserve(FONT_CACHE_CAPACITY);
+    m_State->key.reserve(256);
+    m_State->ttfReady = TTF_Init() == 0;
+    if (!m_State->ttfReady)
+        Log::Error(std::string("text: SDL_ttf did not start: ") + TTF_GetError());
+    m_State->outputHeight = OutputSize().y;
+    // Looking the font up takes a while the first time; do it now rather than mid-game.
+    Fonts();
+}
+
+SdlRenderer::~SdlRenderer() {
+    m_State->Clear();
+    if (m_State->ttfReady)
+        TTF_Quit();
+}
+
+Vec2 SdlRenderer::OutputSize() const {
+    int w = 0;
+    int h = 0;
+    SDL_RenderGetLogicalSize(m_State->renderer, &w, &h);
+    if (w <= 0 || h <= 0)
+        SDL_GetRendererOutputSize(m_State->renderer, &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+void SdlRenderer::BeginFrame(const Color& clear) {
+    State& s = *m_State;
+    ++s.frame;
+    if (s.frame % PURGE_INTERVAL == 0)
+        s.PurgeDeadTextures();
+    s.outputHeight = OutputSize().y;
+    SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(s.renderer, ToByte(clear.r), ToByte(clear.g), ToByte(clear.b),
+                           ToByte(clear.a));
+    SDL_RenderClear(s.renderer);
+}
+
+void SdlRenderer::DrawQuad(const Image& image, const Rect& source, const Rect& dest,
+                           const Color& tint, float rotationDegrees) {
+    if (dest.width <= 0.0f || dest.height <= 0.0f || tint.a <= 0.0f)
+        return;
+    SDL_Texture* texture = m_State->TextureFor(image);
+    if (!texture)
+        return;
+    SDL_Rect src = State::SourceToSdl(image, source);
+    if (src.w <= 0 || src.h <= 0)
+        return;
+    SDL_FRect dst = m_State->ToSdl(dest);
+    ApplyTint(texture, tint);
+    if (rotationDegrees != 0.0f)
+        // SDL turns clockwise on its downward y axis, which is our counter-clockwise negated.
+        SDL_RenderCopyExF(m_State->renderer, texture, &src, &dst, -rotationDegrees, nullptr,
+                          SDL_FLIP_NONE);
+    else
+        SDL_RenderCopyF(m_State->renderer, texture, &src, &dst);
+}
+
+void SdlRenderer::DrawSliced(const Image& image, const Rect& source, const SpriteBorder& border,
+                             const Rect& dest, const Color& tint, float borderScale) {
+    if (dest.width <= 0.0f || dest.height <= 0.0f || tint.a <= 0.0f)
+        return;
+    SDL_Texture* texture = m_State->TextureFor(image);
+    if (!texture)
+        return;
+    float left = border.left * borderScale;
+    float right = border.right * borderScale;
+    float bottom = border.bottom * borderScale;
+    float top = border.top * borderScale;
+    if (left + right > dest.width) {
+        float k = dest.width / (left + right);
+        left *= k;
+        right *= k;
+    }
+    if (bottom + top > dest.height) {
+        float k = dest.height / (bottom + top);
+        bottom *= k;
+        top *= k;
+    }
+    // Grid lines on whole pixels, so neighbouring slices neither overlap nor leave a seam.
+    auto snap = [](float v) { return std::round(v); };
+    const float sx[4] = {source.x, source.x + border.left, source.x + source.width - border.right,
+                         source.x + source.width};
+    const float sy[4] = {source.y, source.y + border.bottom, source.y + source.height - border.top,
+                         source.y + source.height};
+    const float dx[4] = {snap(dest.x), snap(dest.x + left), snap(dest.x + dest.width - right),
+                         snap(dest.x + dest.width)};
+    const float dy[4] = {snap(dest.y), snap(dest.y + bottom), snap(dest.y + dest.height - top),
+                         snap(dest.y + dest.height)};
+    ApplyTint(texture, tint);
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col) {
+            Rect s{sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]};
+            Rect d{dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]};
+            if (s.width <= 0 || s.height <= 0 || d.width <= 0 || d.height <= 0)
+                continue;
+            SDL_Rect src = State::SourceToSdl(image, s);
+            SDL_FRect dst = m_State->ToSdl(d);
+            SDL_RenderCopyF(m_State->renderer, texture, &src, &dst);
+        }
+}
+
+void SdlRenderer::FillRect(const Rect& dest, const Color& color) {
+    if (dest.width <= 0.0f || dest.height <= 0.0f || color.a <= 0.0f)
+        return;
+    SDL_FRect dst = m_State->ToSdl(dest);
+    SDL_SetRenderDrawBlendMode(m_State->renderer, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(m_State->renderer, ToByte(color.r), ToByte(color.g), ToByte(color.b),
+                           ToByte(color.a));
+    SDL_RenderFillRectF(m_State->renderer, &dst);
+}
+
+void SdlRenderer::DrawText(const std::string& text, float pixelSize, bool bold, const Color& color,
+                           const Rect& dest, TextAnchor alignment, float scale) {
+    if (text.empty() || pixelSize < 1.0f || scale <= 0.0f || color.a <= 0.0f)
+        return;
+    int halign = HorizontalIndex(alignment);
+    const State::TextEntry* entry =
+        m_State->TextFor(text, static_cast<int>(std::lround(pixelSize)), bold, halign);
+    if (!entry)
+        return;
+    float w = static_cast<float>(entry->width) * scale;
+    float h = static_cast<float>(entry->height) * scale;
+    float x = halign == 0   ? dest.x
+              : halign == 1 ? dest.x + (dest.width - w) * 0.5f
+                            : dest.x + dest.width - w;
+    int valign = VerticalIndex(alignment);
+    float y = valign == 0   ? dest.y + dest.height - h
+              : valign == 1 ? dest.y + (dest.height - h) * 0.5f
+                            : dest.y;
+    // Unscaled text on whole pixels keeps glyph edges as the rasteriser made them.
+    if (scale == 1.0f) {
+        x = std::round(x);
+        y = std::round(y);
+    }
+    SDL_FRect dst = m_State->ToSdl({x, y, w, h});
+    ApplyTint(entry->texture, color);
+    SDL_RenderCopyF(m_State->renderer, entry->texture, nullptr, &dst);
+}
+
+bool SdlRenderer::ReadPixels(Image& out) {
+    // Read the whole surface at its real size: with a logical size set, SDL would otherwise
+    // read a scaled viewport larger than the logical size.
+    SDL_Renderer* r = m_State->renderer;
+    int logicalW = 0;
+    int logicalH = 0;
+    SDL_RenderGetLogicalSize(r, &logicalW, &logicalH);
+    if (logicalW > 0 && logicalH > 0)
+        SDL_RenderSetLogicalSize(r, 0, 0);
+    int w = 0;
+    int h = 0;
+    SDL_GetRendererOutputSize(r, &w, &h);
+    bool ok = w > 0 && h > 0;
+    if (ok) {
+        if (out.width() != w || out.height() != h)
+            out.Resize(w, h);
+        uint32_t* pixels = out.data();
+        ok = SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels, out.pitch()) == 0;
+        if (!ok)
+            WarnOnce(m_State->warnedRead,
+                     std::string("renderer: cannot read pixels: ") + SDL_GetError());
+        // A screenshot is what the screen shows, which is opaque.
+        for (size_t i = 0, n = static_cast<size_t>(w) * static_cast<size_t>(h); ok && i < n; ++i)
+            pixels[i] |= 0xff000000u;
+    }
+    if (logicalW > 0 && logicalH > 0)
+        SDL_RenderSetLogicalSize(r, logicalW, logicalH);
+    return ok;
+}
+
+void SdlRenderer::ClearCaches() {
+    m_State->Clear();
+}
+size_t SdlRenderer::cachedTextureCount() const {
+    return m_State->textures.size();
+}
+size_t SdlRenderer::cachedTextCount() const {
+    return m_State->texts.size();
+}
+bool SdlRenderer::hasFont() const {
+    return m_State->ttfReady && !Fonts().regular.empty();
+}
+
+} // namespace engine

@@ -1,0 +1,19 @@
+// The game's view of input for the current frame, read from the current InputSystem. With
+// no system there are no touches and no keys.
+#pragma once
+
+#include "platform/input/Touch.h"
+
+namespace engine {
+
+class Input {
+public:
+    static int touchCount();
+    static const Touch& GetTouch(int index);
+    static bool multiTouchEnabled();
+    static void SetMultiTouchEnabled(bool enabled);
+    // The back key (Escape, or Android's back) was released this frame.
+    static bool backKeyUp();
+};
+
+} // namespace engine

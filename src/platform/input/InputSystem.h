@@ -1,0 +1,82 @@
+// Turns raw finger and key events from a backend (or a test script) into the per-frame
+// touch list. Events are queued as they arrive and applied at the start of the next frame,
+// so every behaviour of a frame sees the same touches. Main thread only.
+//
+// Each finger makes at most one phase change per frame: one that goes down and up within a
+// frame is Began in that frame and Ended in the next, never lost. Fingers are listed in the
+// order they went down; an ended or cancelled finger stays listed for exactly one frame.
+// The mouse is finger 0; real touches carry their own ids.
+#pragma once
+
+#include <array>
+
+#include "platform/core/World.h"
+#include "platform/input/Touch.h"
+
+namespace engine {
+
+class InputSystem : public FrameSystem {
+public:
+    static constexpr int MAX_TOUCHES = 10;
+    static constexpr int MAX_EVENTS = 64;
+
+    // The newest live system becomes current; the previous one is current again when it goes.
+    InputSystem();
+    ~InputSystem() override;
+    InputSystem(const InputSystem&) = delete;
+    InputSystem& operator=(const InputSystem&) = delete;
+    static InputSystem* Current();
+
+    // Raw events, positions in screen pixels with the origin at the bottom left.
+    void FingerDown(int fingerId, Vec2 pixel);
+    void FingerMove(int fingerId, Vec2 pixel);
+    void FingerUp(int fingerId, Vec2 pixel);
+    void FingerCancel(int fingerId);
+    void BackKeyReleased();
+    // Every finger is gone (focus loss): the ones down are reported Canceled next frame and
+    // events queued before the call are dropped.
+    void Reset();
+
+    void OnFrameStart() override;
+
+    int touchCount() const { return m_FingerCount; }
+    // The touch at `index` in [0, touchCount()); an out-of-range index logs an error and
+    // yields a cancelled touch with id -1.
+    const Touch& GetTouch(int index) const;
+    bool backKeyUp() const { return m_BackKeyUp; }
+    // Kept for the game to set and read; a second finger is reported either way, and the
+    // game's own rules decide what it does with one.
+    bool multiTouchEnabled() const { return m_MultiTouch; }
+    void SetMultiTouchEnabled(bool enabled) { m_MultiTouch = enabled; }
+
+private:
+    enum class EventType { Down, Move, Up, Cancel };
+    struct Event {
+        EventType type;
+        int fingerId;
+        Vec2 position;
+    };
+    struct Finger {
+        Touch touch;
+        Vec2 lastFramePosition;
+        // An event had to wait for the next frame; later ones for this finger wait too.
+        bool deferred = false;
+    };
+
+    void Push(EventType type, int fingerId, Vec2 pixel);
+    // False when the event must wait for the next frame.
+    bool Apply(const Event& event);
+    Finger* FindFinger(int fingerId);
+
+    std::array<Event, MAX_EVENTS> m_Events{};
+    int m_EventCount = 0;
+    std::array<Finger, MAX_TOUCHES> m_Fingers{};
+    int m_FingerCount = 0;
+    bool m_ResetPending = false;
+    bool m_BackKeyPending = false;
+    bool m_BackKeyUp = false;
+    bool m_MultiTouch = true;
+    InputSystem* m_Previous = nullptr;
+};
+
+} // namespace engine

@@ -1,0 +1,40 @@
+// Draws one frame of a world through a renderer: the main camera's background, then the
+// world's sprite renderers by sortingOrder, then the UI of every canvas in the order the
+// pointer hit test also uses, each element faded by the canvas groups above it.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/Math.h"
+
+namespace engine {
+
+class Camera;
+class Canvas;
+class Graphic;
+class Renderer;
+class SpriteRenderer;
+class World;
+
+class DrawPass {
+public:
+    DrawPass();
+
+    // Canvases are laid out for the renderer's output size before they are drawn.
+    void Draw(World& world, Renderer& renderer);
+
+private:
+    struct SpriteItem {
+        int sortingOrder;
+        uint32_t sequence;
+        const SpriteRenderer* renderer;
+    };
+
+    void DrawSprites(const World& world, const Camera& camera, Renderer& renderer, Vec2 output);
+    void DrawGraphic(const Graphic& graphic, const Canvas& canvas, Renderer& renderer) const;
+
+    std::vector<SpriteItem> m_Sprites;
+};
+
+} // namespace engine

@@ -1,0 +1,13 @@
+// Writes images as PNG files (screenshots, sprite sheets for review).
+#pragma once
+
+#include <string>
+
+#include "platform/render/Image.h"
+
+namespace engine {
+
+// False, with the reason in the log, if the file cannot be written.
+bool SavePng(const Image& image, const std::string& path);
+
+} // namespace engine

@@ -1,0 +1,119 @@
+#include "score/ScoreController.h"
+
+#include <limits>
+#include <string>
+
+#include "foundation/Consts.h"
+#include "foundation/PrefsUtils.h"
+#include "platform/core/GameObject.h"
+#include "platform/pool/ObjectPool.h"
+#include "platform/render/ui/Text.h"
+#include "score/FloatingScore.h"
+#include "score/HighlightText.h"
+
+namespace Orvo {
+
+void ScoreController::ReleaseFields() {
+    m_CurrentScoreText.Reset();
+    m_HighScoreText.Reset();
+    m_ScorePrefab = nullptr;
+    m_HighlightTextPrefab = nullptr;
+    m_CoolSprite.reset();
+    m_GoodSprite.reset();
+    m_ExcellentSprite.reset();
+}
+
+int32_t ScoreController::GetScoreByBrokenRowColCount(int32_t n) {
+    static constexpr int32_t TABLE[] = {0, 10, 30, 60, 100};
+    if (n < 0)
+        return 0;
+    if (n < 5)
+        return TABLE[n];
+    if (n == 5)
+        return 150;
+    return n * 40;
+}
+
+void ScoreController::LoadSavedData() {
+    m_CurrentScore = PrefsUtils::GetInt(Consts::PREFS_LAST_SCORE, 0);
+    m_HighScore = PrefsUtils::GetInt(Consts::PREFS_HIGH_SCORE, 0);
+    UpdateGUI();
+}
+
+void ScoreController::Add(int32_t points) {
+    // A score near the integer limit stops there rather than wrapping to a negative number.
+    if (points > 0 && m_CurrentScore > std::numeric_limits<int32_t>::max() - points)
+        m_CurrentScore = std::numeric_limits<int32_t>::max();
+    else
+        m_CurrentScore += points;
+    if (m_CurrentScore > m_HighScore)
+        m_HighScore = m_CurrentScore;
+}
+
+void ScoreController::AddScore(int32_t bonusScore) {
+    Add(bonusScore);
+    UpdateGUI();
+}
+
+void ScoreController::AddScoreText(int32_t brokenRowColCount, engine::Vec3 position,
+                                   GridElementType type) {
+    int32_t points = GetScoreByBrokenRowColCount(brokenRowColCount);
+    Add(points);
+    if (m_ScorePrefab)
+        if (engine::GameObject* go = engine::ObjectPool::Spawn(*m_ScorePrefab, position, nullptr))
+            if (auto* floating = go->GetComponent<FloatingScore>())
+                floating->Show(points, type);
+    UpdateGUI();
+}
+
+void ScoreController::AddHighlightText(int32_t brokenRowColCount) {
+    engine::SpritePtr sprite;
+    if (brokenRowColCount < 2)
+        return;
+    if (brokenRowColCount == 2)
+        sprite = m_CoolSprite;
+    else if (brokenRowColCount == 3)
+        sprite = m_GoodSprite;
+    else
+        sprite = m_ExcellentSprite;
+    if (m_HighlightTextPrefab)
+        if (engine::GameObject* go =
+                engine::ObjectPool::Spawn(*m_HighlightTextPrefab, {0, 0, 0}, nullptr))
+            if (auto* praise = go->GetComponent<HighlightText>())
+                praise->Show(sprite);
+}
+
+void ScoreController::HandleLose() {
+    m_CurrentScore = 0;
+    PrefsUtils::SetInt(Consts::PREFS_LAST_SCORE, 0);
+    PrefsUtils::SetInt(Consts::PREFS_HIGH_SCORE, m_HighScore);
+    PrefsUtils::Save();
+}
+
+void ScoreController::Reset() {
+    m_CurrentScore = 0;
+    m_HighScore = PrefsUtils::GetInt(Consts::PREFS_HIGH_SCORE, 0);
+    UpdateGUI();
+    PrefsUtils::SetInt(Consts::PREFS_LAST_SCORE, 0);
+    PrefsUtils::Save();
+}
+
+void ScoreController::UpdateGUI() {
+    if (auto* t = m_CurrentScoreText.Get())
+        t->text = std::to_string(m_CurrentScore);
+    if (auto* t = m_HighScoreText.Get())
+        t->text = std::to_string(m_HighScore);
+}
+
+void ScoreController::SaveScores() {
+    PrefsUtils::SetInt(Consts::PREFS_LAST_SCORE, m_CurrentScore);
+    PrefsUtils::SetInt(Consts::PREFS_HIGH_SCORE, m_HighScore);
+    PrefsUtils::Save();
+}
+
+void ScoreController::OnApplicationFocus(bool hasFocus) {
+    if (!hasFocus)
+        SaveScores();
+}
+
+} // namespace Orvo

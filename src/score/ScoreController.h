@@ -1,0 +1,58 @@
+// The score of the game in progress and the best score, shown on two labels and kept in the
+// preference store. One point per placed element, and a line bonus per placement.
+#pragma once
+
+#include <cstdint>
+
+#include "board/GridElementType.h"
+#include "foundation/BaseBehaviour.h"
+#include "platform/core/Math.h"
+#include "platform/render/Sprite.h"
+
+namespace engine {
+struct Prefab;
+namespace ui {
+class Text;
+}
+} // namespace engine
+
+namespace Orvo {
+
+class ScoreController : public BaseBehaviour {
+public:
+    // Set by the designer.
+    engine::Ref<engine::ui::Text> m_CurrentScoreText;
+    engine::Ref<engine::ui::Text> m_HighScoreText;
+    const engine::Prefab* m_ScorePrefab = nullptr;
+    const engine::Prefab* m_HighlightTextPrefab = nullptr;
+    engine::SpritePtr m_CoolSprite;
+    engine::SpritePtr m_GoodSprite;
+    engine::SpritePtr m_ExcellentSprite;
+
+    int32_t currentScore() const { return m_CurrentScore; }
+    int32_t highScore() const { return m_HighScore; }
+
+    void LoadSavedData();
+    void AddScore(int32_t bonusScore);
+    void AddScoreText(int32_t brokenRowColCount, engine::Vec3 position, GridElementType type);
+    void AddHighlightText(int32_t brokenRowColCount);
+    void HandleLose();
+    void Reset();
+    void UpdateGUI();
+    // Stores both scores and saves (on every focus loss).
+    void SaveScores();
+    static int32_t GetScoreByBrokenRowColCount(int32_t n);
+
+    void OnApplicationFocus(bool hasFocus) override;
+
+protected:
+    void ReleaseFields() override;
+
+private:
+    void Add(int32_t points);
+
+    int32_t m_CurrentScore = 0;
+    int32_t m_HighScore = 0;
+};
+
+} // namespace Orvo

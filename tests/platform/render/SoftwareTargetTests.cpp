@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/backend/headless/SoftwareTarget.h"
+#include "platform/backend/sdl/SdlRenderer.h"
+#include "platform/render/Png.h"
+#include "platform/render/SpriteLibrary.h"
+
+namespace {
+
+using engine::Color;
+using engine::Image;
+using engine::Rect;
+
+constexpr uint32_t BACKGROUND = 0xff1b1f3bu;
+const Color BACKGROUND_COLOR = Image::ToColor(BACKGROUND);
+
+class SoftwareTargetTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(target.ok()); }
+
+    Image Frame() {
+        Image out;
+        EXPECT_TRUE(target.ReadPixels(out));
+        return out;
+    }
+
+    engine::SoftwareTarget target{64, 64};
+};
+
+TEST_F(SoftwareTargetTest, DrawsATileWhereAskedWithTheOriginAtTheBottomLeft) {
+    engine::Renderer& r = target.renderer();
+    EXPECT_EQ(r.OutputSize(), (engine::Vec2{64, 64}));
+    r.BeginFrame(BACKGROUND_COLOR);
+    engine::SpritePtr tile = engine::SpriteLibrary::Default().Get("tile_4");
+    r.DrawQuad(tile->image(), tile->rect(), Rect{0, 0, 32, 32}, Color::White());
+
+    Image frame = Frame();
+    ASSERT_EQ(frame.width(), 64);
+    // Rows are read from the top: the tile is in the bottom-left quarter.
+    EXPECT_NE(frame.GetPixel(16, 48), BACKGROUND);
+    EXPECT_EQ(frame.GetPixel(16, 16), BACKGROUND);
+    EXPECT_EQ(frame.GetPixel(48, 48), BACKGROUND);
+    // Its rounded corner lets the background through.
+    EXPECT_EQ(frame.GetPixel(0, 63), BACKGROUND);
+}
+
+TEST_F(SoftwareTargetTest, FillsBlendAndChangedImagesAreUploadedAgain) {
+    engine::Renderer& r = target.renderer();
+    r.BeginFrame(Color{0, 0, 0, 1});
+    r.FillRect(Rect{0, 32, 64, 32}, Color{1, 0, 0, 1});
+    r.FillRect(Rect{0, 0, 64, 32}, Color{1, 1, 1, 0.5f});
+    Image frame = Frame();
+    EXPECT_EQ(frame.GetPixel(5, 5), 0xffff0000u);
+    EXPECT_NEAR(static_cast<int>(Image::Red(frame.GetPixel(5, 50))), 128, 2);
+
+    Image picture(8, 8, 0xff0000ffu);
+    r.BeginFrame(Color{0, 0, 0, 1});
+    r.DrawQuad(picture, Rect{0, 0, 8, 8}, Rect{0, 0, 64, 64}, Color::White());
+    EXPECT_EQ(Frame().GetPixel(32, 32), 0xff0000ffu);
+    picture.Fill(0xff00ff00u);
+    r.BeginFrame(Color{0, 0, 0, 1});
+    r.DrawQuad(picture, Rect{0, 0, 8, 8}, Rect{0, 0, 64, 64}, Color::White());
+    EXPECT_EQ(Frame().GetPixel(32, 32), 0xff00ff00u);
+}
+
+TEST_F(SoftwareTargetTest, TextIsDrawnAndItsCacheStaysBounded) {
+    auto* sdl = dynamic_cast<engine::SdlRenderer*>(&target.renderer());
+    ASSERT_NE(sdl, nullptr);
+    if (!sdl->hasFont())
+        GTEST_SKIP() << "no DejaVu Sans on this machine";
+    sdl->BeginFrame(BACKGROUND_COLOR);
+    sdl->DrawText("Hi", 40, true, Color::White(), Rect{0, 0, 64, 64},
+                  engine::TextAnchor::MiddleCenter);
+    Image frame = Frame();
+    int lit = 0;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            lit += Image::Red(frame.GetPixel(x, y)) > 200;
+    EXPECT_GT(lit, 50);
+
+    size_t cached = sdl->cachedTextCount();
+    sdl->DrawText("Hi", 40, true, Color{1, 0, 0, 1}, Rect{0, 0, 64, 64},
+                  engine::TextAnchor::UpperLeft);
+    EXPECT_EQ(sdl->cachedTextCount(), cached) << "colour and placement reuse the rasterised text";
+    for (int i = 0; i < 300; ++i)
+        sdl->DrawText(std::to_string(i), 12, false, Color::White(), Rect{0, 0, 64, 64},
+                      engine::TextAnchor::MiddleCenter);
+    EXPECT_EQ(sdl->cachedTextCount(), engine::SdlRenderer::TEXT_CACHE_CAPACITY);
+}
+
+TEST_F(SoftwareTargetTest, SavesAPng) {
+    target.renderer().BeginFrame(BACKGROUND_COLOR);
+    Image frame = Frame();
+    std::filesystem::path path = std::filesystem::temp_directory_path() / "tilvara_render_test.png";
+    std::filesystem::remove(path);
+    ASSERT_TRUE(engine::SavePng(frame, path.string()));
+    std::ifstream in(path, std::ios::binary);
+    char signature[4] = {};
+    in.read(signature, 4);
+    EXPECT_EQ(std::string(signature + 1, 3), "PNG");
+    std::filesystem::remove(path);
+
+    EXPECT_FALSE(engine::SavePng(Image(), path.string()));
+    EXPECT_FALSE(engine::SavePng(frame, (path.parent_path() / "no_such_dir" / "x.png").string()));
+}
+
+} // namespace
