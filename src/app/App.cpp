@@ -113,6 +113,14 @@ int RunApp(const std::vector<std::string>& args) {
                                  std::chrono::steady_clock::now().time_since_epoch().count());
     engine::Random::Seed(seed);
 
+    rt.world = std::make_unique<engine::World>();
+    engine::World& world = *rt.world;
+    engine::World::SetCurrent(&world);
+    RegisterScenes(world);
+    std::string startScene = o.scene.empty() ? STARTUP_SCENE : o.scene;
+    if (!world.HasScene(startScene))
+        return Fail("--scene: no scene named \"" + startScene + "\"");
+
     // The backend is chosen here, once, and passed down.
     if (o.headless) {
         engine::Screen::SetSize(o.screenWidth, o.screenHeight);
@@ -130,9 +138,6 @@ int RunApp(const std::vector<std::string>& args) {
         return 1;
     }
 
-    rt.world = std::make_unique<engine::World>();
-    engine::World& world = *rt.world;
-    engine::World::SetCurrent(&world);
     rt.input = std::make_unique<engine::InputSystem>();
     world.AddFrameSystem(rt.input.get());
     rt.mixer = std::make_unique<engine::Mixer>();
@@ -156,10 +161,6 @@ int RunApp(const std::vector<std::string>& args) {
     services.facebook = rt.facebook.get();
     services.dataDir = dataDir;
 
-    RegisterScenes(world);
-    std::string startScene = o.scene.empty() ? STARTUP_SCENE : o.scene;
-    if (!world.HasScene(startScene))
-        return Fail("--scene: no scene named \"" + startScene + "\"");
     world.LoadSceneNow(startScene);
 
     ScriptRunner runner(std::move(script),

@@ -1,8 +1,10 @@
-// A bot for unattended play: whenever the game accepts a drag it puts a block where it fits,
-// preferring moves that break lines, and after a loss it replays as a player would.
+// A bot for unattended play: whenever the game accepts a drag it drags a block to a place
+// where it fits, preferring moves that break lines and then moves that fit snugly; after a
+// loss, or in a restored position where nothing fits, it replays as a player would.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 namespace engine {
 class InputSystem;
@@ -17,9 +19,16 @@ public:
     explicit AutoPlayer(engine::InputSystem& input);
     ~AutoPlayer();
     void BeforeFrame(int64_t frame);
+    int gamesStarted() const { return m_Replays; }
+    int movesMade() const { return m_Moves; }
 
 private:
-    engine::InputSystem& m_Input;
+    bool ChooseMove(int& slot, int& cellX, int& cellY) const;
+
+    std::unique_ptr<DragDriver> m_Drag;
+    int64_t m_WaitUntil = 0;
+    int m_Replays = 0;
+    int m_Moves = 0;
 };
 
 } // namespace Orvo::app

@@ -72,10 +72,9 @@ void DragDriver::BeforeFrame(int64_t frame) {
     engine::Vec3 cellCentre = cell->transform().position();
     engine::Vec3 element = block->elements().front()->position();
     if (engine::Vec2::Distance(element.xy(), cellCentre.xy()) <= CLOSE_ENOUGH) {
-        // One last move, a pixel out and back, so the drop is judged on the final position.
-        engine::Vec2 p = ToScreen(m_Finger);
-        m_Input.FingerMove(0, p + engine::Vec2{1.0f, 0.0f});
-        m_Input.FingerMove(0, p);
+        // One last move, a pixel aside (and back on release), so the drop is judged where
+        // the block now is: each move is evaluated before the block follows it.
+        m_Input.FingerMove(0, ToScreen(m_Finger) + engine::Vec2{1.0f, 0.0f});
         m_State = State::Release;
         return;
     }

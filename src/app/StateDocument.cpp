@@ -1,12 +1,68 @@
 #include "app/StateDocument.h"
 
+#include "app/GameData.h"
+#include "blocks/Block.h"
+#include "blocks/BlockSpawner.h"
+#include "board/Board.h"
+#include "game/GameManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/prefs/PrefsStore.h"
 #include "platform/services/Firebase.h"
 #include "platform/services/Services.h"
+#include "score/ScoreController.h"
 
 namespace Orvo::app {
+namespace {
+
+nlohmann::json Cells(const std::vector<GridCoordinate>& cells) {
+    nlohmann::json out = nlohmann::json::array();
+    for (const GridCoordinate& c : cells)
+        out.push_back({c.x, c.y});
+    return out;
+}
+
+void AddGame(nlohmann::json& doc) {
+    if (!GameManager::s_InstanceExists())
+        return;
+    GameManager* gm = GameManager::Instance();
+    doc["state"] = ToString(gm->state());
+    doc["taskState"] = ToString(gm->taskState());
+    Board* board = gm->board();
+    doc["board"] = board ? nlohmann::json::parse(board->GetBoardData()) : nlohmann::json::object();
+    nlohmann::json tray = nlohmann::json::array();
+    BlockSpawner* spawner = gm->spawner();
+    for (int i = 0; i < BlockSpawner::SLOT_COUNT; ++i) {
+        Block* block = spawner ? spawner->GetBlock(i) : nullptr;
+        if (!block) {
+            tray.push_back({{"id", ""}, {"type", -1}, {"cells", nlohmann::json::array()}});
+            continue;
+        }
+        tray.push_back({{"id", block->Id()},
+                        {"type", block->typeData() ? static_cast<int>(block->typeData()->type) : -1},
+                        {"cells", Cells(block->relativeGridCoordinates())}});
+    }
+    doc["tray"] = std::move(tray);
+    doc["spawnedCount"] = spawner ? spawner->spawnedCount() : 0;
+    ScoreController* score = gm->scoreController();
+    doc["score"] = score ? score->currentScore() : 0;
+    doc["highScore"] = score ? score->highScore() : 0;
+    doc["placedBlockCount"] = gm->placedBlockCount();
+    doc["losingScore"] = gm->losingScore;
+    nlohmann::json kinds = nlohmann::json::array();
+    const GameData& data = GameData::Get();
+    for (size_t i = 0; i < data.kinds.size() && i < data.blocks.blocks.size(); ++i) {
+        const BlockData& rule = data.blocks.blocks[i];
+        kinds.push_back({{"id", rule.id},
+                         {"cells", Cells(data.kinds[i].cells)},
+                         {"availableFromSpawnCount", rule.availableFromSpawnCount},
+                         {"limitCountOnARow", rule.limitCountOnARow},
+                         {"isUniqueBlock", rule.isUniqueBlock}});
+    }
+    doc["blockKinds"] = std::move(kinds);
+}
+
+} // namespace
 
 nlohmann::json BuildStateDocument(engine::World& world) {
     nlohmann::json doc;
@@ -24,6 +80,7 @@ nlohmann::json BuildStateDocument(engine::World& world) {
     analytics["facebook"] =
         services.facebook ? nlohmann::json(services.facebook->events()) : nlohmann::json::array();
     doc["analytics"] = std::move(analytics);
+    AddGame(doc);
     return doc;
 }
 
