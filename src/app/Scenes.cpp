@@ -195,7 +195,10 @@ void BuildGamePlay(engine::World& world) {
     overlay->AddComponent<engine::ui::Image>()->color = camera->backgroundColor;
     Label(UIObject(world, "Title", overlay->transform(), {0.5f, 0.5f}, {0, 220}, {900, 200}),
           "Tilvara", 150, true, engine::TextAnchor::MiddleCenter);
-    GameObject* barBack = UIObject(world, "Bar", overlay->transform(), {0.5f, 0.5f}, {0, -40}, {640, 36});
+    auto* tagline = Label(UIObject(world, "Tagline", overlay->transform(), {0.5f, 0.5f}, {0, 90}, {900, 80}),
+                          "fill a line, clear the board", 46, false, engine::TextAnchor::MiddleCenter);
+    tagline->color = Color::FromHex(0xA9B1D6);
+    GameObject* barBack = UIObject(world, "Bar", overlay->transform(), {0.5f, 0.5f}, {0, -60}, {640, 40});
     auto* back = barBack->AddComponent<engine::ui::Image>();
     back->sprite = data.sprites.Get("panel");
     back->type = engine::ui::Image::Type::Sliced;
@@ -203,6 +206,8 @@ void BuildGamePlay(engine::World& world) {
     GameObject* fillObject = world.CreateUIObject("Fill", &barBack->transform());
     Rect(fillObject).Stretch();
     auto* fill = fillObject->AddComponent<engine::ui::Image>();
+    fill->sprite = data.sprites.Get("panel");
+    fill->type = engine::ui::Image::Type::Sliced;
     fill->color = Color::FromHex(0x4CC466);
     fill->fillAmount = 0.0f;
     loading->m_Container = overlay;
