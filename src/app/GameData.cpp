@@ -5,7 +5,12 @@
 #include <cstdio>
 
 #include "blocks/Block.h"
+#include "board/BrokenBlockParticle.h"
 #include "board/GridElement.h"
+#include "platform/render/ParticleBurst.h"
+#include "platform/render/TextMesh.h"
+#include "score/FloatingScore.h"
+#include "score/HighlightText.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
@@ -54,8 +59,85 @@ GameData Build() {
     d.layout = LoadJson("layout");
     const float iconSize = d.layout["board"].value("cellIcon", 0.94f);
     engine::SpritePtr empty = d.sprites.Get("cell_empty");
+
+    // A burst of shards of the placed block's colour for each colour.
+    std::vector<EffectPrefabWithType> effects;
+    for (int t = 0; t < engine::SpriteLibrary::TILE_COLOURS; ++t) {
+        auto prefab = std::make_unique<engine::Prefab>();
+        prefab->name = "BreakEffect_" + std::to_string(t);
+        engine::SpritePtr shard = d.sprites.Get("panel");
+        engine::Color colour = tileColors[static_cast<size_t>(t)];
+        prefab->build = [shard, colour](engine::World& world, engine::Transform* parent) {
+            engine::GameObject* go = world.CreateGameObject("BreakEffect", parent);
+            auto* burst = go->AddComponent<engine::ParticleBurst>();
+            burst->count = 7;
+            burst->sprite = shard;
+            burst->color = colour;
+            burst->minSize = 0.12f;
+            burst->maxSize = 0.24f;
+            burst->minSpeed = 2.5f;
+            burst->maxSpeed = 6.5f;
+            burst->lifetime = 1.1f;
+            go->AddComponent<BrokenBlockParticle>();
+            return go;
+        };
+        if (t >= FIRST_PLAY_TYPE)
+            effects.push_back({static_cast<GridElementType>(t), prefab.get()});
+        d.effectPrefabs.push_back(std::move(prefab));
+    }
+
+    d.scorePrefab.name = "FloatingScore";
+    d.scorePrefab.build = [](engine::World& world, engine::Transform* parent) {
+        engine::GameObject* go = world.CreateGameObject("FloatingScore", parent);
+        auto* floating = go->AddComponent<FloatingScore>();
+        auto text = [&](const char* name, engine::Vec3 offset, engine::Color color, int order) {
+            engine::GameObject* t = world.CreateGameObject(name, &go->transform());
+            t->transform().localPosition = offset;
+            auto* mesh = t->AddComponent<engine::TextMesh>();
+            mesh->fontSize = 1.0f;
+            mesh->color = color;
+            mesh->sortingOrder = order;
+            return mesh;
+        };
+        floating->m_ShadowText = text("Shadow", {0.06f, -0.08f, 0}, {0.05f, 0.06f, 0.16f, 0.55f}, 50);
+        floating->m_ScoreText = text("Text", {0, 0, 0}, engine::Color::FromHex(0xFFF4C2), 51);
+        go->transform().localScale = {0, 0, 0};
+        return go;
+    };
+
+
+    d.praisePrefab.name = "Praise";
+    d.praisePrefab.build = [](engine::World& world, engine::Transform* parent) {
+        engine::GameObject* go = world.CreateGameObject("Praise", parent);
+        auto* praise = go->AddComponent<HighlightText>();
+        engine::GameObject* glow = world.CreateGameObject("Picture", &go->transform());
+        glow->transform().localPosition = {0, 0.9f, 0};
+        auto* renderer = glow->AddComponent<engine::SpriteRenderer>();
+        renderer->size = engine::Vec2{1.1f, 1.1f};
+        renderer->color = engine::Color::FromHex(0xF6C531);
+        renderer->sortingOrder = 52;
+        engine::GameObject* shadow = world.CreateGameObject("WordShadow", &go->transform());
+        shadow->transform().localPosition = {0.05f, -0.07f, 0};
+        auto* shadowMesh = shadow->AddComponent<engine::TextMesh>();
+        shadowMesh->fontSize = 0.9f;
+        shadowMesh->size = {7.0f, 1.3f};
+        shadowMesh->color = {0.05f, 0.06f, 0.16f, 0.55f};
+        shadowMesh->sortingOrder = 52;
+        praise->m_Shadow = shadowMesh;
+        engine::GameObject* word = world.CreateGameObject("Word", &go->transform());
+        auto* mesh = word->AddComponent<engine::TextMesh>();
+        mesh->fontSize = 0.9f;
+        mesh->size = {7.0f, 1.3f};
+        mesh->color = engine::Color::White();
+        mesh->sortingOrder = 53;
+        praise->m_Renderer = renderer;
+        praise->m_Word = mesh;
+        go->transform().localScale = {0, 0, 0};
+        return go;
+    };
+
     d.cellPrefab.name = "Cell";
-    d.cellPrefab.build = [empty, iconSize](engine::World& world, engine::Transform* parent) {
+    d.cellPrefab.build = [empty, iconSize, effects](engine::World& world, engine::Transform* parent) {
         engine::GameObject* root = world.CreateGameObject("Cell", parent);
         auto* cell = root->AddComponent<GridElement>();
         auto* bg = world.CreateGameObject("Background", &root->transform())
@@ -69,6 +151,7 @@ GameData Build() {
         cell->m_BackgroundRenderer = bg;
         cell->m_ForegroundRenderer = fg;
         cell->m_BackgroundSprite = empty;
+        cell->m_EffectPrefabArray = effects;
         return root;
     };
 

@@ -29,6 +29,10 @@ struct GameData {
     // Stable addresses: pools and spawn rules keep pointers to these.
     std::vector<std::unique_ptr<engine::Prefab>> blockPrefabs;
     engine::Prefab cellPrefab;
+    // Break effects by colour (index = GridElementType), the floating score and the praise.
+    std::vector<std::unique_ptr<engine::Prefab>> effectPrefabs;
+    engine::Prefab scorePrefab;
+    engine::Prefab praisePrefab;
     nlohmann::json layout;
 
     // The data of this process, read on first use.

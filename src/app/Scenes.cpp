@@ -186,6 +186,9 @@ void BuildGamePlay(engine::World& world) {
     auto* score = scoreObject->AddComponent<ScoreController>();
     score->m_CurrentScoreText = current;
     score->m_HighScoreText = bestText;
+    score->m_ScorePrefab = &data.scorePrefab;
+    score->m_HighlightTextPrefab = &data.praisePrefab;
+    score->m_CoolSprite = score->m_GoodSprite = score->m_ExcellentSprite = data.sprites.Get("icon_star");
 
     GameObject* loadingObject = world.CreateUIObject("Loading", &canvasObject->transform());
     Rect(loadingObject).Stretch();

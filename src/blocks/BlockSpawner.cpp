@@ -266,7 +266,14 @@ void BlockSpawner::Hide(float duration) {
 }
 
 void BlockSpawner::HandleLose() {
+    ClearSavedGame();
+}
+
+void BlockSpawner::ClearSavedGame() {
+    // The saved board goes with the saved tray, in the same save: a board without its tray
+    // and score would come back after a close or crash as a stale game.
     PrefsUtils::SetString(Consts::PREFS_BLOCK_SAVED_DATA, "");
+    PrefsUtils::SetString(Consts::PREFS_BOARD_SAVED_DATA, "");
     PrefsUtils::Save();
 }
 
@@ -275,8 +282,7 @@ void BlockSpawner::Reset() {
     m_SpawnedCount = 0;
     for (int i = 0; i < SLOT_COUNT; ++i)
         ReturnToPool(i);
-    PrefsUtils::SetString(Consts::PREFS_BLOCK_SAVED_DATA, "");
-    PrefsUtils::Save();
+    ClearSavedGame();
 }
 
 void BlockSpawner::ShowBlocks() {
@@ -316,12 +322,15 @@ engine::Vec2 BlockSpawner::GetTutorialBlockWorldPosition() const {
     return transform().position().xy();
 }
 
-std::string BlockSpawner::GetBlocksData() const {
+std::string BlockSpawner::GetBlocksData() const { return GetBlocksData(-1); }
+
+std::string BlockSpawner::GetBlocksData(int emptySlot) const {
     nlohmann::ordered_json root;
     root["blocks"] = nlohmann::ordered_json::array();
-    for (const auto& slot : m_Blocks) {
+    for (int i = 0; i < SLOT_COUNT; ++i) {
         nlohmann::ordered_json entry;
-        if (Block* b = slot.Get()) {
+        Block* b = i == emptySlot ? nullptr : m_Blocks[static_cast<size_t>(i)].Get();
+        if (b) {
             entry["id"] = b->Id();
             entry["type"] = b->typeData() ? static_cast<int32_t>(b->typeData()->type) : 0;
         } else {
@@ -334,9 +343,13 @@ std::string BlockSpawner::GetBlocksData() const {
     return root.dump();
 }
 
-void BlockSpawner::SaveBlocks() {
-    bool any = std::any_of(m_Blocks.begin(), m_Blocks.end(), [](const auto& s) { return bool(s); });
-    PrefsUtils::SetString(Consts::PREFS_BLOCK_SAVED_DATA, any ? GetBlocksData() : "");
+void BlockSpawner::SaveBlocks() { SaveBlocksWithout(-1); }
+
+void BlockSpawner::SaveBlocksWithout(int emptySlot) {
+    bool any = false;
+    for (int i = 0; i < SLOT_COUNT; ++i)
+        any = any || (i != emptySlot && m_Blocks[static_cast<size_t>(i)]);
+    PrefsUtils::SetString(Consts::PREFS_BLOCK_SAVED_DATA, any ? GetBlocksData(emptySlot) : "");
     PrefsUtils::Save();
 }
 

@@ -67,7 +67,10 @@ public:
     engine::Vec2 GetTutorialBlockWorldPosition() const;
 
     std::string GetBlocksData() const;
+    // As saved, with `emptySlot` (if 0..2) written as empty: the tray after a placement.
+    std::string GetBlocksData(int emptySlot) const;
     void SaveBlocks();
+    void SaveBlocksWithout(int emptySlot);
     void LoadSavedBlocks();
     void LoadBlocksByJsonNode(const nlohmann::json& dataNode);
     void ChangeBlock(int blockIndex, const std::string& blockId, GridElementType blockType);
@@ -85,6 +88,7 @@ protected:
 private:
     Block* TakeBlock(const BlockData& kind, GridElementType type);
     void PlaceInSlot(Block* block, int index);
+    void ClearSavedGame();
     void ReturnToPool(int index);
     const GridElementTypeData* RecordOf(GridElementType type) const;
 

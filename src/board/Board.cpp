@@ -233,17 +233,31 @@ const std::vector<GridElement*>& Board::HandleBreakingElements(
     return m_BrokenResult;
 }
 
-std::string Board::GetBoardData() const {
+std::string Board::GetBoardData() const { return GetBoardData({}, GridElementType::Gray, {}); }
+
+std::string Board::GetBoardData(const std::vector<GridCoordinate>& fill, GridElementType type,
+                                const std::vector<GridCoordinate>& clear) const {
+    auto listed = [](const std::vector<GridCoordinate>& list, int x, int y) {
+        return std::any_of(list.begin(), list.end(),
+                           [x, y](const GridCoordinate& c) { return c.x == x && c.y == y; });
+    };
     nlohmann::ordered_json root = nlohmann::ordered_json::object();
     for (int x = 0; x < GRID_SIZE; ++x)
         for (int y = 0; y < GRID_SIZE; ++y) {
             GridElement* cell = GetElement(x, y);
-            if (!cell || !cell->typeData())
+            if (!cell || listed(clear, x, y))
+                continue;
+            int32_t cellType = 0;
+            if (cell->typeData())
+                cellType = static_cast<int32_t>(cell->typeData()->type);
+            else if (listed(fill, x, y))
+                cellType = static_cast<int32_t>(type);
+            else
                 continue;
             nlohmann::ordered_json entry;
             entry["coordX"] = x;
             entry["coordY"] = y;
-            entry["type"] = static_cast<int32_t>(cell->typeData()->type);
+            entry["type"] = cellType;
             root["grid"].push_back(std::move(entry));
         }
     return root.dump();

@@ -66,6 +66,10 @@ public:
 
     // Saved board.
     std::string GetBoardData() const;
+    // The board as a placement under way will leave it: `fill` cells filled with `type`,
+    // then `clear` cells emptied.
+    std::string GetBoardData(const std::vector<GridCoordinate>& fill, GridElementType type,
+                             const std::vector<GridCoordinate>& clear) const;
     void SaveBoardData() const;
     void LoadBoardData();
     void LoadBoardDataByJsonNode(const nlohmann::json& rootNode);

@@ -4,6 +4,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/World.h"
 #include "platform/pool/ObjectPool.h"
+#include "platform/render/ParticleBurst.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/seq/SeqWaits.h"
 #include "platform/tween/RenderTweens.h"
@@ -111,8 +112,15 @@ engine::Sequence GridElement::DoShowBreakingEffect(const GridElementTypeData* da
     engine::Ref<engine::GameObject> instance;
     if (effect) {
         instance = engine::ObjectPool::Spawn(*effect, transform().position(), &transform());
-        if (instance)
+        if (instance) {
             instance->transform().localPosition = {0, 0, 0};
+            if (auto* burst = instance->GetComponent<engine::ParticleBurst>()) {
+                // The shards land on a floor just below the board.
+                if (auto* board = transform().parent())
+                    burst->floorY = board->TransformPoint({0.0f, -4.6f, 0.0f}).y;
+                burst->Play();
+            }
+        }
     }
 
     ClearData();

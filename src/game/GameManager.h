@@ -147,8 +147,18 @@ private:
     bool m_FirebaseInitialized = false;
     GameState m_State = GameState::StartUp;
     TaskState m_TaskState = TaskState::Idle;
-    // The slot of the placement now running, or -1.
-    int m_PlacingIndex = -1;
+    // What a running placement will leave behind: saved instead of the half-applied state
+    // when focus is lost before it ends, so the saved game never holds full lines that
+    // cannot break or a placed block still in its slot.
+    struct PendingPlacement {
+        bool active = false;
+        int slot = -1;
+        bool despawned = false;
+        GridElementType type = GridElementType::Gray;
+        std::vector<GridCoordinate> landing;
+        std::vector<GridCoordinate> breaking;
+    };
+    PendingPlacement m_Pending;
     bool m_EnabledOnce = false;
 };
 

@@ -42,10 +42,24 @@ void GameManager::OnApplicationFocus(bool hasFocus) {
 }
 
 void GameManager::SaveGameInProgress() {
-    if (Board* board = m_Board.Get())
-        board->SaveBoardData();
-    if (BlockSpawner* spawner = m_Spawner.Get())
-        spawner->SaveBlocks();
+    Board* board = m_Board.Get();
+    BlockSpawner* spawner = m_Spawner.Get();
+    if (!m_PlacingBlock || !m_Pending.active) {
+        if (board)
+            board->SaveBoardData();
+        if (spawner)
+            spawner->SaveBlocks();
+        return;
+    }
+    // A placement is under way: save what it will leave, not what is half done. The live
+    // game goes on as before; its score is saved with the pending points counted.
+    if (board) {
+        PrefsUtils::SetString(Consts::PREFS_BOARD_SAVED_DATA,
+                              board->GetBoardData(m_Pending.landing, m_Pending.type, m_Pending.breaking));
+        PrefsUtils::Save();
+    }
+    if (spawner)
+        spawner->SaveBlocksWithout(m_Pending.despawned ? -1 : m_Pending.slot);
 }
 
 void GameManager::HandleEscapePressed() {

@@ -156,7 +156,6 @@ bool GameManager::CheckAvailableSpaceForBlocks() {
 }
 
 engine::Sequence GameManager::DoPlaceBlock(int index) {
-    m_PlacingIndex = index;
     std::vector<GridElement*> cells = m_CheckingElements;
     m_CheckingElements.clear();
     for (GridElement* cell : cells)
@@ -172,13 +171,28 @@ engine::Sequence GameManager::DoPlaceBlock(int index) {
     Block* block = m_Spawner ? m_Spawner->GetBlock(index) : nullptr;
     if (!block || cells.empty()) {
         m_PlacingBlock = false;
-        m_PlacingIndex = -1;
         co_return;
     }
     engine::Ref<Block> placed(block);
     const GridElementTypeData* typeData = block->typeData();
-    if (ScoreController* score = m_Score.Get())
-        score->AddScore(static_cast<int32_t>(block->elements().size()));
+    const int32_t elementPoints = static_cast<int32_t>(block->elements().size());
+    const int32_t linePoints =
+        m_WillBreakElements.empty() ? 0 : ScoreController::GetScoreByBrokenRowColCount(m_BrokenLines);
+    m_Pending.active = true;
+    m_Pending.slot = index;
+    m_Pending.despawned = false;
+    m_Pending.type = typeData ? typeData->type : GridElementType::Gray;
+    m_Pending.landing.clear();
+    for (GridElement* cell : cells)
+        m_Pending.landing.push_back(cell->coordinate());
+    m_Pending.breaking.clear();
+    for (GridElement* cell : m_WillBreakElements)
+        m_Pending.breaking.push_back(cell->coordinate());
+    ScoreController* score = m_Score.Get();
+    if (score) {
+        score->AddScore(elementPoints);
+        score->SetPendingPoints(linePoints);
+    }
 
     engine::Vec3 target = block->transform().position() +
                           (cells.front()->transform().position() - block->elements().front()->position());
@@ -208,13 +222,18 @@ engine::Sequence GameManager::DoPlaceBlock(int index) {
         input->EnableTouch(true);
     if (m_Spawner)
         m_Spawner->DespawnBlock(index);
-    m_PlacingIndex = -1;
+    m_Pending.despawned = true;
 
     if (m_WillBreakElements.empty()) {
         co_await engine::WaitSeconds(0.1);
     } else {
-        if (ScoreController* score = m_Score.Get())
-            score->AddScoreText(m_BrokenLines, target, typeData ? typeData->type : GridElementType::Gray);
+        if ((score = m_Score.Get())) {
+            score->AddScoreText(m_BrokenLines, target,
+                                typeData ? typeData->type : GridElementType::Gray);
+            score->SetPendingPoints(0);
+            // Praise for two lines or more: a player enjoys seeing a big combo named.
+            score->AddHighlightText(m_BrokenLines);
+        }
         if (m_BrokenLines > 1)
             SoundManager::Instance()->PlayVoice();
         std::stable_sort(m_WillBreakElements.begin(), m_WillBreakElements.end(),
@@ -237,6 +256,7 @@ engine::Sequence GameManager::DoPlaceBlock(int index) {
 
     m_WillBreakElements.clear();
     m_BrokenLines = 0;
+    m_Pending.active = false;
     if (Board* b = m_Board.Get())
         b->ResetBreakingOrderForAllElements();
     if (CheckAvailableSpaceForBlocks()) {

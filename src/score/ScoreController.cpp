@@ -1,5 +1,6 @@
 #include "score/ScoreController.h"
 
+#include <algorithm>
 #include <limits>
 #include <string>
 
@@ -68,19 +69,26 @@ void ScoreController::AddScoreText(int32_t brokenRowColCount, engine::Vec3 posit
 
 void ScoreController::AddHighlightText(int32_t brokenRowColCount) {
     engine::SpritePtr sprite;
+    const char* word = "";
     if (brokenRowColCount < 2)
         return;
-    if (brokenRowColCount == 2)
+    if (brokenRowColCount == 2) {
         sprite = m_CoolSprite;
-    else if (brokenRowColCount == 3)
+        word = "Cool!";
+    } else if (brokenRowColCount == 3) {
         sprite = m_GoodSprite;
-    else
+        word = "Great!";
+    } else {
         sprite = m_ExcellentSprite;
+        word = "Excellent!";
+    }
     if (m_HighlightTextPrefab)
         if (engine::GameObject* go =
                 engine::ObjectPool::Spawn(*m_HighlightTextPrefab, {0, 0, 0}, nullptr))
-            if (auto* praise = go->GetComponent<HighlightText>())
+            if (auto* praise = go->GetComponent<HighlightText>()) {
+                praise->SetWord(word);
                 praise->Show(sprite);
+            }
 }
 
 void ScoreController::HandleLose() {
@@ -92,6 +100,10 @@ void ScoreController::HandleLose() {
 
 void ScoreController::Reset() {
     m_CurrentScore = 0;
+    // A high score reached in this game is stored before the stored one is read back, so a
+    // replay never takes away a best score the player has seen.
+    if (m_HighScore > PrefsUtils::GetInt(Consts::PREFS_HIGH_SCORE, 0))
+        PrefsUtils::SetInt(Consts::PREFS_HIGH_SCORE, m_HighScore);
     m_HighScore = PrefsUtils::GetInt(Consts::PREFS_HIGH_SCORE, 0);
     UpdateGUI();
     PrefsUtils::SetInt(Consts::PREFS_LAST_SCORE, 0);
@@ -106,8 +118,11 @@ void ScoreController::UpdateGUI() {
 }
 
 void ScoreController::SaveScores() {
-    PrefsUtils::SetInt(Consts::PREFS_LAST_SCORE, m_CurrentScore);
-    PrefsUtils::SetInt(Consts::PREFS_HIGH_SCORE, m_HighScore);
+    // Points of a placement still under way are counted, as its outcome is what is saved.
+    int64_t last = static_cast<int64_t>(m_CurrentScore) + m_PendingPoints;
+    int32_t lastScore = static_cast<int32_t>(std::min<int64_t>(last, std::numeric_limits<int32_t>::max()));
+    PrefsUtils::SetInt(Consts::PREFS_LAST_SCORE, lastScore);
+    PrefsUtils::SetInt(Consts::PREFS_HIGH_SCORE, std::max(m_HighScore, lastScore));
     PrefsUtils::Save();
 }
 

@@ -42,6 +42,8 @@ public:
     // Stores both scores and saves (on every focus loss).
     void SaveScores();
     static int32_t GetScoreByBrokenRowColCount(int32_t n);
+    // Points a running placement will still add; counted when the scores are saved.
+    void SetPendingPoints(int32_t points) { m_PendingPoints = points; }
 
     void OnApplicationFocus(bool hasFocus) override;
 
@@ -53,6 +55,7 @@ private:
 
     int32_t m_CurrentScore = 0;
     int32_t m_HighScore = 0;
+    int32_t m_PendingPoints = 0;
 };
 
 } // namespace Orvo

@@ -173,6 +173,17 @@ void Mixer::Render(float* out, int frames) {
             continue;
         const float* samples = v.clip->samples.data();
         const std::size_t size = v.clip->samples.size();
+        // With nothing to write and a steady gain, a voice only moves on: skip the samples.
+        if (!out && v.gain == v.target() && v.gain != 0.0f && size > 0) {
+            const std::size_t next = v.position + static_cast<std::size_t>(frames);
+            if (next <= size)
+                v.position = next;
+            else if (v.loop)
+                v.position = next % size;
+            else
+                v = Voice{};
+            continue;
+        }
         for (int f = 0; f < frames; ++f) {
             float target = v.target();
             if (v.gain == 0.0f && target == 0.0f) {

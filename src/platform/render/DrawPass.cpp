@@ -12,6 +12,7 @@
 #include "platform/render/CanvasGroup.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/render/TextMesh.h"
 #include "platform/render/ui/Image.h"
 #include "platform/render/ui/RawImage.h"
 #include "platform/render/ui/Text.h"
@@ -76,9 +77,13 @@ void DrawPass::DrawSprites(const World& world, const Camera& camera, Renderer& r
         if (go->IsDestroyRequested() || !go->activeInHierarchy())
             continue;
         for (const auto& c : go->components()) {
-            auto* sr = dynamic_cast<const SpriteRenderer*>(c.get());
-            if (sr && sr->enabled() && !sr->IsDestroyRequested() && sr->sprite)
-                m_Sprites.push_back({sr->sortingOrder, sequence++, sr});
+            if (auto* sr = dynamic_cast<const SpriteRenderer*>(c.get())) {
+                if (sr->enabled() && !sr->IsDestroyRequested() && sr->sprite)
+                    m_Sprites.push_back({sr->sortingOrder, sequence++, sr, nullptr});
+            } else if (auto* tm = dynamic_cast<const TextMesh*>(c.get())) {
+                if (tm->enabled() && !tm->IsDestroyRequested() && !tm->text.empty())
+                    m_Sprites.push_back({tm->sortingOrder, sequence++, nullptr, tm});
+            }
         }
     }
     // The sequence number breaks ties, so the order is stable without a scratch buffer.
@@ -89,6 +94,10 @@ void DrawPass::DrawSprites(const World& world, const Camera& camera, Renderer& r
 
     float ppu = camera.PixelsPerUnit(output.y);
     for (const SpriteItem& item : m_Sprites) {
+        if (item.text) {
+            DrawTextMesh(*item.text, camera, renderer, output, ppu);
+            continue;
+        }
         const SpriteRenderer& sr = *item.renderer;
         const Sprite& sprite = *sr.sprite;
         const Transform& t = sr.transform();
@@ -122,6 +131,25 @@ void DrawPass::DrawSprites(const World& world, const Camera& camera, Renderer& r
             renderer.DrawQuad(sprite.image(), sprite.rect(), dest, tint, degrees);
         }
     }
+}
+
+void DrawPass::DrawTextMesh(const TextMesh& tm, const Camera& camera, Renderer& renderer,
+                            Vec2 output, float ppu) const {
+    if (tm.color.a <= 0.0f || tm.fontSize <= 0.0f)
+        return;
+    const Transform& t = tm.transform();
+    Vec3 scale = t.lossyScale();
+    float s = std::min(std::fabs(scale.x), std::fabs(scale.y));
+    if (s <= 0.0f)
+        return;
+    Vec3 centre = camera.WorldToScreenPoint(t.position(), output);
+    float w = tm.size.x * s * ppu;
+    float h = tm.size.y * s * ppu;
+    Rect dest{centre.x - w * 0.5f, centre.y - h * 0.5f, w, h};
+    if (Offscreen(dest, output, std::max(w, h)))
+        return;
+    // Glyphs are made at the unscaled size and stretched, so a growing text makes none anew.
+    renderer.DrawText(tm.text, tm.fontSize * ppu, tm.bold, tm.color, dest, tm.alignment, s);
 }
 
 void DrawPass::DrawGraphic(const Graphic& graphic, const Canvas& canvas, Renderer& renderer) const {

@@ -15,6 +15,7 @@ class Canvas;
 class Graphic;
 class Renderer;
 class SpriteRenderer;
+class TextMesh;
 class World;
 
 class DrawPass {
@@ -28,10 +29,13 @@ private:
     struct SpriteItem {
         int sortingOrder;
         uint32_t sequence;
-        const SpriteRenderer* renderer;
+        const SpriteRenderer* renderer; // or, when none, a world-space text
+        const TextMesh* text;
     };
 
     void DrawSprites(const World& world, const Camera& camera, Renderer& renderer, Vec2 output);
+    void DrawTextMesh(const TextMesh& text, const Camera& camera, Renderer& renderer, Vec2 output,
+                      float ppu) const;
     void DrawGraphic(const Graphic& graphic, const Canvas& canvas, Renderer& renderer) const;
 
     std::vector<SpriteItem> m_Sprites;

@@ -1,0 +1,106 @@
+// A board and a tray of the play scene without the rest of it: a game manager that only
+// carries the colour records, the board and the spawner (its own frame work is off), a board
+// of real cells configured over its eight frames, and a spawner with three spawning positions.
+#pragma once
+
+#include <ostream>
+
+#include "app/GameData.h"
+#include "blocks/BlockSpawner.h"
+#include "board/Board.h"
+#include "board/GridElement.h"
+#include "game/GameManager.h"
+#include "platform/core/GameObject.h"
+#include "support/TestWorld.h"
+
+namespace Orvo {
+inline void PrintTo(const GridCoordinate& c, std::ostream* os) {
+    *os << "(" << c.x << "," << c.y << ")";
+}
+} // namespace Orvo
+
+namespace test {
+
+class GameFixture {
+public:
+    // Away from the origin, so that a mapping that forgets the board's transform shows.
+    static constexpr engine::Vec3 BOARD_POSITION{0.5f, 0.75f, 0.0f};
+    static constexpr float SLOT_X[3] = {-3.05f, 0.0f, 3.05f};
+
+    explicit GameFixture(TestWorld& t, const Orvo::BlockConfigures* kinds = nullptr) {
+        const Orvo::app::GameData& data = Orvo::app::GameData::Get();
+        engine::World& w = t.world;
+        manager = w.CreateGameObject("GameManager")->AddComponent<Orvo::GameManager>();
+        manager->SetEnabled(false);
+        manager->m_GridElementTypeConfigures = &data.colors;
+
+        engine::GameObject* boardObject = w.CreateGameObject("Board");
+        boardObject->transform().localPosition = BOARD_POSITION;
+        board = boardObject->AddComponent<Orvo::Board>();
+        board->m_Container = w.CreateGameObject("Cells", &boardObject->transform());
+        board->m_GridElementPrefab = &data.cellPrefab;
+
+        engine::GameObject* trayObject = w.CreateGameObject("Spawner");
+        trayObject->transform().localPosition = {0.0f, -6.13f, 0.0f};
+        spawner = trayObject->AddComponent<Orvo::BlockSpawner>();
+        spawner->m_BlockContainer = trayObject;
+        spawner->m_Configures = kinds ? kinds : &data.blocks;
+        for (float x : SLOT_X) {
+            engine::GameObject* slot = w.CreateGameObject("Slot", &trayObject->transform());
+            slot->transform().localPosition = {x, 0.0f, 0.0f};
+            spawner->m_SpawningPositions.emplace_back(slot);
+        }
+
+        manager->m_Board = board;
+        manager->m_Spawner = spawner;
+        board->Configure(nullptr);
+        spawner->Configure(nullptr);
+        for (int i = 0; i < 8 || (!board->configured() && i < 60); ++i)
+            t.Step();
+    }
+
+    static const Orvo::GridElementTypeData* Record(Orvo::GridElementType type) {
+        return Orvo::app::GameData::Get().colors.GetDataByType(type);
+    }
+    Orvo::GridElement& Cell(int x, int y) const { return *board->GetElement(x, y); }
+    void Fill(int x, int y, Orvo::GridElementType type) const {
+        Cell(x, y).FillWithData(Record(type));
+    }
+
+    Orvo::GameManager* manager = nullptr;
+    Orvo::Board* board = nullptr;
+    Orvo::BlockSpawner* spawner = nullptr;
+};
+
+} // namespace test
+
+#include "app/Scenes.h"
+#include "platform/input/InputSystem.h"
+
+namespace test {
+
+// The real play scene, loaded and stepped until the game is in play, with touches driven
+// through an input system.
+struct PlayScene {
+    PlayScene() {
+        t.prefs.SetInt("prefs_shown_tutorial", 1);
+        t.world.AddFrameSystem(&input);
+        Orvo::app::RegisterScenes(t.world);
+        t.world.LoadSceneNow("GamePlay");
+        for (int i = 0; i < 1200 && !Playing(); ++i)
+            t.Step();
+    }
+    ~PlayScene() { t.world.RemoveFrameSystem(&input); }
+    static bool Playing() {
+        return Orvo::GameManager::s_InstanceExists() &&
+               Orvo::GameManager::Instance()->state() == Orvo::GameState::Playing;
+    }
+    Orvo::GameManager& manager() const { return *Orvo::GameManager::Instance(); }
+    Orvo::Board& board() const { return *manager().board(); }
+    Orvo::BlockSpawner& spawner() const { return *manager().spawner(); }
+
+    TestWorld t;
+    engine::InputSystem input;
+};
+
+} // namespace test
