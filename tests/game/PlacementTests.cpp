@@ -1,11 +1,152 @@
+// Drag and placement in the real play scene: a refused drop goes home and changes nothing,
+// a drop that completes lines scores and empties them, the last block of a tray brings three
+// new ones, and a board left without room for any offered block loses the game.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <vector>
+
+#include "blocks/Block.h"
+#include "blocks/BlockSpawner.h"
+#include "board/Board.h"
+#include "board/GridElement.h"
+#include "game/GameManager.h"
+#include "input/PlayerInput.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/core/Random.h"
+#include "platform/render/SpriteRenderer.h"
+#include "score/ScoreController.h"
+#include "sound/SoundManager.h"
 #include "support/GameFixture.h"
 
 namespace {
-TEST(PlacementTest, Explore) {
+
+using Orvo::GridElementState;
+using Orvo::GridElementType;
+
+struct PlacementTest : ::testing::Test {
+    PlacementTest() { engine::Random::Seed(99); }
+
+    void Fill(int x, int y, GridElementType type) const {
+        s.Cell(x, y).FillWithData(test::GameFixture::Record(type));
+    }
+    int Score() const { return s.manager().scoreController()->currentScore(); }
+    static int Played(const engine::AudioClip* clip) {
+        return clip ? Orvo::SoundManager::Instance()->playCount(clip->name) : -1;
+    }
+
     test::PlayScene s;
-    EXPECT_TRUE(s.Playing());
-    printf("frame %llu\n", (unsigned long long)s.t.frame());
+};
+
+TEST_F(PlacementTest, SceneReachesPlayWithAFullTray) {
+    ASSERT_TRUE(s.Playing());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NE(s.spawner().GetBlock(i), nullptr) << i;
 }
+
+TEST_F(PlacementTest, DropOverAFilledCellIsRefusedAndTheBlockGoesHome) {
+    ASSERT_TRUE(s.Playing());
+    s.spawner().ChangeBlock(0, "Block_11_2", GridElementType::Blue);
+    Fill(4, 3, GridElementType::Red);
+    Orvo::Block* block = s.spawner().GetBlock(0);
+    const engine::Vec3 home = block->originalPosition();
+    const int failed = Played(Orvo::SoundManager::Instance()->m_PlacedFailedClip);
+    const int score = Score();
+
+    s.DragTo(0, 3, 3);
+    EXPECT_NEAR(block->elements()[1]->position().x, s.Cell(4, 3).transform().position().x, 0.05f);
+    EXPECT_EQ(s.Cell(3, 3).state(), GridElementState::NORMAL);
+    s.manager().UnselectBlock(0, {}, false);
+    EXPECT_FALSE(s.manager().placingBlock());
+    EXPECT_EQ(Played(Orvo::SoundManager::Instance()->m_PlacedFailedClip), failed + 1);
+
+    s.t.Step(60);
+    EXPECT_EQ(s.spawner().GetBlock(0), block);
+    EXPECT_EQ(block->transform().position(), home);
+    EXPECT_FALSE(block->isMoving());
+    EXPECT_EQ(s.Cell(3, 3).typeData(), nullptr);
+    EXPECT_EQ(s.Cell(3, 3).m_ForegroundRenderer->sprite, nullptr);
+    EXPECT_EQ(s.Cell(4, 3).typeData(), test::GameFixture::Record(GridElementType::Red));
+    EXPECT_EQ(s.Cell(4, 3).m_ForegroundRenderer->sprite,
+              test::GameFixture::Record(GridElementType::Red)->icon);
+    EXPECT_EQ(Score(), score);
 }
+
+TEST_F(PlacementTest, DropCompletingARowAndAColumnScoresAndEmptiesBoth) {
+    ASSERT_TRUE(s.Playing());
+    for (int i = 0; i < 8; ++i) {
+        if (i != 3)
+            Fill(i, 5, GridElementType::Red);
+        if (i != 5)
+            Fill(3, i, GridElementType::Cyan);
+    }
+    Fill(0, 0, GridElementType::Yellow);
+    s.spawner().ChangeBlock(1, "Block_1", GridElementType::Green);
+    const int score = Score();
+
+    s.DragTo(1, 3, 5);
+    EXPECT_EQ(s.Cell(0, 5).state(), GridElementState::FILLED_HIGHLIGHT);
+    EXPECT_EQ(s.Cell(3, 0).m_ForegroundRenderer->sprite,
+              test::GameFixture::Record(GridElementType::Green)->icon);
+    s.manager().UnselectBlock(1, {}, false);
+    EXPECT_TRUE(s.manager().placingBlock());
+    s.Settle();
+
+    EXPECT_FALSE(s.manager().placingBlock());
+    EXPECT_EQ(Score(), score + 1 + 30);
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(s.Cell(i, 5).typeData(), nullptr) << "row cell " << i;
+        EXPECT_EQ(s.Cell(3, i).typeData(), nullptr) << "column cell " << i;
+    }
+    EXPECT_EQ(s.Cell(0, 0).typeData(), test::GameFixture::Record(GridElementType::Yellow));
+    for (int x = 0; x < 8; ++x)
+        for (int y = 0; y < 8; ++y)
+            EXPECT_EQ(s.Cell(x, y).breakingOrder, -1);
+    EXPECT_EQ(s.manager().state(), Orvo::GameState::Playing);
+}
+
+TEST_F(PlacementTest, OnlyTheThirdPlacementOfATrayBringsThreeNewBlocks) {
+    ASSERT_TRUE(s.Playing());
+    s.spawner().ChangeAllBlocks("Block_1", GridElementType::Blue);
+    std::array<Orvo::Block*, 3> tray = {s.spawner().GetBlock(0), s.spawner().GetBlock(1),
+                                        s.spawner().GetBlock(2)};
+    const int spawned = s.spawner().spawnedCount();
+    const std::array<std::array<int, 2>, 3> cells = {{{0, 0}, {2, 2}, {4, 4}}};
+
+    for (int slot = 0; slot < 2; ++slot) {
+        s.Drop(slot, cells[static_cast<size_t>(slot)][0], cells[static_cast<size_t>(slot)][1]);
+        s.Settle();
+        EXPECT_EQ(s.spawner().GetBlock(slot), nullptr) << slot;
+        for (int other = slot + 1; other < 3; ++other)
+            EXPECT_EQ(s.spawner().GetBlock(other), tray[static_cast<size_t>(other)]) << slot;
+        EXPECT_EQ(s.spawner().spawnedCount(), spawned);
+    }
+    s.Drop(2, 4, 4);
+    s.Settle();
+    for (int slot = 0; slot < 3; ++slot)
+        EXPECT_NE(s.spawner().GetBlock(slot), nullptr) << slot;
+    EXPECT_EQ(s.spawner().spawnedCount(), spawned + 3);
+    for (const auto& c : cells)
+        EXPECT_EQ(s.Cell(c[0], c[1]).typeData(), test::GameFixture::Record(GridElementType::Blue));
+    EXPECT_EQ(s.manager().state(), Orvo::GameState::Playing);
+}
+
+TEST_F(PlacementTest, PlacementLeavingNoRoomForAnyOfferedBlockLosesTheGame) {
+    ASSERT_TRUE(s.Playing());
+    for (int x = 0; x < 8; ++x)
+        for (int y = 0; y < 8; ++y)
+            if (!((x == 0 && y == 0) || (x == 1 && y == 0) || (x == 0 && y == 1)))
+                Fill(x, y, GridElementType::Pink);
+    s.spawner().ChangeBlock(0, "Block_1", GridElementType::Blue);
+    s.spawner().ChangeBlock(1, "Block_10", GridElementType::Blue);
+    s.spawner().ChangeBlock(2, "Block_10", GridElementType::Blue);
+
+    s.Drop(0, 0, 0);
+    for (int i = 0; i < 120 && s.manager().state() != Orvo::GameState::Lose; ++i)
+        s.t.Step();
+    EXPECT_EQ(s.manager().state(), Orvo::GameState::Lose);
+    EXPECT_EQ(s.Cell(0, 0).typeData(), test::GameFixture::Record(GridElementType::Blue));
+    EXPECT_FALSE(s.manager().m_Input->canTouch());
+}
+
+} // namespace

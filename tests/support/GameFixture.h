@@ -75,14 +75,18 @@ public:
 } // namespace test
 
 #include "app/Scenes.h"
+#include "blocks/Block.h"
+#include "platform/audio/SoundBank.h"
 #include "platform/input/InputSystem.h"
+#include "platform/render/Camera.h"
 
 namespace test {
 
 // The real play scene, loaded and stepped until the game is in play, with touches driven
-// through an input system.
+// through an input system and drags driven through the game manager.
 struct PlayScene {
     PlayScene() {
+        engine::SoundBank::LoadAll();
         t.prefs.SetInt("prefs_shown_tutorial", 1);
         t.world.AddFrameSystem(&input);
         Orvo::app::RegisterScenes(t.world);
@@ -91,6 +95,7 @@ struct PlayScene {
             t.Step();
     }
     ~PlayScene() { t.world.RemoveFrameSystem(&input); }
+
     static bool Playing() {
         return Orvo::GameManager::s_InstanceExists() &&
                Orvo::GameManager::Instance()->state() == Orvo::GameState::Playing;
@@ -98,6 +103,45 @@ struct PlayScene {
     Orvo::GameManager& manager() const { return *Orvo::GameManager::Instance(); }
     Orvo::Board& board() const { return *manager().board(); }
     Orvo::BlockSpawner& spawner() const { return *manager().spawner(); }
+    Orvo::GridElement& Cell(int x, int y) const { return *board().GetElement(x, y); }
+
+    static engine::Vec2 ToScreen(engine::Vec3 world) {
+        return engine::Camera::Main()->WorldToScreenPoint(world).xy();
+    }
+    engine::Vec3 SlotPosition(int slot) const {
+        return spawner().m_SpawningPositions[static_cast<size_t>(slot)]->transform().position();
+    }
+    // The finger point at which the held block of `slot`, at board size, has its first
+    // element over the centre of cell (x, y).
+    engine::Vec3 FingerOver(int slot, int x, int y) const {
+        Orvo::Block* block = spawner().GetBlock(slot);
+        engine::Vec3 offset = block->elements().front()->position() - block->transform().position();
+        engine::Vec3 finger = Cell(x, y).transform().position() - offset -
+                              engine::Vec3{0.0f, Orvo::Block::LIFT, 0.0f};
+        finger.z = 0.0f;
+        return finger;
+    }
+    // Picks up the block of `slot` and holds it with its first element over cell (x, y). The
+    // last small move is judged with the block already there.
+    void DragTo(int slot, int x, int y) {
+        Orvo::Block* block = spawner().GetBlock(slot);
+        manager().SelectBlock(slot, block->transform().position() -
+                                        engine::Vec3{0.0f, Orvo::Block::LIFT, 0.0f});
+        t.Step(15);
+        engine::Vec3 finger = FingerOver(slot, x, y);
+        manager().MoveBlock(slot, finger);
+        t.Step(20);
+        manager().MoveBlock(slot, finger + engine::Vec3{0.01f, 0.0f, 0.0f});
+    }
+    void Drop(int slot, int x, int y) {
+        DragTo(slot, x, y);
+        manager().UnselectBlock(slot, {}, false);
+    }
+    // Steps until the running placement has finished (or 5 s have passed).
+    void Settle() {
+        for (int i = 0; i < 300 && manager().placingBlock(); ++i)
+            t.Step();
+    }
 
     TestWorld t;
     engine::InputSystem input;

@@ -1,0 +1,174 @@
+#include "platform/services/Http.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <mutex>
+
+#include <curl/curl.h>
+
+#include "platform/core/MainThreadQueue.h"
+
+namespace engine {
+namespace {
+
+constexpr double MAX_TIMEOUT_SECONDS = 600.0;
+constexpr long MAX_REDIRECTS = 5;
+
+void InitCurlOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct Transfer {
+    std::string* body = nullptr;
+    std::size_t maxBytes = 0;
+    bool overflow = false;
+    const std::atomic<bool>* cancelled = nullptr;
+};
+
+size_t WriteBody(char* data, size_t size, size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    const size_t bytes = size * count;
+    if (bytes > t->maxBytes - t->body->size()) {
+        t->overflow = true;
+        return 0; // a short write aborts the transfer
+    }
+    t->body->append(data, bytes);
+    return bytes;
+}
+
+int Progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    auto* t = static_cast<Transfer*>(user);
+    return t->cancelled->load() ? 1 : 0;
+}
+
+long TimeoutMillis(double seconds) {
+    if (!(seconds > 0.0))
+        return 1; // curl reads 0 as "no timeout"
+    return static_cast<long>(std::ceil(std::min(seconds, MAX_TIMEOUT_SECONDS) * 1000.0));
+}
+
+HttpResult Perform(const HttpRequest& request, const std::atomic<bool>& cancelled) {
+    HttpResult result;
+    CURL* curl = curl_easy_init();
+    if (!curl) {
+        result.error = "cannot start an HTTP transfer";
+        return result;
+    }
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    Transfer transfer{&result.body, request.maxBytes, false, &cancelled};
+    const long timeoutMs = TimeoutMillis(request.timeoutSeconds);
+
+    curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, MAX_REDIRECTS);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBytes));
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, Progress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+    curl_easy_setopt(curl, CURLOPT_USERAGENT, "Tilvara/" TILVARA_VERSION);
+
+    const CURLcode code = curl_easy_perform(curl);
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.status);
+    curl_off_t retryAfter = 0;
+    if (curl_easy_getinfo(curl, CURLINFO_RETRY_AFTER, &retryAfter) == CURLE_OK && retryAfter > 0)
+        result.retryAfterSeconds = static_cast<double>(retryAfter);
+    curl_easy_cleanup(curl);
+
+    if (code != CURLE_OK) {
+        if (transfer.overflow || code == CURLE_FILESIZE_EXCEEDED)
+            result.error =
+                "the answer is larger than " + std::to_string(request.maxBytes) + " bytes";
+        else if (cancelled.load())
+            result.error = "the request was cancelled";
+        else
+            result.error = errorBuffer[0] ? errorBuffer : curl_easy_strerror(code);
+        result.body.clear();
+        return result;
+    }
+    if (result.status < 200 || result.status > 299) {
+        result.error = "HTTP " + std::to_string(result.status);
+        return result;
+    }
+    result.ok = true;
+    return result;
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size())
+        return false;
+    for (size_t i = 0; i < prefix.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i])
+            return false;
+    return true;
+}
+
+} // namespace
+
+HttpClient::HttpClient(MainThreadQueue& mainThread)
+    : m_MainThread(mainThread), m_Cancelled(std::make_shared<std::atomic<bool>>(false)),
+      m_Alive(std::make_shared<bool>(true)) {
+    InitCurlOnce();
+}
+
+HttpClient::~HttpClient() {
+    m_Alive.reset();
+    m_Cancelled->store(true);
+    for (Job& job : m_Jobs)
+        if (job.thread.joinable())
+            job.thread.join();
+}
+
+bool HttpClient::IsHttpUrl(std::string_view url) {
+    return StartsWithNoCase(url, "http://") || StartsWithNoCase(url, "https://");
+}
+
+void HttpClient::Get(HttpRequest request, Callback done) {
+    ReapFinished();
+    std::weak_ptr<bool> alive = m_Alive;
+    if (!IsHttpUrl(request.url)) {
+        HttpResult refused;
+        refused.error = "only http and https addresses are fetched";
+        m_MainThread.Post([alive, done = std::move(done), refused = std::move(refused)]() mutable {
+            if (alive.lock() && done)
+                done(std::move(refused));
+        });
+        return;
+    }
+    auto finished = std::make_shared<std::atomic<bool>>(false);
+    // The worker holds only shared state and the queue, which outlives this client; the
+    // callback travels back in the posted task so it is destroyed on the main thread.
+    std::thread thread([request = std::move(request), done = std::move(done), alive,
+                        cancelled = m_Cancelled, finished, queue = &m_MainThread]() mutable {
+        HttpResult result = Perform(request, *cancelled);
+        queue->Post([alive, done = std::move(done), result = std::move(result)]() mutable {
+            if (alive.lock() && done)
+                done(std::move(result));
+        });
+        finished->store(true);
+    });
+    m_Jobs.push_back({std::move(thread), std::move(finished)});
+}
+
+std::size_t HttpClient::InFlight() const {
+    return static_cast<std::size_t>(std::count_if(
+        m_Jobs.begin(), m_Jobs.end(), [](const Job& job) { return !job.finished->load(); }));
+}
+
+void HttpClient::ReapFinished() {
+    for (Job& job : m_Jobs)
+        if (job.finished->load() && job.thread.joinable())
+            job.thread.join();
+    std::erase_if(m_Jobs, [](const Job& job) { return !job.thread.joinable(); });
+}
+
+} // namespace engine

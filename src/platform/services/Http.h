@@ -1,0 +1,75 @@
+// A small HTTP GET client: each request runs over libcurl on its own worker thread, and its
+// result is delivered on the main thread through the World's main-thread queue. Only http
+// and https addresses are fetched, redirects included; bodies are capped and requests timed.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace engine {
+
+class MainThreadQueue;
+
+struct HttpRequest {
+    std::string url;
+    // The whole transfer, connection included.
+    double timeoutSeconds = 10.0;
+    // A body longer than this aborts the transfer with an error.
+    std::size_t maxBytes = 1u << 20;
+};
+
+struct HttpResult {
+    // The transfer completed with a 2xx status.
+    bool ok = false;
+    // The HTTP status, 0 when no answer arrived.
+    long status = 0;
+    std::string body;
+    // Why the request failed; empty when ok.
+    std::string error;
+    // The answer's Retry-After, in seconds from now, when it has one.
+    std::optional<double> retryAfterSeconds;
+};
+
+class HttpClient {
+public:
+    using Callback = std::function<void(HttpResult)>;
+
+    // Results are posted to `mainThread`, which must outlive this client.
+    explicit HttpClient(MainThreadQueue& mainThread);
+    // Cancels the transfers in flight and waits for their threads; results not yet
+    // delivered are dropped.
+    ~HttpClient();
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    // Starts a GET. `done` runs once, on the main thread at the start of a later frame,
+    // also when the request fails at once (an address that is not http or https).
+    void Get(HttpRequest request, Callback done);
+    // Requests whose threads have not finished yet.
+    std::size_t InFlight() const;
+
+    // Whether `url` starts with http:// or https:// (any letter case).
+    static bool IsHttpUrl(std::string_view url);
+
+private:
+    struct Job {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> finished;
+    };
+    void ReapFinished();
+
+    MainThreadQueue& m_MainThread;
+    std::shared_ptr<std::atomic<bool>> m_Cancelled;
+    // Shared with the posted results; the destructor clears it so late ones do nothing.
+    std::shared_ptr<bool> m_Alive;
+    std::vector<Job> m_Jobs;
+};
+
+} // namespace engine
