@@ -2,6 +2,7 @@
 
 #include "app/GalleryScene.h"
 #include "app/GameData.h"
+#include "app/UiBuilder.h"
 #include "blocks/BlockSpawner.h"
 #include "board/Board.h"
 #include "foundation/Preload.h"
@@ -49,35 +50,16 @@ void BuildStartup(engine::World& world) {
     world.CreateGameObject("Preload")->AddComponent<Preload>();
 }
 
-engine::RectTransform& Rect(GameObject* go) { return *go->rectTransform(); }
-
-GameObject* UIObject(engine::World& world, const char* name, engine::Transform& parent,
-                     Vec2 anchor, Vec2 position, Vec2 size) {
-    GameObject* go = world.CreateUIObject(name, &parent);
-    engine::RectTransform& rt = Rect(go);
-    rt.anchorMin = rt.anchorMax = anchor;
-    rt.anchoredPosition = position;
-    rt.sizeDelta = size;
-    return go;
-}
-
-engine::ui::Text* Label(GameObject* go, const std::string& text, float size, bool bold,
-                        engine::TextAnchor alignment) {
-    auto* t = go->AddComponent<engine::ui::Text>();
-    t->text = text;
-    t->fontSize = size;
-    t->bold = bold;
-    t->alignment = alignment;
-    t->raycastTarget = false;
-    t->shadow = true;
-    return t;
+engine::RectTransform& Rect(GameObject* go) {
+    return *go->rectTransform();
 }
 
 void BuildSound(engine::World& world) {
     GameObject* go = world.CreateGameObject("SoundManager");
     auto* sound = go->AddComponent<SoundManager>();
     auto source = [&](const char* name, bool loop, float volume) {
-        auto* s = world.CreateGameObject(name, &go->transform())->AddComponent<engine::AudioSource>();
+        auto* s =
+            world.CreateGameObject(name, &go->transform())->AddComponent<engine::AudioSource>();
         s->SetLoop(loop);
         s->SetVolume(volume);
         return s;
@@ -146,7 +128,8 @@ void BuildGamePlay(engine::World& world) {
     };
     Vec2 hit{number(tray["hitArea"], 0, 3.0f), number(tray["hitArea"], 1, 3.0f)};
     for (int i = 0; i < 3; ++i) {
-        GameObject* slot = world.CreateGameObject("Slot " + std::to_string(i + 1), &spawnerObject->transform());
+        GameObject* slot =
+            world.CreateGameObject("Slot " + std::to_string(i + 1), &spawnerObject->transform());
         const auto& p = tray["slots"][static_cast<size_t>(i)];
         slot->transform().localPosition = {number(p, 0, 0.0f), number(p, 1, 0.0f), 0};
         slot->SetTag(PlayerInput::SELECTION_AREA_TAGS[i]);
@@ -165,22 +148,23 @@ void BuildGamePlay(engine::World& world) {
     GameObject* safe = world.CreateUIObject("SafeArea", &canvasObject->transform());
     Rect(safe).Stretch();
     const nlohmann::json& labels = layout["scoreLabels"];
-    auto* current = Label(UIObject(world, "Score", safe->transform(), {0.5f, 1.0f},
-                                   {0, labels.value("currentY", -250.0f)}, {700, 170}),
-                          "0", labels.value("currentSize", 120.0f), true, engine::TextAnchor::MiddleCenter);
-    GameObject* best = UIObject(world, "HighScore", safe->transform(), {0.0f, 1.0f},
-                                {labels.value("highX", 40.0f) + 30, labels.value("highY", -60.0f)}, {60, 60});
+    auto* current = ui::Label(ui::Rect(world, "Score", safe->transform(), {0.5f, 1.0f},
+                                       {0, labels.value("currentY", -250.0f)}, {700, 170}),
+                              "0", labels.value("currentSize", 120.0f), true, Color::White(),
+                              engine::TextAnchor::MiddleCenter);
+    GameObject* best =
+        ui::Rect(world, "HighScore", safe->transform(), {0.0f, 1.0f},
+                 {labels.value("highX", 40.0f) + 30, labels.value("highY", -60.0f)}, {60, 60});
     Rect(best).pivot = {0.0f, 0.5f};
     auto* star = best->AddComponent<engine::ui::Image>();
     star->sprite = data.sprites.Get("icon_star");
     star->color = Color::FromHex(0xF6C531);
     star->raycastTarget = false;
-    GameObject* bestTextObject = UIObject(world, "HighScoreText", best->transform(), {1.0f, 0.5f},
-                                          {14, 0}, {400, 70});
+    GameObject* bestTextObject =
+        ui::Rect(world, "HighScoreText", best->transform(), {1.0f, 0.5f}, {14, 0}, {400, 70});
     Rect(bestTextObject).pivot = {0.0f, 0.5f};
-    auto* bestText = Label(bestTextObject, "0", labels.value("highSize", 46.0f), true,
-                           engine::TextAnchor::MiddleLeft);
-    bestText->color = Color::FromHex(0xF6C531);
+    auto* bestText = ui::Label(bestTextObject, "0", labels.value("highSize", 46.0f), true,
+                               Color::FromHex(0xF6C531), engine::TextAnchor::MiddleLeft);
 
     GameObject* scoreObject = world.CreateGameObject("ScoreController");
     auto* score = scoreObject->AddComponent<ScoreController>();
@@ -188,7 +172,8 @@ void BuildGamePlay(engine::World& world) {
     score->m_HighScoreText = bestText;
     score->m_ScorePrefab = &data.scorePrefab;
     score->m_HighlightTextPrefab = &data.praisePrefab;
-    score->m_CoolSprite = score->m_GoodSprite = score->m_ExcellentSprite = data.sprites.Get("icon_star");
+    score->m_CoolSprite = score->m_GoodSprite = score->m_ExcellentSprite =
+        data.sprites.Get("icon_star");
 
     GameObject* loadingObject = world.CreateUIObject("Loading", &canvasObject->transform());
     Rect(loadingObject).Stretch();
@@ -196,12 +181,15 @@ void BuildGamePlay(engine::World& world) {
     GameObject* overlay = world.CreateUIObject("Overlay", &loadingObject->transform());
     Rect(overlay).Stretch();
     overlay->AddComponent<engine::ui::Image>()->color = camera->backgroundColor;
-    Label(UIObject(world, "Title", overlay->transform(), {0.5f, 0.5f}, {0, 220}, {900, 200}),
-          "Tilvara", 150, true, engine::TextAnchor::MiddleCenter);
-    auto* tagline = Label(UIObject(world, "Tagline", overlay->transform(), {0.5f, 0.5f}, {0, 90}, {900, 80}),
-                          "fill a line, clear the board", 46, false, engine::TextAnchor::MiddleCenter);
+    ui::Label(ui::Rect(world, "Title", overlay->transform(), {0.5f, 0.5f}, {0, 220}, {900, 200}),
+              "Tilvara", 150, true, Color::White(), engine::TextAnchor::MiddleCenter);
+    auto* tagline = ui::Label(
+        ui::Rect(world, "Tagline", overlay->transform(), {0.5f, 0.5f}, {0, 90}, {900, 80}),
+        "fill a line, clear the board", 46, false, Color::White(),
+        engine::TextAnchor::MiddleCenter);
     tagline->color = Color::FromHex(0xA9B1D6);
-    GameObject* barBack = UIObject(world, "Bar", overlay->transform(), {0.5f, 0.5f}, {0, -60}, {640, 40});
+    GameObject* barBack =
+        ui::Rect(world, "Bar", overlay->transform(), {0.5f, 0.5f}, {0, -60}, {640, 40});
     auto* back = barBack->AddComponent<engine::ui::Image>();
     back->sprite = data.sprites.Get("panel");
     back->type = engine::ui::Image::Type::Sliced;

@@ -30,7 +30,8 @@ Board* TheBoard() {
 }
 
 // A saved tray: an object with an optional "blocks" array of objects holding an optional
-// text "id" and 32-bit integer "type", and an optional 32-bit integer "spawnedCount".
+// text "id" and 32-bit integer "type", and an optional 32-bit integer "spawnedCount" that is
+// not negative (a negative count would block every kind of the draw until it reached 0).
 bool ValidateSavedTray(const nlohmann::json& root, std::string& error) {
     if (!root.is_object()) {
         error = "the root is not an object";
@@ -38,6 +39,10 @@ bool ValidateSavedTray(const nlohmann::json& root, std::string& error) {
     }
     if (!json::OptionalInt32(root, "spawnedCount")) {
         error = "\"spawnedCount\" is not a 32-bit integer";
+        return false;
+    }
+    if (json::MemberInt(root, "spawnedCount", 0) < 0) {
+        error = "\"spawnedCount\" is negative";
         return false;
     }
     auto blocks = root.find("blocks");

@@ -338,6 +338,7 @@ TEST_F(SpawnerTest, DamagedSavedTrayOffersThreeNewBlocksWithOneErrorLine) {
         {"type is not whole", R"({"blocks":[{"id":"Block_9","type":2.5}]})", 3},
         {"type beyond 32 bits", R"({"blocks":[{"id":"Block_9","type":2147483648}]})", 3},
         {"spawnedCount is a text", R"({"blocks":[)" + block + R"(],"spawnedCount":"14"})", 3},
+        {"spawnedCount is negative", R"({"blocks":[)" + block + R"(],"spawnedCount":-40})", 3},
         {"every slot empty",
          R"({"blocks":[{"id":"","type":-1},{"id":"","type":-1},{"id":"","type":-1}],"spawnedCount":7})",
          10},

@@ -44,32 +44,44 @@ TEST_F(PlacementTest, SceneReachesPlayWithAFullTray) {
         EXPECT_NE(s.spawner().GetBlock(i), nullptr) << i;
 }
 
-TEST_F(PlacementTest, DropOverAFilledCellIsRefusedAndTheBlockGoesHome) {
+TEST_F(PlacementTest, DropOverAFilledCellOrPartlyOffTheBoardIsRefusedAndTheBlockGoesHome) {
     ASSERT_TRUE(s.Playing());
-    s.spawner().ChangeBlock(0, "Block_11_2", GridElementType::Blue);
+    struct Case {
+        const char* name;
+        int x;
+        int y;
+    };
+    // A two-cell block across; (4, 3) is filled.
     Fill(4, 3, GridElementType::Red);
-    Orvo::Block* block = s.spawner().GetBlock(0);
-    const engine::Vec3 home = block->originalPosition();
-    const int failed = Played(Orvo::SoundManager::Instance()->m_PlacedFailedClip);
-    const int score = Score();
+    for (Case c : {Case{"second element over a filled cell", 3, 3},
+                   Case{"second element off the board", 7, 3}}) {
+        SCOPED_TRACE(c.name);
+        s.spawner().ChangeBlock(0, "Block_11_2", GridElementType::Blue);
+        s.t.Step(15);
+        Orvo::Block* block = s.spawner().GetBlock(0);
+        const engine::Vec3 home = block->originalPosition();
+        const int failed = Played(Orvo::SoundManager::Instance()->m_PlacedFailedClip);
+        const int score = Score();
 
-    s.DragTo(0, 3, 3);
-    EXPECT_NEAR(block->elements()[1]->position().x, s.Cell(4, 3).transform().position().x, 0.05f);
-    EXPECT_EQ(s.Cell(3, 3).state(), GridElementState::NORMAL);
-    s.manager().UnselectBlock(0, {}, false);
-    EXPECT_FALSE(s.manager().placingBlock());
-    EXPECT_EQ(Played(Orvo::SoundManager::Instance()->m_PlacedFailedClip), failed + 1);
+        s.DragTo(0, c.x, c.y);
+        EXPECT_NEAR(block->elements()[0]->position().x, s.Cell(c.x, c.y).transform().position().x,
+                    0.05f);
+        EXPECT_EQ(s.Cell(c.x, c.y).state(), GridElementState::NORMAL);
+        s.manager().UnselectBlock(0, {}, false);
+        EXPECT_FALSE(s.manager().placingBlock());
+        EXPECT_EQ(Played(Orvo::SoundManager::Instance()->m_PlacedFailedClip), failed + 1);
 
-    s.t.Step(60);
-    EXPECT_EQ(s.spawner().GetBlock(0), block);
-    EXPECT_EQ(block->transform().position(), home);
-    EXPECT_FALSE(block->isMoving());
-    EXPECT_EQ(s.Cell(3, 3).typeData(), nullptr);
-    EXPECT_EQ(s.Cell(3, 3).m_ForegroundRenderer->sprite, nullptr);
-    EXPECT_EQ(s.Cell(4, 3).typeData(), test::GameFixture::Record(GridElementType::Red));
-    EXPECT_EQ(s.Cell(4, 3).m_ForegroundRenderer->sprite,
-              test::GameFixture::Record(GridElementType::Red)->icon);
-    EXPECT_EQ(Score(), score);
+        s.t.Step(60);
+        EXPECT_EQ(s.spawner().GetBlock(0), block);
+        EXPECT_EQ(block->transform().position(), home);
+        EXPECT_FALSE(block->isMoving());
+        EXPECT_EQ(s.Cell(c.x, c.y).typeData(), nullptr);
+        EXPECT_EQ(s.Cell(c.x, c.y).m_ForegroundRenderer->sprite, nullptr);
+        EXPECT_EQ(s.Cell(4, 3).typeData(), test::GameFixture::Record(GridElementType::Red));
+        EXPECT_EQ(s.Cell(4, 3).m_ForegroundRenderer->sprite,
+                  test::GameFixture::Record(GridElementType::Red)->icon);
+        EXPECT_EQ(Score(), score);
+    }
 }
 
 TEST_F(PlacementTest, DropCompletingARowAndAColumnScoresAndEmptiesBoth) {

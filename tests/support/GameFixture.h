@@ -1,16 +1,21 @@
-// A board and a tray of the play scene without the rest of it: a game manager that only
-// carries the colour records, the board and the spawner (its own frame work is off), a board
-// of real cells configured over its eight frames, and a spawner with three spawning positions.
+// Two fixtures for the play tests. GameFixture: a board and a tray without the rest of the
+// scene (a game manager that only carries the colour records, the board and the spawner, a
+// board of real cells, a spawner with three spawning positions). PlayScene: the real scene.
 #pragma once
 
 #include <ostream>
 
 #include "app/GameData.h"
+#include "app/Scenes.h"
+#include "blocks/Block.h"
 #include "blocks/BlockSpawner.h"
 #include "board/Board.h"
 #include "board/GridElement.h"
 #include "game/GameManager.h"
+#include "platform/audio/SoundBank.h"
 #include "platform/core/GameObject.h"
+#include "platform/input/InputSystem.h"
+#include "platform/render/Camera.h"
 #include "support/TestWorld.h"
 
 namespace Orvo {
@@ -73,12 +78,6 @@ public:
 };
 
 } // namespace test
-
-#include "app/Scenes.h"
-#include "blocks/Block.h"
-#include "platform/audio/SoundBank.h"
-#include "platform/input/InputSystem.h"
-#include "platform/render/Camera.h"
 
 namespace test {
 
