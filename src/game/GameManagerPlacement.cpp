@@ -124,6 +124,10 @@ void GameManager::MoveBackBlock(int index) {
     Block* block = m_Spawner ? m_Spawner->GetBlock(index) : nullptr;
     if (!block)
         return;
+    // The block of a running placement belongs to it: sent home, it would never reach its
+    // cells, the placement would never end and every later drop would be refused.
+    if (m_PlacingBlock && m_Pending.active && !m_Pending.despawned && index == m_Pending.slot)
+        return;
     UnhighlightCheckingElements();
     block->MoveBack();
     m_CheckingElements.clear();
@@ -157,6 +161,9 @@ bool GameManager::CheckAvailableSpaceForBlocks() {
 
 engine::Sequence GameManager::DoPlaceBlock(int index) {
     std::vector<GridElement*> cells = m_CheckingElements;
+    // The line count is the placement's own: sending the other blocks home (on a focus
+    // return, say) resets the drag's count while the waves still have to score.
+    const int32_t brokenLines = m_BrokenLines;
     m_CheckingElements.clear();
     for (GridElement* cell : cells)
         cell->Unhighlight();
@@ -166,7 +173,7 @@ engine::Sequence GameManager::DoPlaceBlock(int index) {
     if (m_WillBreakElements.empty())
         SoundManager::Instance()->PlayPlacedBlock();
     else
-        SoundManager::Instance()->PlayBreakMultipleBlocks(m_BrokenLines);
+        SoundManager::Instance()->PlayBreakMultipleBlocks(brokenLines);
 
     Block* block = m_Spawner ? m_Spawner->GetBlock(index) : nullptr;
     if (!block || cells.empty()) {
@@ -177,7 +184,7 @@ engine::Sequence GameManager::DoPlaceBlock(int index) {
     const GridElementTypeData* typeData = block->typeData();
     const int32_t elementPoints = static_cast<int32_t>(block->elements().size());
     const int32_t linePoints =
-        m_WillBreakElements.empty() ? 0 : ScoreController::GetScoreByBrokenRowColCount(m_BrokenLines);
+        m_WillBreakElements.empty() ? 0 : ScoreController::GetScoreByBrokenRowColCount(brokenLines);
     m_Pending.active = true;
     m_Pending.slot = index;
     m_Pending.despawned = false;
@@ -228,13 +235,13 @@ engine::Sequence GameManager::DoPlaceBlock(int index) {
         co_await engine::WaitSeconds(0.1);
     } else {
         if ((score = m_Score.Get())) {
-            score->AddScoreText(m_BrokenLines, target,
+            score->AddScoreText(brokenLines, target,
                                 typeData ? typeData->type : GridElementType::Gray);
             score->SetPendingPoints(0);
             // Praise for two lines or more: a player enjoys seeing a big combo named.
-            score->AddHighlightText(m_BrokenLines);
+            score->AddHighlightText(brokenLines);
         }
-        if (m_BrokenLines > 1)
+        if (brokenLines > 1)
             SoundManager::Instance()->PlayVoice();
         std::stable_sort(m_WillBreakElements.begin(), m_WillBreakElements.end(),
                          [](const GridElement* a, const GridElement* b) {
