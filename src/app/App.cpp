@@ -27,6 +27,9 @@
 #include "platform/render/Image.h"
 #include "platform/render/Png.h"
 #include "platform/services/DesktopFirebase.h"
+#include "platform/services/DesktopLocalNotifications.h"
+#include "platform/services/DesktopRemoteConfig.h"
+#include "remoteconfig/RemoteConfigure.h"
 #include "platform/services/Services.h"
 
 namespace Orvo::app {
@@ -40,6 +43,7 @@ void DeclareSettings() {
                       "the readiness status the analytics service answers");
     Settings::Declare("facebook_ready_seconds", 0.1,
                       "seconds of game time until the Facebook service is initialised");
+    DeclareRemoteConfigSettings();
 }
 
 // Everything one run owns, torn down in reverse order of creation.
@@ -47,6 +51,8 @@ struct Runtime {
     std::unique_ptr<engine::FilePrefsStore> prefs;
     std::unique_ptr<engine::DesktopFirebase> firebase;
     std::unique_ptr<engine::DesktopFacebook> facebook;
+    std::unique_ptr<engine::DesktopLocalNotifications> notifications;
+    std::unique_ptr<engine::DesktopRemoteConfig> remoteConfig;
     std::unique_ptr<engine::Mixer> mixer;
     std::unique_ptr<engine::SdlAudio> audio;
     std::unique_ptr<engine::Backend> backend;
@@ -54,6 +60,9 @@ struct Runtime {
     std::unique_ptr<engine::World> world;
 
     ~Runtime() {
+        // The remote configuration's worker posts into the world's queue: it goes first.
+        engine::Services::Current().remoteConfig = nullptr;
+        remoteConfig.reset();
         world.reset();
         input.reset();
         audio.reset();
@@ -159,6 +168,13 @@ int RunApp(const std::vector<std::string>& args) {
     engine::Services& services = engine::Services::Current();
     services.firebase = rt.firebase.get();
     services.facebook = rt.facebook.get();
+    rt.notifications = std::make_unique<engine::DesktopLocalNotifications>(dataDir);
+    rt.notifications->SetOpenedFromNotification(o.fromNotification);
+    services.notifications = rt.notifications.get();
+    engine::DesktopRemoteConfig::Options remoteOptions;
+    remoteOptions.url = engine::Settings::GetString("remote_config_url");
+    rt.remoteConfig = std::make_unique<engine::DesktopRemoteConfig>(world.mainThread(), remoteOptions);
+    services.remoteConfig = rt.remoteConfig.get();
     services.dataDir = dataDir;
 
     world.LoadSceneNow(startScene);

@@ -2,6 +2,7 @@
 
 #include "app/GalleryScene.h"
 #include "app/GameData.h"
+#include "app/TutorialLayer.h"
 #include "app/UiBuilder.h"
 #include "blocks/BlockSpawner.h"
 #include "board/Board.h"
@@ -175,6 +176,11 @@ void BuildGamePlay(engine::World& world) {
     score->m_CoolSprite = score->m_GoodSprite = score->m_ExcellentSprite =
         data.sprites.Get("icon_star");
 
+    // The tutorial's layer draws over the play UI and under the loading overlay, which is
+    // still up while the first step is set.
+    auto* tutorial = world.CreateGameObject("Tutorial")->AddComponent<TutorialController>();
+    BuildTutorialLayer(world, canvasObject->transform(), *tutorial);
+
     GameObject* loadingObject = world.CreateUIObject("Loading", &canvasObject->transform());
     Rect(loadingObject).Stretch();
     auto* loading = loadingObject->AddComponent<GUILoading>();
@@ -204,7 +210,6 @@ void BuildGamePlay(engine::World& world) {
     loading->m_Container = overlay;
     loading->m_ProgressImage = fill;
 
-    auto* tutorial = world.CreateGameObject("Tutorial")->AddComponent<TutorialController>();
     auto* menu = world.CreateGameObject("MenuBar")->AddComponent<MenuBar>();
     auto* home = world.CreateGameObject("Home")->AddComponent<GUIHome>();
     auto* gameOver = world.CreateGameObject("GameOver")->AddComponent<GUIGameOver>();

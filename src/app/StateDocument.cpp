@@ -5,12 +5,14 @@
 #include "blocks/BlockSpawner.h"
 #include "board/Board.h"
 #include "game/GameManager.h"
+#include "notifications/NotificationController.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/prefs/PrefsStore.h"
 #include "platform/services/Firebase.h"
 #include "platform/services/Services.h"
 #include "score/ScoreController.h"
+#include "tutorial/TutorialController.h"
 
 namespace Orvo::app {
 namespace {
@@ -49,6 +51,10 @@ void AddGame(nlohmann::json& doc) {
     doc["highScore"] = score ? score->highScore() : 0;
     doc["placedBlockCount"] = gm->placedBlockCount();
     doc["losingScore"] = gm->losingScore;
+    doc["firebaseInitialized"] = gm->firebaseInitialized();
+    TutorialController* tutorial = gm->tutorialController();
+    doc["tutorialStep"] = tutorial ? tutorial->currentStep() : 0;
+    doc["screens"]["tutorial"] = tutorial && tutorial->isShown();
     nlohmann::json kinds = nlohmann::json::array();
     const GameData& data = GameData::Get();
     for (size_t i = 0; i < data.kinds.size() && i < data.blocks.blocks.size(); ++i) {
@@ -81,6 +87,7 @@ nlohmann::json BuildStateDocument(engine::World& world) {
         services.facebook ? nlohmann::json(services.facebook->events()) : nlohmann::json::array();
     doc["analytics"] = std::move(analytics);
     AddGame(doc);
+    doc["notifications"] = DescribeNotifications();
     return doc;
 }
 

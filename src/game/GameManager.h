@@ -66,6 +66,7 @@ public:
     }
     const ScoreColorConfigures* scoreColorConfigures() const { return m_ScoreColorConfigures; }
     ScoreController* scoreController() const { return m_Score.Get(); }
+    TutorialController* tutorialController() const { return m_Tutorial.Get(); }
     int32_t losingScore = 0;
     ScreenType screenType() const { return m_ScreenType; }
     void SetScreenType(ScreenType type) { m_ScreenType = type; }

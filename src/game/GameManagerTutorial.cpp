@@ -10,6 +10,7 @@
 #include "game/GameManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Canvas.h"
 #include "tutorial/TutorialController.h"
 #include "tutorial/TutorialData.h"
 
@@ -75,6 +76,11 @@ float GameManager::UnitToPixel(float unit) const {
     const engine::Camera* camera = engine::Camera::Main();
     if (!camera || camera->orthographicSize <= 0.0f)
         return unit;
+    // World units to canvas units. On phones the canvas is 1080 wide and this equals
+    // (1080 / aspect) * 0.5 * unit / size; a canvas matched by height (tablets) is not 1080
+    // wide, and the frame must still cover its cells there.
+    if (const engine::Canvas* canvas = engine::Canvas::Main(); canvas && canvas->scaleFactor() > 0.0f)
+        return camera->PixelsPerUnit(canvas->screenSize().y) / canvas->scaleFactor() * unit;
     return (1080.0f / camera->aspect()) * 0.5f * unit / camera->orthographicSize;
 }
 

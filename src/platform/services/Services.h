@@ -9,11 +9,15 @@ namespace engine {
 
 class Firebase;
 class Facebook;
+class LocalNotifications;
 class PrefsStore;
+class RemoteConfig;
 
 struct Services {
     Firebase* firebase = nullptr;
     Facebook* facebook = nullptr;
+    LocalNotifications* notifications = nullptr;
+    RemoteConfig* remoteConfig = nullptr;
     std::filesystem::path dataDir;
 
     static Services& Current();

@@ -1,0 +1,43 @@
+// The local wall-clock date and time: the one place the game reads them (to schedule its
+// reminders). Tests and scripted runs can fix the clock. Date arithmetic works on the
+// calendar alone, so it needs no time-zone rules and cannot fail.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// A local calendar date and time of day, to the second.
+struct LocalDateTime {
+    int year = 1970;
+    int month = 1; // 1 to 12
+    int day = 1;   // 1 to the month's length
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+
+    bool operator==(const LocalDateTime&) const = default;
+};
+
+class Clock {
+public:
+    // The current local date and time, or the fixed one when set.
+    static LocalDateTime Now();
+    // Fixes what Now() answers; none returns to the system's clock.
+    static void SetFixed(std::optional<LocalDateTime> fixed);
+
+    // The same time of day `days` calendar days later (earlier when negative).
+    static LocalDateTime AddDays(const LocalDateTime& t, int days);
+    // 0 for Sunday to 6 for Saturday.
+    static int DayOfWeek(const LocalDateTime& t);
+    // A real calendar date with a time of day from 00:00:00 to 23:59:59.
+    static bool IsValid(const LocalDateTime& t);
+    // "YYYY-MM-DDTHH:MM:SS", and its reverse (none unless the text is exactly that form and
+    // names a valid date and time).
+    static std::string FormatIso(const LocalDateTime& t);
+    static std::optional<LocalDateTime> ParseIso(std::string_view text);
+};
+
+} // namespace engine
