@@ -5,13 +5,20 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/input/EventSystem.h"
+#include "platform/pool/Prefab.h"
 #include "platform/render/Button.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Canvas.h"
+#include "platform/render/CanvasGroup.h"
 #include "platform/render/SpriteLibrary.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/ui/Image.h"
 #include "platform/render/ui/Text.h"
+#include "screenmgr/CancelTrigger.h"
+#include "screenmgr/GUIBasePopup.h"
+#include "screenmgr/Guard.h"
+#include "screenmgr/ScreenManager.h"
 
 namespace Orvo::app {
 namespace {
@@ -25,6 +32,10 @@ using engine::World;
 const Color BACKGROUND = Color::FromHex(0x1B1F3B);
 const Color CARD = Color::FromHex(0x272C52);
 const Color LABEL = Color::FromHex(0xAEB6E0);
+const Color POPUP_PANEL = Color::FromHex(0x343B70);
+const Color POPUP_ACCENT = Color::FromHex(0xF6C531);
+const Color OK_GREEN = Color::FromHex(0x4CC466);
+const Color SHOW_BLUE = Color::FromHex(0x34A6F4);
 
 // A UI object anchored at `anchor` of its parent, its centre `offset` canvas units from it.
 GameObject* MakeUi(World& world, const std::string& name, Transform& parent, Vec2 anchor,
@@ -155,6 +166,108 @@ void BuildWorldTiles(World& world, const engine::SpriteLibrary& library) {
     place("hand", {0.5f, -6.35f}, 5);
 }
 
+// Closes `popup` when it is the manager's current screen; a failure is logged, never thrown.
+void ClosePopup(const engine::Ref<GUIBasePopup>& popup) {
+    ScreenMgr::RunGuarded("Gallery popup", [&popup] {
+        ScreenMgr::ScreenManager* manager = popup ? popup->screenManager.Get() : nullptr;
+        if (manager && manager->Current == popup.Get())
+            manager->Hide();
+    });
+}
+
+// Slides in from well above the canvas, so that none of the panel shows before it moves.
+const PopupAnimationConfigures GALLERY_POPUP_MOTION{
+    {0.0f, 1500.0f}, {0.0f, 40.0f}, engine::Ease::OutBack, engine::Ease::InBack, 0.7f, 0.25f};
+
+// The demonstration popup: a full-screen shadow, and a rounded panel with a star badge, a
+// title, a message, a close icon and an OK button.
+GameObject* BuildGalleryPopup(World& world, Transform* parent) {
+    const engine::SpriteLibrary& library = engine::SpriteLibrary::Default();
+    GameObject* root = world.CreateUIObject(GALLERY_POPUP, parent);
+    root->rectTransform()->Stretch();
+    root->AddComponent<engine::CanvasGroup>();
+    // The shadow: the image on the popup's own object, faded in to its designer alpha.
+    auto* shadow = root->AddComponent<engine::ui::Image>();
+    shadow->color = Color{0.02f, 0.03f, 0.09f, 0.62f};
+    auto* popup = root->AddComponent<GUIBasePopup>();
+    root->AddComponent<ScreenMgr::CancelTrigger>();
+    popup->layerPriority = ScreenMgr::LayerPriority::Popup;
+    popup->configures = &GALLERY_POPUP_MOTION;
+
+    GameObject* content = MakeUi(world, "Content", root->transform(), {0.5f, 0.5f},
+                                 GALLERY_POPUP_MOTION.endPos, {840, 700});
+    popup->popupContent = content;
+    AddImage(content, library.Get("panel"), POPUP_PANEL, true);
+    GameObject* inner =
+        MakeUi(world, "Inner", content->transform(), {0.5f, 0.5f}, {0, -85}, {760, 430});
+    AddImage(inner, library.Get("panel"), CARD, true);
+
+    GameObject* badge =
+        MakeUi(world, "Badge", content->transform(), {0.5f, 1.0f}, {0, 0}, {180, 180});
+    AddImage(badge, library.Get("circle"), POPUP_ACCENT);
+    GameObject* star = MakeUi(world, "Star", badge->transform(), {0.5f, 0.5f}, {0, 2}, {104, 104});
+    AddImage(star, library.Get("icon_star"), Color::White());
+
+    GameObject* title =
+        MakeUi(world, "Title", content->transform(), {0.5f, 1.0f}, {0, -150}, {760, 90});
+    AddText(title, "Well done!", 70, true, Color::White())->shadow = true;
+    GameObject* message =
+        MakeUi(world, "Message", inner->transform(), {0.5f, 0.5f}, {0, 78}, {720, 140});
+    AddText(message, "This popup slid in over\nits shadow. OK slides it out.", 38, false, LABEL);
+
+    GameObject* close = MakeUi(world, "GalleryPopupClose", content->transform(), {1.0f, 1.0f},
+                               {-58, -58}, {72, 72});
+    AddImage(close, library.Get("icon_close"), LABEL);
+    close->GetComponent<engine::ui::Image>()->raycastTarget = true;
+    close->AddComponent<engine::Button>()->AddListener(
+        [ref = engine::Ref<GUIBasePopup>(popup)] { ClosePopup(ref); });
+
+    GameObject* ok =
+        MakeUi(world, "GalleryPopupOK", inner->transform(), {0.5f, 0.0f}, {0, 112}, {380, 124});
+    AddImage(ok, library.Get("panel"), OK_GREEN, true);
+    auto* okButton = ok->AddComponent<engine::Button>();
+    okButton->AddListener([ref = engine::Ref<GUIBasePopup>(popup)] { ClosePopup(ref); });
+    ok->AddComponent<ScreenMgr::CancelTrigger>();
+    GameObject* okLabel = MakeUi(world, "Label", ok->transform(), {0.5f, 0.5f}, {0, 4}, {360, 110});
+    auto* okText = AddText(okLabel, "OK", 54, true, Color::White());
+    okText->shadow = true;
+    okText->shadowColor = Color{0.1f, 0.35f, 0.15f, 0.6f};
+    popup->cancelSelection = okButton;
+    popup->defaultSelection = okButton;
+    return root;
+}
+
+const engine::Prefab GALLERY_POPUP_PREFAB{GALLERY_POPUP, BuildGalleryPopup};
+
+// A screen manager over the whole canvas, drawn above the rest, with the popup registered,
+// and the button that queues it.
+void BuildScreens(World& world, Transform& canvas, const engine::SpriteLibrary& library) {
+    GameObject* screens = world.CreateUIObject("ScreenManager", &canvas);
+    screens->rectTransform()->Stretch();
+    auto* manager = screens->AddComponent<ScreenMgr::ScreenManager>();
+    GameObject* popup = GALLERY_POPUP_PREFAB.Instantiate(world, &screens->transform());
+    popup->GetComponent<GUIBasePopup>()->prefab = &GALLERY_POPUP_PREFAB;
+
+    GameObject* show =
+        MakeUi(world, "GalleryShowPopup", canvas, {0.5f, 1.0f}, {340, -848}, {320, 150});
+    AddImage(show, library.Get("panel"), SHOW_BLUE, true);
+    show->AddComponent<engine::Button>()->AddListener(
+        [ref = engine::Ref<ScreenMgr::ScreenManager>(manager)] {
+            ScreenMgr::RunGuarded("Gallery show popup", [&ref] {
+                if (ref)
+                    ref->AddPopup(GALLERY_POPUP, ScreenMgr::ScreenManager::PopupAction::NORMAL);
+            });
+        });
+    GameObject* label = MakeUi(world, "Label", show->transform(), {0.5f, 0.5f}, {0, 4}, {300, 130});
+    auto* text = AddText(label, "Show popup", 44, true, Color::White());
+    text->shadow = true;
+    text->shadowColor = Color{0.05f, 0.25f, 0.45f, 0.6f};
+    // The manager's UI selection needs an event system; scripted clicks go through it too.
+    world.CreateGameObject("EventSystem")->AddComponent<engine::EventSystem>();
+    // The button is drawn below the screen manager, so that the popup's shadow covers it.
+    screens->transform().SetAsLastSibling();
+}
+
 } // namespace
 
 void BuildGallery(World& world) {
@@ -177,6 +290,7 @@ void BuildGallery(World& world) {
     BuildSpriteGrid(world, canvas, library);
     BuildControls(world, canvas, library);
     BuildWorldTiles(world, library);
+    BuildScreens(world, canvas, library);
 }
 
 } // namespace Orvo::app

@@ -22,6 +22,7 @@
 #include "platform/render/ui/Text.h"
 #include "score/ScoreController.h"
 #include "screenmgr/CanvasResize.h"
+#include "screenmgr/ScreenManager.h"
 #include "screenmgr/MultipleResolutionCamera.h"
 #include "screens/GUIGameOver.h"
 #include "screens/GUIHome.h"
@@ -146,6 +147,7 @@ void BuildGamePlay(engine::World& world) {
     GameObject* canvasObject = world.CreateUIObject("Canvas");
     canvasObject->AddComponent<engine::Canvas>();
     canvasObject->AddComponent<ScreenMgr::CanvasResize>();
+    canvasObject->AddComponent<ScreenMgr::ScreenManager>();
     GameObject* safe = world.CreateUIObject("SafeArea", &canvasObject->transform());
     Rect(safe).Stretch();
     const nlohmann::json& labels = layout["scoreLabels"];

@@ -12,6 +12,7 @@
 #include "platform/services/Firebase.h"
 #include "platform/services/Services.h"
 #include "score/ScoreController.h"
+#include "screenmgr/ScreenManagerState.h"
 #include "tutorial/TutorialController.h"
 
 namespace Orvo::app {
@@ -88,6 +89,7 @@ nlohmann::json BuildStateDocument(engine::World& world) {
     doc["analytics"] = std::move(analytics);
     AddGame(doc);
     doc["notifications"] = DescribeNotifications();
+    doc["screenManager"] = ScreenMgr::DescribeScreenManager();
     return doc;
 }
 

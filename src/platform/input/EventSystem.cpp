@@ -85,6 +85,9 @@ void EventSystem::OnDisable() {
 }
 
 void EventSystem::Update() {
+    // The back key is the cancel button of whatever is selected, as on a phone.
+    if (Input::backKeyUp())
+        Cancel();
     const int count = Input::touchCount();
     if (m_PointerFinger >= 0) {
         const Touch* pointer = nullptr;
