@@ -1,5 +1,6 @@
 #include "app/AutoPlayer.h"
 
+#include <algorithm>
 #include <array>
 
 #include "app/DragDriver.h"
@@ -10,6 +11,7 @@
 #include "game/GameManager.h"
 #include "input/PlayerInput.h"
 #include "screens/GUIGameOver.h"
+#include "tutorial/TutorialData.h"
 
 namespace Orvo::app {
 namespace {
@@ -55,6 +57,31 @@ bool AutoPlayer::ChooseMove(int& slot, int& cellX, int& cellY) const {
     BlockSpawner* spawner = gm->spawner();
     if (!board || !spawner)
         return false;
+    // A tutorial step takes its block onto exactly its target cells.
+    if (const TutorialData* step = gm->currentTutorialData()) {
+        const auto& targets = step->targetPositions;
+        for (int s = 0; s < BlockSpawner::SLOT_COUNT; ++s) {
+            Block* block = spawner->GetBlock(s);
+            if (!block)
+                continue;
+            const auto& offsets = block->relativeGridCoordinates();
+            for (const GridCoordinate& anchor : targets) {
+                bool covers = offsets.size() == targets.size();
+                for (const GridCoordinate& d : offsets) {
+                    GridCoordinate c{anchor.x + d.x, anchor.y + d.y};
+                    covers = covers && std::any_of(targets.begin(), targets.end(),
+                                                   [c](const GridCoordinate& t) { return t == c; });
+                }
+                if (covers) {
+                    slot = s;
+                    cellX = anchor.x;
+                    cellY = anchor.y;
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
     Grid grid{};
     for (int x = 0; x < 8; ++x)
         for (int y = 0; y < 8; ++y) {
