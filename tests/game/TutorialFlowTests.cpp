@@ -21,9 +21,11 @@ using namespace Orvo;
 struct FirstGame {
     explicit FirstGame(engine::MemoryPrefsStore* keep = nullptr) {
         engine::SoundBank::LoadAll();
-        if (keep)
-            for (const auto& [k, v] : keep->ToJson()["string"].items())
+        if (keep) {
+            const nlohmann::json kept = keep->ToJson();
+            for (const auto& [k, v] : kept["string"].items())
                 t.prefs.SetString(k, v.get<std::string>());
+        }
         t.world.AddFrameSystem(&input);
         app::RegisterScenes(t.world);
         t.world.LoadSceneNow("GamePlay");
@@ -95,7 +97,8 @@ TEST(TutorialFlowTest, ATutorialCutShortStartsAgainAtStepOneWithoutTheSavedBoard
         ASSERT_EQ(g.step(), 2);
         g.t.world.QueueFocus(false); // the app is closed mid-tutorial
         g.t.Step();
-        for (const auto& [k, v] : g.t.prefs.ToJson()["string"].items())
+        const nlohmann::json saved = g.t.prefs.ToJson();
+        for (const auto& [k, v] : saved["string"].items())
             kept.SetString(k, v.get<std::string>());
         EXPECT_EQ(g.t.prefs.GetInt("prefs_shown_tutorial", 0), 0);
     }
