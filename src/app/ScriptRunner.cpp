@@ -92,8 +92,9 @@ bool ScriptRunner::BeforeFrame(int64_t frame, std::string& error) {
 }
 
 void ScriptRunner::AfterFrame(int64_t frame, const std::function<void()>& dump) {
-    for (const ScriptAction& a : m_Script.actions)
-        if (a.kind == ScriptAction::Kind::Dump && a.frame == frame)
+    // Actions are sorted by frame: the dumps of this frame sit just before m_Next.
+    for (size_t i = m_Next; i > 0 && m_Script.actions[i - 1].frame == frame; --i)
+        if (m_Script.actions[i - 1].kind == ScriptAction::Kind::Dump)
             dump();
 }
 

@@ -111,6 +111,22 @@ void FilePrefsStore::MoveAside(const std::string& fault) {
 }
 
 bool FilePrefsStore::Save() {
+    std::string error;
+    if (SaveOnce(error)) {
+        if (m_failing)
+            Log::Debug("Prefs: saving " + m_path.string() + " works again");
+        m_failing = false;
+        return true;
+    }
+    // A folder that cannot be written fails every save the same way: say it once, and the
+    // game goes on with its values in memory.
+    if (!m_failing)
+        Log::Error(error);
+    m_failing = true;
+    return false;
+}
+
+bool FilePrefsStore::SaveOnce(std::string& error) {
     const std::string bytes =
         ToJson().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     const std::filesystem::path folder =
@@ -120,8 +136,7 @@ bool FilePrefsStore::Save() {
     std::error_code folderError;
     std::filesystem::create_directories(folder, folderError);
     if (folderError) {
-        Log::Error(failed + "cannot create folder " + folder.string() + ": " +
-                   folderError.message());
+        error = failed + "cannot create folder " + folder.string() + ": " + folderError.message();
         return false;
     }
 
@@ -129,7 +144,7 @@ bool FilePrefsStore::Save() {
         folder / (m_path.filename().string() + ".tmp-" + std::to_string(::getpid()));
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
-        Log::Error(failed + "cannot create " + temp.string() + ": " + OsError(errno));
+        error = failed + "cannot create " + temp.string() + ": " + OsError(errno);
         return false;
     }
     const char* step = nullptr;
@@ -149,7 +164,7 @@ bool FilePrefsStore::Save() {
         fail("rename");
     if (step) {
         ::unlink(temp.c_str());
-        Log::Error(failed + step + " of " + temp.string() + " failed: " + OsError(stepError));
+        error = failed + step + " of " + temp.string() + " failed: " + OsError(stepError);
         return false;
     }
 

@@ -28,7 +28,10 @@ public:
 private:
     void MoveAside(const std::string& fault);
 
+    bool SaveOnce(std::string& error);
+
     std::filesystem::path m_path;
+    bool m_failing = false;
     UnixClock m_clock;
 };
 
