@@ -10,7 +10,9 @@
 #include "app/Scenes.h"
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
+#include "app/Simulator.h"
 #include "app/StateDocument.h"
+#include "platform/prefs/MemoryPrefsStore.h"
 #include "platform/audio/Mixer.h"
 #include "platform/audio/SoundBank.h"
 #include "platform/backend/headless/HeadlessBackend.h"
@@ -49,6 +51,7 @@ void DeclareSettings() {
 // Everything one run owns, torn down in reverse order of creation.
 struct Runtime {
     std::unique_ptr<engine::FilePrefsStore> prefs;
+    std::unique_ptr<engine::MemoryPrefsStore> memoryPrefs;
     std::unique_ptr<engine::DesktopFirebase> firebase;
     std::unique_ptr<engine::DesktopFacebook> facebook;
     std::unique_ptr<engine::DesktopLocalNotifications> notifications;
@@ -113,9 +116,17 @@ int RunApp(const std::vector<std::string>& args) {
         o.dataDir.empty() ? engine::DefaultDataDir() : std::filesystem::path(o.dataDir);
     std::filesystem::path prefsPath =
         o.prefsPath.empty() ? dataDir / "prefs.json" : std::filesystem::path(o.prefsPath);
-    rt.prefs = std::make_unique<engine::FilePrefsStore>(prefsPath);
-    rt.prefs->Load();
-    engine::PrefsStore::SetCurrent(rt.prefs.get());
+    if (o.simulate) {
+        // A simulation keeps nothing: the tutorial is done and no file is touched.
+        rt.memoryPrefs = std::make_unique<engine::MemoryPrefsStore>();
+        rt.memoryPrefs->SetInt("prefs_shown_tutorial", 1);
+        engine::PrefsStore::SetCurrent(rt.memoryPrefs.get());
+        dataDir.clear();
+    } else {
+        rt.prefs = std::make_unique<engine::FilePrefsStore>(prefsPath);
+        rt.prefs->Load();
+        engine::PrefsStore::SetCurrent(rt.prefs.get());
+    }
 
     uint64_t seed = o.seed ? *o.seed
                            : static_cast<uint64_t>(
@@ -183,8 +194,12 @@ int RunApp(const std::vector<std::string>& args) {
                         {static_cast<float>(o.screenWidth), static_cast<float>(o.screenHeight)},
                         world, *rt.input);
     std::unique_ptr<AutoPlayer> bot = o.autoplay ? std::make_unique<AutoPlayer>(*rt.input) : nullptr;
+    std::unique_ptr<SimulationStats> stats =
+        o.simulate ? std::make_unique<SimulationStats>() : nullptr;
     const int64_t frames = o.frames.value_or(-1);
     for (int64_t f = 0; frames < 0 || f < frames; ++f) {
+        if (stats && stats->gamesFinished() >= *o.simulate)
+            break;
         rt.backend->PumpEvents(world, *rt.input);
         if (rt.backend->quitRequested() || world.quitRequested())
             break;
@@ -196,6 +211,12 @@ int RunApp(const std::vector<std::string>& args) {
         if (!o.headless)
             rt.backend->Draw(world);
         runner.AfterFrame(f, [&world] { PrintState(world); });
+        if (stats)
+            stats->AfterFrame();
+    }
+    if (stats) {
+        std::cout << stats->Report();
+        return 0;
     }
 
     if (!o.screenshotPath.empty()) {

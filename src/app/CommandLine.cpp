@@ -40,6 +40,7 @@ std::string UsageText() {
            "  --dump-state          print the state document as the last line at exit\n"
            "  --screenshot PATH     write the last frame as PNG\n"
            "  --from-notification   start as if a reminder notification was tapped\n"
+           "  --simulate N          play N games with the bot and print a report\n"
            "  --fullscreen          ask for full screen\n"
            "  --help                this text\n"
            "  --version             the version\n";
@@ -103,6 +104,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--script") {
             if (!value(o.scriptPath) || o.scriptPath.empty())
                 return fail("--script: expected a file path");
+        } else if (a == "--simulate") {
+            int n = 0;
+            if (!value(v) || !ParseNumber(v, n) || n < 1 || n > 1000000)
+                return fail("--simulate: expected a number of games from 1 to 1000000");
+            o.simulate = n;
         } else if (a == "--screenshot") {
             if (!value(o.screenshotPath) || o.screenshotPath.empty())
                 return fail("--screenshot: expected a file path");
@@ -110,7 +116,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             return fail("unknown option: " + a + " (see --help)");
         }
     }
-    if (o.headless && !o.frames && !o.help && !o.version)
+    if (o.simulate)
+        o.headless = o.autoplay = true;
+    if (o.headless && !o.frames && !o.simulate && !o.help && !o.version)
         return fail("--headless: --frames N is required");
     return r;
 }

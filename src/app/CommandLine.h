@@ -25,6 +25,7 @@ struct Options {
     bool dumpState = false;
     std::string screenshotPath;
     bool fromNotification = false;
+    std::optional<int> simulate; // games to play with the bot, then report
     bool help = false;
     bool version = false;
 };

@@ -7,6 +7,11 @@
 namespace engine {
 namespace {
 
+// No data folder (a simulation) keeps nothing on disk.
+std::filesystem::path InFolder(const std::filesystem::path& dataDir, const char* name) {
+    return dataDir.empty() ? std::filesystem::path() : dataDir / name;
+}
+
 std::string EventLine(const char* service, std::string_view name) {
     return nlohmann::json{{"service", service}, {"event", name}}.dump();
 }
@@ -15,8 +20,8 @@ std::string EventLine(const char* service, std::string_view name) {
 
 DesktopFirebase::DesktopFirebase(MainThreadQueue& mainThread, const std::filesystem::path& dataDir,
                                  double readySeconds, DependencyStatus status)
-    : m_MainThread(mainThread), m_Analytics(dataDir / "analytics.jsonl"),
-      m_Crash(dataDir / "crash.log"), m_ReadySeconds(readySeconds), m_Status(status) {}
+    : m_MainThread(mainThread), m_Analytics(InFolder(dataDir, "analytics.jsonl")),
+      m_Crash(InFolder(dataDir, "crash.log")), m_ReadySeconds(readySeconds), m_Status(status) {}
 
 void DesktopFirebase::CheckAndFixDependencies(std::function<void(DependencyStatus)> done) {
     DependencyStatus status = m_Status;
@@ -35,7 +40,7 @@ void DesktopFirebase::CrashlyticsLog(std::string_view line) { m_Crash.AppendLine
 
 DesktopFacebook::DesktopFacebook(MainThreadQueue& mainThread, const std::filesystem::path& dataDir,
                                  double readySeconds)
-    : m_MainThread(mainThread), m_Analytics(dataDir / "analytics.jsonl"),
+    : m_MainThread(mainThread), m_Analytics(InFolder(dataDir, "analytics.jsonl")),
       m_ReadySeconds(readySeconds) {}
 
 void DesktopFacebook::Init(std::function<void()> done) {
