@@ -163,7 +163,8 @@ int RunApp(const std::vector<std::string>& args) {
     rt.mixer = std::make_unique<engine::Mixer>();
     engine::Mixer::SetCurrent(rt.mixer.get());
     world.AddFrameSystem(rt.mixer.get());
-    engine::SoundBank::LoadAll();
+    // Sounds are made on a worker while the first frames run (see the loop below).
+    engine::SoundBank::StartLoading();
     if (!o.headless) {
         rt.audio = std::make_unique<engine::SdlAudio>(*rt.mixer);
         rt.audio->Open();
@@ -200,6 +201,12 @@ int RunApp(const std::vector<std::string>& args) {
     for (int64_t f = 0; frames < 0 || f < frames; ++f) {
         if (stats && stats->gamesFinished() >= *o.simulate)
             break;
+        // Headless, the sounds are waited for before frame 1, so every run logs alike; a
+        // window takes them as soon as they are ready.
+        if (f == 1 && o.headless)
+            engine::SoundBank::FinishLoading();
+        else if (!o.headless && engine::SoundBank::Ready())
+            engine::SoundBank::FinishLoading();
         rt.backend->PumpEvents(world, *rt.input);
         if (rt.backend->quitRequested() || world.quitRequested())
             break;
@@ -226,6 +233,7 @@ int RunApp(const std::vector<std::string>& args) {
         if (!rt.backend->ReadPixels(picture) || !engine::SavePng(picture, o.screenshotPath))
             engine::Log::Error("Cannot write the screenshot " + o.screenshotPath);
     }
+    engine::SoundBank::FinishLoading();
     // Leaving is a focus loss first, so the game in progress is saved as on a phone.
     world.DeliverFocusNow(false);
     world.SendApplicationQuit();

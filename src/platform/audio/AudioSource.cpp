@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/audio/SoundBank.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 
@@ -44,7 +45,7 @@ bool AudioSource::CanPlay(const char* what) const {
 
 void AudioSource::Play() {
     Mixer* mixer = Mixer::Current();
-    if (!mixer || !m_Clip || !CanPlay("Play"))
+    if (!mixer || !m_Clip || !CanPlay("Play") || !Playable(*m_Clip))
         return;
     if (!mixer->Play(m_Id, *m_Clip, m_Settings))
         Log::Warning("Audio: every voice is busy; \"" + m_Clip->name + "\" not played");
@@ -70,9 +71,14 @@ bool AudioSource::isPlaying() const {
     return mixer && mixer->IsPlaying(m_Id);
 }
 
+bool AudioSource::Playable(const AudioClip& clip) {
+    // The bank's clips are still being made at the very start; they are silent until then.
+    return SoundBank::Ready() || !SoundBank::Owns(&clip);
+}
+
 void AudioSource::PlayOneShot(const AudioClip& clip, float volumeScale) {
     Mixer* mixer = Mixer::Current();
-    if (!mixer || !CanPlay("PlayOneShot"))
+    if (!mixer || !CanPlay("PlayOneShot") || !Playable(clip))
         return;
     if (!mixer->PlayOneShot(m_Id, clip, volumeScale, m_Settings))
         Log::Warning("Audio: every voice is busy; \"" + clip.name + "\" not played");

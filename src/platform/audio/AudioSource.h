@@ -42,6 +42,7 @@ public:
 
 private:
     bool CanPlay(const char* what) const;
+    static bool Playable(const AudioClip& clip);
     void Apply();
 
     Mixer::SourceId m_Id = Mixer::NewSourceId();

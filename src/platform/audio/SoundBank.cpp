@@ -1,7 +1,9 @@
 #include "platform/audio/SoundBank.h"
 
+#include <atomic>
 #include <map>
 #include <set>
+#include <thread>
 
 #include "platform/audio/Synth.h"
 #include "platform/core/Log.h"
@@ -11,11 +13,22 @@ namespace engine {
 namespace {
 
 struct Bank {
-    bool loaded = false;
+    bool started = false;
+    bool finished = false;
     bool allBuilt = true;
-    // Map nodes never move, so clip addresses stay valid.
+    // Map nodes never move, so clip addresses stay valid. The worker fills the clips' samples
+    // (never the map itself) and then sets `ready`.
     std::map<std::string, AudioClip, std::less<>> clips;
+    std::vector<std::pair<std::string, std::string>> descriptions; // name, text
+    std::vector<std::string> errors;
+    std::atomic<bool> ready{false};
+    std::thread worker;
     std::set<std::string, std::less<>> reportedMissing;
+
+    ~Bank() {
+        if (worker.joinable())
+            worker.join();
+    }
 };
 
 Bank& TheBank() {
@@ -25,25 +38,55 @@ Bank& TheBank() {
 
 } // namespace
 
-bool SoundBank::LoadAll() {
+void SoundBank::StartLoading() {
     Bank& bank = TheBank();
-    if (bank.loaded)
-        return bank.allBuilt;
-    bank.loaded = true;
+    if (bank.started)
+        return;
+    bank.started = true;
     for (const std::string& key : Resources::Keys()) {
         if (!key.starts_with(PREFIX))
             continue;
         std::string name = key.substr(PREFIX.size());
-        SynthResult built = Synth::Build(name, Resources::LoadText(key).value_or(""));
-        if (!built.clip) {
-            Log::Error("Audio: sound " + built.error);
-            bank.allBuilt = false;
-            continue;
-        }
-        bank.clips.insert_or_assign(std::move(name), std::move(*built.clip));
+        bank.clips[name].name = name;
+        bank.descriptions.emplace_back(name, std::string(Resources::LoadText(key).value_or("")));
     }
-    Log::Debug("Audio: " + std::to_string(bank.clips.size()) + " sounds built");
+    bank.worker = std::thread([&bank] {
+        for (auto& [name, text] : bank.descriptions) {
+            SynthResult built = Synth::Build(name, text);
+            if (!built.clip) {
+                bank.errors.push_back("Audio: sound " + built.error);
+                continue;
+            }
+            bank.clips.find(name)->second.samples = std::move(built.clip->samples);
+        }
+        bank.ready.store(true, std::memory_order_release);
+    });
+}
+
+bool SoundBank::FinishLoading() {
+    Bank& bank = TheBank();
+    StartLoading();
+    if (bank.finished)
+        return bank.allBuilt;
+    bank.worker.join();
+    bank.finished = true;
+    for (const std::string& error : bank.errors)
+        Log::Error(error);
+    bank.allBuilt = bank.errors.empty();
+    Log::Debug("Audio: " + std::to_string(bank.clips.size() - bank.errors.size()) +
+               " sounds built");
     return bank.allBuilt;
+}
+
+bool SoundBank::LoadAll() { return FinishLoading(); }
+
+bool SoundBank::Ready() { return TheBank().ready.load(std::memory_order_acquire); }
+
+bool SoundBank::Owns(const AudioClip* clip) {
+    for (const auto& [name, c] : TheBank().clips)
+        if (&c == clip)
+            return true;
+    return false;
 }
 
 const AudioClip* SoundBank::Get(std::string_view name) {

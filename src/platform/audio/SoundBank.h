@@ -18,6 +18,14 @@ public:
     // Builds every sound once; later calls do nothing. A description that fails is logged
     // and left out. Returns whether every sound built.
     static bool LoadAll();
+    // The same, on a worker thread, so start-up does not wait for it: the clips exist at
+    // once (Get works), but sound only while Ready(). FinishLoading waits for the worker and
+    // writes the log lines on the calling thread, so their place in the log is fixed.
+    static void StartLoading();
+    static bool FinishLoading();
+    static bool Ready();
+    // Whether `clip` is one of the bank's (a clip of the bank is silent until Ready()).
+    static bool Owns(const AudioClip* clip);
     // The clip, or none (logged once per name) when there is no such sound.
     static const AudioClip* Get(std::string_view name);
     static std::vector<std::string> Names();
