@@ -37,6 +37,22 @@ asan: deps
 format:
 	find src tests bench fuzz tools -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
+# Every fuzz target at once for FUZZ_SECONDS seconds (FUZZ_WORKERS processes each), from the
+# seeds in fuzz/corpus/; prints each target's execution count. Needs clang and libFuzzer.
+FUZZ_SECONDS ?= 60
+FUZZ_WORKERS ?= 1
+FUZZ_PKGS    := clang libclang-rt-14-dev
+
+.PHONY: fuzz fuzz-deps
+
+fuzz: deps fuzz-deps
+	@[ -f build-fuzz/build.ninja ] || cmake --preset fuzz
+	cmake --build build-fuzz -j $(JOBS)
+	fuzz/run.sh build-fuzz $(FUZZ_SECONDS) $(FUZZ_WORKERS)
+
+fuzz-deps:
+	@$(MAKE) --no-print-directory deps PKGS="$(FUZZ_PKGS)"
+
 clean:
 	rm -rf build build-asan build-release
 

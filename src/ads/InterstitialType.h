@@ -13,4 +13,7 @@ enum class InterstitialType : int32_t {
     PRESSED_BUTTON_HOME = 4,
 };
 
+// The enumeration's name ("GAME_OVER"); "UNKNOWN" for a value outside it.
+const char* ToString(InterstitialType type);
+
 } // namespace Orvo

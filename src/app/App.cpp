@@ -5,6 +5,7 @@
 #include <iostream>
 #include <memory>
 
+#include "ads/AdSettings.h"
 #include "app/AutoPlayer.h"
 #include "app/CommandLine.h"
 #include "app/Scenes.h"
@@ -28,7 +29,10 @@
 #include "platform/prefs/FilePrefsStore.h"
 #include "platform/render/Image.h"
 #include "platform/render/Png.h"
+#include "platform/services/AdsDesktop.h"
 #include "platform/services/DesktopFirebase.h"
+#include "platform/services/Links.h"
+#include "screens/GUIRating.h"
 #include "platform/services/DesktopLocalNotifications.h"
 #include "platform/services/DesktopRemoteConfig.h"
 #include "remoteconfig/RemoteConfigure.h"
@@ -46,6 +50,8 @@ void DeclareSettings() {
     Settings::Declare("facebook_ready_seconds", 0.1,
                       "seconds of game time until the Facebook service is initialised");
     DeclareRemoteConfigSettings();
+    DeclareAdSettings();
+    DeclareScreenSettings();
 }
 
 // Everything one run owns, torn down in reverse order of creation.
@@ -56,6 +62,8 @@ struct Runtime {
     std::unique_ptr<engine::DesktopFacebook> facebook;
     std::unique_ptr<engine::DesktopLocalNotifications> notifications;
     std::unique_ptr<engine::DesktopRemoteConfig> remoteConfig;
+    std::unique_ptr<engine::DesktopAds> ads;
+    std::unique_ptr<engine::DesktopLinks> links;
     std::unique_ptr<engine::Mixer> mixer;
     std::unique_ptr<engine::SdlAudio> audio;
     std::unique_ptr<engine::Backend> backend;
@@ -67,6 +75,8 @@ struct Runtime {
         engine::Services::Current().remoteConfig = nullptr;
         remoteConfig.reset();
         world.reset();
+        ads.reset();
+        links.reset();
         input.reset();
         audio.reset();
         engine::Mixer::SetCurrent(nullptr);
@@ -187,6 +197,18 @@ int RunApp(const std::vector<std::string>& args) {
     remoteOptions.url = engine::Settings::GetString("remote_config_url");
     rt.remoteConfig = std::make_unique<engine::DesktopRemoteConfig>(world.mainThread(), remoteOptions);
     services.remoteConfig = rt.remoteConfig.get();
+    if (o.simulate) {
+        // Designers' simulations measure the game, not the ads.
+        std::string ignored;
+        engine::Settings::SetFromText("ad_fill", "0", ignored);
+    }
+    rt.ads = std::make_unique<engine::DesktopAds>(DesktopAdOptionsFromSettings(o.headless, seed));
+    services.ads = rt.ads.get();
+    engine::DesktopLinks::Options linkOptions;
+    linkOptions.headless = o.headless;
+    linkOptions.openLinks = engine::Settings::GetBool(SETTING_OPEN_LINKS);
+    rt.links = std::make_unique<engine::DesktopLinks>(world, linkOptions);
+    services.links = rt.links.get();
     services.dataDir = dataDir;
 
     world.LoadSceneNow(startScene);

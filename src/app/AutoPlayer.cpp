@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "ads/AdmobManager.h"
 #include "app/DragDriver.h"
 #include "blocks/Block.h"
 #include "blocks/BlockSpawner.h"
@@ -135,6 +136,8 @@ void AutoPlayer::BeforeFrame(int64_t frame) {
     }
     if (gm->state() != GameState::Playing || gm->placingBlock())
         return;
+    if (AdmobManager::s_InstanceExists() && AdmobManager::Instance()->IsInterstitialShowing())
+        return; // a player waits for the ad to close
     BlockSpawner* spawner = gm->spawner();
     bool anyBlock = false;
     for (int s = 0; spawner && s < BlockSpawner::SLOT_COUNT; ++s)

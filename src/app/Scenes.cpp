@@ -1,7 +1,10 @@
 #include "app/Scenes.h"
 
 #include "app/GalleryScene.h"
+#include "app/AdsLayout.h"
 #include "app/GameData.h"
+#include "app/MenuLayout.h"
+#include "app/ScreensLayout.h"
 #include "app/TutorialLayer.h"
 #include "app/UiBuilder.h"
 #include "blocks/BlockSpawner.h"
@@ -27,6 +30,7 @@
 #include "screens/GUIGameOver.h"
 #include "screens/GUIHome.h"
 #include "screens/GUILoading.h"
+#include "screens/GUIQuit.h"
 #include "screens/GUIRating.h"
 #include "screens/MenuBar.h"
 #include "sound/SoundManager.h"
@@ -124,6 +128,7 @@ void BuildGamePlay(engine::World& world) {
     auto* spawner = spawnerObject->AddComponent<BlockSpawner>();
     spawner->m_BlockContainer = spawnerObject;
     spawner->m_Configures = &data.blocks;
+    spawner->m_ShownY = tray.value("shownY", -6.13f);
     auto number = [](const nlohmann::json& array, size_t i, float fallback) {
         return array.is_array() && i < array.size() && array[i].is_number() ? array[i].get<float>()
                                                                             : fallback;
@@ -178,6 +183,17 @@ void BuildGamePlay(engine::World& world) {
     score->m_CoolSprite = score->m_GoodSprite = score->m_ExcellentSprite =
         data.sprites.Get("icon_star");
 
+    // Home and game over, then the menu bar (it takes the score labels into itself) and the
+    // popups drawn over those screens.
+    auto* home = world.CreateGameObject("Home")->AddComponent<GUIHome>();
+    auto* gameOver = world.CreateGameObject("GameOver")->AddComponent<GUIGameOver>();
+    BuildHomeAndGameOver(world, safe->transform(), canvasObject->transform(), *home, *gameOver);
+    auto* menu = world.CreateUIObject("MenuBar", &safe->transform())->AddComponent<MenuBar>();
+    auto* rating = world.CreateGameObject("Rating")->AddComponent<GUIRating>();
+    auto* quit = world.CreateGameObject("Quit")->AddComponent<GUIQuit>();
+    BuildMenuAndPopups(world, safe->transform(), canvasObject->transform(), *menu, *rating, *quit);
+    gameOver->m_QuitPopup = quit;
+
     // The tutorial's layer draws over the play UI and under the loading overlay, which is
     // still up while the first step is set.
     auto* tutorial = world.CreateGameObject("Tutorial")->AddComponent<TutorialController>();
@@ -212,10 +228,9 @@ void BuildGamePlay(engine::World& world) {
     loading->m_Container = overlay;
     loading->m_ProgressImage = fill;
 
-    auto* menu = world.CreateGameObject("MenuBar")->AddComponent<MenuBar>();
-    auto* home = world.CreateGameObject("Home")->AddComponent<GUIHome>();
-    auto* gameOver = world.CreateGameObject("GameOver")->AddComponent<GUIGameOver>();
-    auto* rating = world.CreateGameObject("Rating")->AddComponent<GUIRating>();
+    // The ad network's stand-in draws over everything, the loading overlay included.
+    BuildAds(world, canvasObject->transform());
+
 
     gm->m_Board = board;
     gm->m_Spawner = spawner;

@@ -49,9 +49,10 @@ bool ParseLine(const json& obj, int line, ScriptAction& a, std::string& error) {
     if (found != 1)
         return Fail(error, line,
                     "needs exactly one of \"touch\", \"key\", \"focus\", \"click\", \"dump\", \"drag\"");
-    for (const auto& [key, value] : obj.items()) {
+    for (const auto& item : obj.items()) {
         static const char* known[] = {"frame", "touch", "key", "focus", "click", "dump",
                                       "drag",  "x",     "y",   "finger"};
+        const std::string& key = item.key();
         if (std::none_of(std::begin(known), std::end(known), [&](const char* k) { return key == k; }))
             return Fail(error, line, "unknown member \"" + key + "\"");
     }

@@ -1,6 +1,9 @@
 #include "app/StateDocument.h"
 
+#include "ads/AdmobManager.h"
 #include "app/GameData.h"
+#include "app/MenuLayout.h"
+#include "app/ScreensLayout.h"
 #include "blocks/Block.h"
 #include "blocks/BlockSpawner.h"
 #include "board/Board.h"
@@ -88,8 +91,11 @@ nlohmann::json BuildStateDocument(engine::World& world) {
         services.facebook ? nlohmann::json(services.facebook->events()) : nlohmann::json::array();
     doc["analytics"] = std::move(analytics);
     AddGame(doc);
+    DescribeMenuAndPopups(doc);
+    DescribeHomeAndGameOver(doc);
     doc["notifications"] = DescribeNotifications();
     doc["screenManager"] = ScreenMgr::DescribeScreenManager();
+    doc["ads"] = DescribeAds();
     return doc;
 }
 

@@ -1,6 +1,7 @@
 #include "blocks/BlockSpawner.h"
 
 #include <algorithm>
+#include <limits>
 
 #include <nlohmann/json.hpp>
 
@@ -235,7 +236,9 @@ Block* BlockSpawner::GetRandomBlock() {
     if (Board* board = TheBoard())
         board->typeCountDictionary()[type] += static_cast<int32_t>(block->elements().size());
     ++chosen->spawnedCountOnARow;
-    ++m_SpawnedCount;
+    // A saved tray may carry any count a 32-bit integer holds; the count stops at its limit.
+    if (m_SpawnedCount < std::numeric_limits<int32_t>::max())
+        ++m_SpawnedCount;
     if (m_SpawnedCount < 10 &&
         std::find(m_MustAvailableBlockOn9Spawns.begin(), m_MustAvailableBlockOn9Spawns.end(),
                   block->Id()) != m_MustAvailableBlockOn9Spawns.end())
@@ -263,11 +266,11 @@ void BlockSpawner::ReturnToPool(int index) {
 }
 
 void BlockSpawner::Show(float duration) {
-    engine::Tweens::LocalMoveY(transform(), -6.13f, duration).SetEase(engine::Ease::OutCubic);
+    engine::Tweens::LocalMoveY(transform(), m_ShownY, duration).SetEase(engine::Ease::OutCubic);
 }
 
 void BlockSpawner::Hide(float duration) {
-    engine::Tweens::LocalMoveY(transform(), -15.0f, duration).SetEase(engine::Ease::OutCubic);
+    engine::Tweens::LocalMoveY(transform(), m_HiddenY, duration).SetEase(engine::Ease::OutCubic);
 }
 
 void BlockSpawner::HandleLose() {

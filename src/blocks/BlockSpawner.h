@@ -46,6 +46,9 @@ public:
     engine::Ref<engine::GameObject> m_BlockContainer;
     std::vector<engine::Ref<engine::GameObject>> m_SpawningPositions;
     const BlockConfigures* m_Configures = nullptr;
+    // The tray's local height in view and out of it (layout data).
+    float m_ShownY = -6.13f;
+    float m_HiddenY = -15.0f;
 
     BlockSpawner();
 

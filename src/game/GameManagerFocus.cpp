@@ -63,6 +63,9 @@ void GameManager::SaveGameInProgress() {
 }
 
 void GameManager::HandleEscapePressed() {
+    // A full-screen ad takes the back key itself.
+    if (AdmobManager::s_InstanceExists() && AdmobManager::Instance()->IsInterstitialShowing())
+        return;
     if (!engine::Input::backKeyUp() || m_State != GameState::Playing || m_CurrentTutorialData)
         return;
     if (GUIHome* home = m_Home.Get(); home && home->isShowing())

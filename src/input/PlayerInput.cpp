@@ -1,5 +1,6 @@
 #include "input/PlayerInput.h"
 
+#include "ads/AdmobManager.h"
 #include "game/GameManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/input/BoxCollider2D.h"
@@ -37,6 +38,9 @@ engine::Vec3 PlayerInput::ToWorld(engine::Vec2 screen) const {
 void PlayerInput::Update() {
     if (!m_CanTouch)
         return;
+    // A full-screen ad (or another vendor screen) over the game takes every touch.
+    if (AdmobManager::s_InstanceExists() && AdmobManager::Instance()->IsInterstitialShowing())
+        return;
     if (engine::Input::touchCount() == 1) {
         const engine::Touch& touch = engine::Input::GetTouch(0);
         if (m_CurrentTouchState == FingerTouchState::RELEASED)
@@ -71,6 +75,10 @@ void PlayerInput::Update() {
 }
 
 void PlayerInput::HandlePressed(engine::Vec2 touchPos) {
+    // A press that starts on UI catching the pointer (a button, the banner, a popup) is the
+    // UI's, not a pick-up of a block under it.
+    if (engine::EventSystem::RaycastGraphic(touchPos))
+        return;
     engine::Vec3 w = ToWorld(touchPos);
     engine::BoxCollider2D* hit = engine::Physics2D::OverlapPoint(w.xy());
     if (!hit)

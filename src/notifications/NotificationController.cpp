@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -31,9 +33,29 @@ constexpr const char* MONTH_NAMES[] = {"January",   "February", "March",    "Apr
                                        "May",       "June",     "July",     "August",
                                        "September", "October",  "November", "December"};
 
-// A value as JSON text for a log line, cut short when long.
+// Whether `value` nests deeper than `limit` levels, found without recursion.
+bool NestsDeeperThan(const nlohmann::json& value, size_t limit) {
+    std::vector<std::pair<const nlohmann::json*, size_t>> pending{{&value, 1}};
+    while (!pending.empty()) {
+        const auto [v, depth] = pending.back();
+        pending.pop_back();
+        if (depth > limit)
+            return true;
+        if (v->is_structured())
+            for (const nlohmann::json& child : *v)
+                pending.emplace_back(&child, depth + 1);
+    }
+    return false;
+}
+
+// A value as JSON text for a log line, cut short when long. A deeply nested value is only
+// named: writing it out recurses once per level, and a remote document can nest deep enough
+// to exhaust the stack.
 std::string Excerpt(const nlohmann::json& value) {
     constexpr size_t MAX_CHARS = 40;
+    constexpr size_t MAX_DEPTH = 64;
+    if (value.is_structured() && NestsDeeperThan(value, MAX_DEPTH))
+        return value.is_array() ? "[...]" : "{...}";
     std::string text = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     if (text.size() > MAX_CHARS) {
         text.resize(MAX_CHARS);

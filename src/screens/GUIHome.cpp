@@ -1,7 +1,253 @@
 #include "screens/GUIHome.h"
 
+#include <memory>
+#include <string>
+
+#include "foundation/LogEvents.h"
+#include "game/GameManager.h"
+#include "leaderboard/LeaderboardManager.h"
+#include "platform/core/Random.h"
+#include "platform/core/Settings.h"
+#include "platform/render/ui/RawImage.h"
+#include "platform/render/ui/Text.h"
+#include "platform/seq/SeqWaits.h"
+#include "platform/services/Links.h"
+#include "platform/tween/Tweens.h"
+#include "remoteconfig/RemoteConfigure.h"
+#include "score/ScoreController.h"
+#include "screens/GUIMovementItem.h"
+#include "screens/GUIRating.h"
+#include "sound/SoundManager.h"
+
+namespace {
+
+using Orvo::GameManager;
+
+constexpr float SLIDE_SECONDS = 0.5f;
+constexpr float POP_SECONDS = 0.1f;
+constexpr float POP_GAP = 0.2f;
+const engine::Vec3 SQUASH{0.8f, 1.2f, 0.0f};
+const engine::Vec3 STRETCH{1.2f, 0.8f, 0.0f};
+
+void Place(GUIMovementItem* item, bool original) {
+    if (!item)
+        return;
+    if (original)
+        item->ApplyOriginalAnchorFromCurrentAnchor();
+    else
+        item->ApplyTargetAnchorFromCurrentAnchor();
+}
+
+void Slide(const engine::Timeline& timeline, float at, GUIMovementItem* item, bool toOriginal,
+           engine::Ease ease) {
+    engine::RectTransform* rt = item ? item->rectTrans() : nullptr;
+    if (!rt)
+        return;
+    const engine::Vec2 to =
+        toOriginal ? item->originalAnchorPosition() : item->targetAnchorPosition();
+    timeline.Insert(at, engine::Tweens::AnchorPos(*rt, to, SLIDE_SECONDS).SetEase(ease));
+}
+
+void Pop(const engine::Timeline& timeline, float at, engine::GameObject* button, engine::Vec3 end) {
+    engine::Transform& t = button->transform();
+    timeline.Insert(at, engine::Tweens::Scale(t, SQUASH, POP_SECONDS));
+    timeline.Insert(at + POP_SECONDS, engine::Tweens::Scale(t, STRETCH, POP_SECONDS));
+    timeline.Insert(at + 2 * POP_SECONDS, engine::Tweens::Scale(t, end, POP_SECONDS));
+}
+
+void SetScale(const std::vector<engine::Ref<engine::GameObject>>& buttons, engine::Vec3 scale) {
+    for (const auto& button : buttons)
+        if (engine::GameObject* go = button.Get())
+            go->transform().localScale = scale;
+}
+
+void SetActive(const engine::Ref<engine::GameObject>& object, bool active) {
+    if (engine::GameObject* go = object.Get())
+        go->SetActive(active);
+}
+
+void SetTile(const Orvo::GameAdsRemoteData& tile, const engine::Ref<engine::ui::RawImage>& image,
+             const engine::Ref<engine::ui::Text>& name) {
+    if (engine::ui::RawImage* raw = image.Get())
+        raw->texture = tile.texture.get();
+    if (engine::ui::Text* text = name.Get())
+        text->text = tile.name;
+}
+
+void SetNumber(const engine::Ref<engine::ui::Text>& label, int64_t value) {
+    if (engine::ui::Text* text = label.Get())
+        text->text = std::to_string(value);
+}
+
+} // namespace
+
+bool GUIHome::isShowing() const {
+    const engine::GameObject* container = m_Container.Get();
+    return container && container->activeInHierarchy();
+}
+
+void GUIHome::SetUpTiles() {
+    Orvo::RemoteConfigure* remote = Orvo::RemoteConfigure::Instance();
+    Orvo::GameAdsRemoteData ads1 = remote ? remote->GetGameAds1() : Orvo::GameAdsRemoteData{};
+    Orvo::GameAdsRemoteData ads2 = remote ? remote->GetGameAds2() : Orvo::GameAdsRemoteData{};
+    const float r = engine::Random::Value01();
+    m_TilesShown = ads1.texture && ads2.texture && r >= 0.5f;
+    for (GUIMovementItem* item : {m_PolicyMovement.Get(), m_PlayButtonMovement.Get(),
+                                  m_RatingButtonMovement.Get(), m_LeaderboardButtonMovement.Get()})
+        Place(item, m_TilesShown);
+    SetActive(m_AdsGroup1, m_TilesShown);
+    SetActive(m_AdsGroup2, m_TilesShown);
+    if (!m_TilesShown)
+        return;
+    m_ShownAds1 = std::move(ads1);
+    m_ShownAds2 = std::move(ads2);
+    SetTile(m_ShownAds1, m_AdsImage1, m_AdsNameText1);
+    SetTile(m_ShownAds2, m_AdsImage2, m_AdsNameText2);
+}
+
 void GUIHome::Show(std::function<void()> onComplete) {
-    m_Showing = true;
-    if (onComplete)
-        onComplete();
+    m_Animating = true;
+    SetActive(m_Container, true);
+    Place(m_BackgroundTrans.Get(), false);
+    Place(m_HighscoreTrans.Get(), false);
+    Place(m_CurrentScoreTrans.Get(), false);
+    SetUpTiles();
+    SetScale(m_ButtonTransArray, engine::Vec3{0.0f, 0.0f, 0.0f});
+    if (Orvo::ScoreController* score = GameManager::Instance()->scoreController()) {
+        SetNumber(m_HighscoreText, score->highScore());
+        SetNumber(m_CurrentScoreText, score->currentScore());
+    }
+
+    engine::Timeline timeline = engine::Tweens::NewTimeline();
+    Slide(timeline, 0.25f, m_BackgroundTrans.Get(), true, m_OutBackEase);
+    Slide(timeline, 1.1f, m_HighscoreTrans.Get(), true, m_OutBackEase);
+    Slide(timeline, 1.1f, m_CurrentScoreTrans.Get(), true, m_OutBackEase);
+    for (size_t i = 0; i < m_ButtonTransArray.size(); ++i)
+        if (engine::GameObject* button = m_ButtonTransArray[i].Get())
+            Pop(timeline, 1.6f + POP_GAP * static_cast<float>(i), button, engine::Vec3::One());
+    timeline.OnComplete([self = engine::Ref<GUIHome>(this), onComplete = std::move(onComplete)] {
+        if (!self)
+            return;
+        self->m_Animating = false;
+        if (onComplete)
+            onComplete();
+    });
+    LogEvents::Log(LogEvents::SHOW_POPUP_HOME);
+}
+
+void GUIHome::Hide(std::function<void()> onComplete) {
+    m_Animating = true;
+    Place(m_BackgroundTrans.Get(), true);
+    Place(m_HighscoreTrans.Get(), true);
+    Place(m_CurrentScoreTrans.Get(), true);
+    SetScale(m_ButtonTransArray, engine::Vec3::One());
+
+    engine::Timeline timeline = engine::Tweens::NewTimeline();
+    const size_t count = m_ButtonTransArray.size();
+    for (size_t k = 0; k < count; ++k)
+        if (engine::GameObject* button = m_ButtonTransArray[count - 1 - k].Get())
+            Pop(timeline, POP_GAP * static_cast<float>(k), button, engine::Vec3{0.0f, 0.0f, 0.0f});
+    Slide(timeline, 1.0f, m_HighscoreTrans.Get(), false, m_InBackEase);
+    Slide(timeline, 1.0f, m_CurrentScoreTrans.Get(), false, m_InBackEase);
+    Slide(timeline, 1.5f, m_BackgroundTrans.Get(), false, m_InBackEase);
+    timeline.OnComplete([self = engine::Ref<GUIHome>(this), onComplete = std::move(onComplete)] {
+        if (!self)
+            return;
+        SetActive(self->m_Container, false);
+        self->m_Animating = false;
+        if (onComplete)
+            onComplete();
+    });
+}
+
+void GUIHome::Resume() {
+    if (m_Animating)
+        return;
+    Orvo::SoundManager::Instance()->PlayClick();
+    LogEvents::Log(LogEvents::BUTTON_REPLAY_HOME);
+    StartSequence(DoResume());
+}
+
+engine::Sequence GUIHome::DoResume() {
+    auto hiding = std::make_shared<bool>(true);
+    Hide([hiding] { *hiding = false; });
+    while (*hiding)
+        co_await engine::NextFrame{};
+    GameManager::Instance()->ShowBoard(0.5f);
+}
+
+void GUIHome::OpenLeaderboard() {
+    Orvo::SoundManager::Instance()->PlayClick();
+    LogEvents::Log(LogEvents::BUTTON_RANK_HOME);
+    Orvo::LeaderboardManager::Instance()->ShowLeaderboard();
+}
+
+void GUIHome::OpenRating() {
+    if (m_Animating)
+        return;
+    Orvo::SoundManager::Instance()->PlayClick();
+    LogEvents::Log(LogEvents::BUTTON_RATE_HOME);
+    StartSequence(DoOpenRating());
+}
+
+engine::Sequence GUIHome::DoOpenRating() {
+    auto hiding = std::make_shared<bool>(true);
+    Hide([hiding] { *hiding = false; });
+    while (*hiding)
+        co_await engine::NextFrame{};
+    GameManager::Instance()->ShowRating(GUIRatingShowBy::BY_HOME);
+}
+
+void GUIHome::OpenPolicy() {
+    Orvo::SoundManager::Instance()->PlayClick();
+    LogEvents::Log(LogEvents::LINK_POLICY_GAME_HOME);
+    GameManager* manager = GameManager::Instance();
+    const Orvo::ScreenType before = manager->screenType();
+    manager->SetScreenType(Orvo::ScreenType::POLICY);
+    // A refused address takes the player nowhere, so the mark is not left behind.
+    if (!engine::OpenUrl(engine::Settings::GetString(Orvo::SETTING_PRIVACY_POLICY_URL)))
+        manager->SetScreenType(before);
+}
+
+void GUIHome::OpenAds1() {
+    OpenTile(LogEvents::ICON_ADS_GAME_1_HOME, 1);
+}
+
+void GUIHome::OpenAds2() {
+    OpenTile(LogEvents::ICON_ADS_GAME_2_HOME, 2);
+}
+
+void GUIHome::OpenTile(const char* eventName, int tile) {
+    Orvo::SoundManager::Instance()->PlayClick();
+    LogEvents::Log(eventName);
+    Orvo::RemoteConfigure* remote = Orvo::RemoteConfigure::Instance();
+    const std::string url =
+        tile == 1 ? remote->GetGameAds1().gameUrl : remote->GetGameAds2().gameUrl;
+    GameManager* manager = GameManager::Instance();
+    const Orvo::ScreenType before = manager->screenType();
+    manager->SetScreenType(Orvo::ScreenType::CLICKED_ADS);
+    if (!engine::OpenUrl(url))
+        manager->SetScreenType(before);
+}
+
+void GUIHome::ReleaseFields() {
+    m_Container.Reset();
+    m_BackgroundTrans.Reset();
+    m_HighscoreTrans.Reset();
+    m_HighscoreText.Reset();
+    m_CurrentScoreTrans.Reset();
+    m_CurrentScoreText.Reset();
+    m_PolicyMovement.Reset();
+    m_PlayButtonMovement.Reset();
+    m_LeaderboardButtonMovement.Reset();
+    m_RatingButtonMovement.Reset();
+    m_ButtonTransArray.clear();
+    m_AdsGroup1.Reset();
+    m_AdsGroup2.Reset();
+    m_AdsImage1.Reset();
+    m_AdsImage2.Reset();
+    m_AdsNameText1.Reset();
+    m_AdsNameText2.Reset();
+    m_ShownAds1 = {};
+    m_ShownAds2 = {};
 }

@@ -1,8 +1,200 @@
 #include "screens/GUIRating.h"
 
+#include <memory>
+
+#include "foundation/Consts.h"
+#include "foundation/LogEvents.h"
+#include "foundation/PrefsUtils.h"
+#include "game/GameManager.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Settings.h"
+#include "platform/seq/SeqWaits.h"
+#include "platform/services/Links.h"
+#include "platform/tween/Tweens.h"
+#include "screens/GUIGameOver.h"
+#include "screens/GUIHome.h"
+#include "sound/SoundManager.h"
+
+namespace Orvo {
+
+void DeclareScreenSettings() {
+    using engine::Settings;
+    Settings::Declare(SETTING_PACKAGE_ID, DEFAULT_PACKAGE_ID,
+                      "the app's package identifier; the rating popup opens its store page");
+    Settings::Declare(SETTING_PRIVACY_POLICY_URL, DEFAULT_PRIVACY_POLICY_URL,
+                      "the privacy-policy page the home and game-over screens open (http or "
+                      "https); the built-in value is a placeholder that never resolves");
+    Settings::Declare(SETTING_OPEN_LINKS, true,
+                      "whether opened addresses are handed to the desktop's opener (xdg-open); "
+                      "headless runs never open them, they only record them");
+}
+
+std::string AppPackageId() {
+    std::string id = engine::Settings::GetString(SETTING_PACKAGE_ID);
+    return id.empty() ? std::string(DEFAULT_PACKAGE_ID) : id;
+}
+
+} // namespace Orvo
+
+namespace {
+
+constexpr float SLIDE_SECONDS = 0.5f;
+constexpr float POP_STEP_SECONDS = 0.1f;
+constexpr float POP_STAGGER_SECONDS = 0.2f;
+const engine::Vec3 POP_TALL{0.6f, 1.2f, 0.0f};
+const engine::Vec3 POP_WIDE{1.0f, 0.8f, 0.0f};
+
+} // namespace
+
+void GUIRating::ReleaseFields() {
+    m_ContainerRectTrans.Reset();
+    m_ButtonTransArray.clear();
+    m_Timeline.Kill();
+}
+
+bool GUIRating::isShown() const {
+    return m_ContainerRectTrans && m_ContainerRectTrans->activeSelf();
+}
+
 void GUIRating::Show(ShowBy showBy, std::function<void()> onComplete) {
+    // A show while the popup is still animating starts the animation again.
+    m_Timeline.Kill();
+    if (m_CloseSequence && IsSequenceRunning(m_CloseSequence))
+        StopSequence(m_CloseSequence);
+    m_CloseSequence = 0;
+    m_Closing = false;
+
     m_ShowBy = showBy;
-    m_State = State::SHOWING;
-    if (onComplete)
-        onComplete();
+    engine::GameObject* panel = m_ContainerRectTrans.Get();
+    engine::RectTransform* rt = panel ? panel->rectTransform() : nullptr;
+    if (panel)
+        panel->SetActive(true);
+    if (rt)
+        rt->anchoredPosition = {0.0f, HIDDEN_Y};
+    for (const auto& button : m_ButtonTransArray)
+        if (engine::GameObject* b = button.Get())
+            b->transform().localScale = engine::Vec3{};
+
+    engine::Timeline timeline = engine::Tweens::NewTimeline();
+    if (rt)
+        timeline.Insert(
+            0.0f, engine::Tweens::AnchorPosY(*rt, 0.0f, SLIDE_SECONDS).SetEase(m_OutBackEase));
+    const engine::Vec3 rest{BUTTON_SCALE, BUTTON_SCALE, BUTTON_SCALE};
+    for (size_t i = 0; i < m_ButtonTransArray.size(); ++i) {
+        engine::GameObject* b = m_ButtonTransArray[i].Get();
+        if (!b)
+            continue;
+        const float at = 0.5f + POP_STAGGER_SECONDS * static_cast<float>(i);
+        engine::Transform& t = b->transform();
+        timeline.Insert(at, engine::Tweens::Scale(t, POP_TALL, POP_STEP_SECONDS));
+        timeline.Insert(at + 0.1f, engine::Tweens::Scale(t, POP_WIDE, POP_STEP_SECONDS));
+        timeline.Insert(at + 0.2f, engine::Tweens::Scale(t, rest, POP_STEP_SECONDS));
+    }
+    engine::Ref<GUIRating> self(this);
+    timeline.OnComplete([self, onComplete = std::move(onComplete)] {
+        if (onComplete)
+            onComplete();
+        if (GUIRating* popup = self.Get())
+            popup->m_State = State::SHOWING;
+    });
+    m_Timeline = timeline;
+    LogEvents::Log(LogEvents::SHOW_POPUP_RATE);
+}
+
+void GUIRating::Hide(std::function<void()> onComplete) {
+    m_Timeline.Kill();
+    engine::GameObject* panel = m_ContainerRectTrans.Get();
+    engine::RectTransform* rt = panel ? panel->rectTransform() : nullptr;
+    if (rt)
+        rt->anchoredPosition = {0.0f, 0.0f};
+    for (const auto& button : m_ButtonTransArray)
+        if (engine::GameObject* b = button.Get())
+            b->transform().localScale = {BUTTON_SCALE, BUTTON_SCALE, BUTTON_SCALE};
+
+    engine::Timeline timeline = engine::Tweens::NewTimeline();
+    const size_t count = m_ButtonTransArray.size();
+    for (size_t k = 0; k < count; ++k) {
+        engine::GameObject* b = m_ButtonTransArray[count - 1 - k].Get();
+        if (!b)
+            continue;
+        const float at = POP_STAGGER_SECONDS * static_cast<float>(k);
+        engine::Transform& t = b->transform();
+        timeline.Insert(at, engine::Tweens::Scale(t, POP_TALL, POP_STEP_SECONDS));
+        timeline.Insert(at + 0.1f, engine::Tweens::Scale(t, POP_WIDE, POP_STEP_SECONDS));
+        timeline.Insert(at + 0.2f, engine::Tweens::Scale(t, engine::Vec3{}, POP_STEP_SECONDS));
+    }
+    if (rt)
+        timeline.Insert(
+            0.7f, engine::Tweens::AnchorPosY(*rt, HIDDEN_Y, SLIDE_SECONDS).SetEase(m_InBackEase));
+    engine::Ref<GUIRating> self(this);
+    timeline.OnComplete([self, onComplete = std::move(onComplete)] {
+        GUIRating* popup = self.Get();
+        if (popup)
+            if (engine::GameObject* p = popup->m_ContainerRectTrans.Get())
+                p->SetActive(false);
+        if (onComplete)
+            onComplete();
+        if ((popup = self.Get()))
+            popup->m_State = State::HIDING;
+    });
+    m_Timeline = timeline;
+}
+
+void GUIRating::Close() {
+    m_Closing = true;
+    m_CloseSequence = StartSequence(DoClose());
+}
+
+engine::Sequence GUIRating::DoClose() {
+    auto hiding = std::make_shared<bool>(true);
+    Hide([hiding] { *hiding = false; });
+    while (*hiding)
+        co_await engine::NextFrame{};
+    m_CloseSequence = 0;
+    if (!Orvo::GameManager::s_InstanceExists())
+        co_return;
+    Orvo::GameManager* gm = Orvo::GameManager::Instance();
+    switch (m_ShowBy) {
+    case ShowBy::BY_HOME:
+        if (GUIHome* home = gm->guiHome())
+            home->Show(nullptr);
+        break;
+    case ShowBy::BY_GAME_OVER:
+        if (GUIGameOver* gameOver = gm->guiGameOver())
+            gameOver->Show(nullptr);
+        break;
+    default:
+        gm->ShowBoard(0.5f);
+        break;
+    }
+}
+
+void GUIRating::Rate() {
+    if (m_Closing)
+        return;
+    Orvo::SoundManager::Instance()->PlayClick();
+    if (Orvo::GameManager::s_InstanceExists())
+        Orvo::GameManager::Instance()->SetScreenType(Orvo::ScreenType::RATING);
+    LogEvents::Log(LogEvents::BUTTON_RATE_5STAR);
+    engine::OpenUrl(Orvo::STORE_ADDRESS_PREFIX + Orvo::AppPackageId());
+    LogEvents::Log(LogEvents::OPEN_STORE);
+    Orvo::PrefsUtils::SetInt(Orvo::Consts::PREFS_RATED_5_STARS, 1);
+    Orvo::PrefsUtils::Save();
+    Close();
+}
+
+void GUIRating::NoThankPressed() {
+    if (m_Closing)
+        return;
+    Orvo::SoundManager::Instance()->PlayClick();
+    LogEvents::Log(LogEvents::BUTTON_NO_THANKS);
+    Close();
+}
+
+void GUIRating::RemindLaterPressed() {
+    if (m_Closing)
+        return;
+    Orvo::SoundManager::Instance()->PlayClick();
+    LogEvents::Log(LogEvents::BUTTON_REMIND_LATER);
+    Close();
 }

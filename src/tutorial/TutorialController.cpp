@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -62,7 +63,9 @@ std::optional<TutorialData> TutorialController::ParseStep(std::string_view text,
         Logger::e("Tutorial: step " + std::string(name) + " skipped: " + why);
         return std::nullopt;
     };
-    const nlohmann::json root = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
+    // Parts of the document are moved into the step, never copied: a copy recurses once per
+    // level of nesting.
+    nlohmann::json root = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
     if (root.is_discarded())
         return skip("it is not JSON");
     if (!root.is_object())
@@ -71,7 +74,7 @@ std::optional<TutorialData> TutorialController::ParseStep(std::string_view text,
     TutorialData step;
     // A step without "board" fills no cell; it plays on the board as it is.
     auto board = root.find("board");
-    step.boardData = board == root.end() ? nlohmann::json::object() : *board;
+    step.boardData = board == root.end() ? nlohmann::json::object() : std::move(*board);
     std::string error;
     if (!ValidateSavedBoard(step.boardData, error))
         return skip("\"board\": " + error);
@@ -91,7 +94,7 @@ std::optional<TutorialData> TutorialController::ParseStep(std::string_view text,
     });
     if (!offers)
         return skip("it offers no block");
-    step.blockData = *blocks;
+    step.blockData = std::move(*blocks);
 
     // Drops are accepted only on exactly these cells: each must be a distinct board cell.
     auto targets = root.find("targetPositions");

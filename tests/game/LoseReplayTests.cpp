@@ -68,7 +68,8 @@ TEST(LoseTest, LosingGreysTheBoardClearsEverySavedTraceAndShowsTheScoreReached) 
     s.manager().Replay();
     EXPECT_EQ(s.manager().state(), GameState::Lose) << "the menu's replay does not cut into a loss";
     s.manager().ReplayAfterGameOver();
-    s.t.Step(90);
+    for (int i = 0; i < 600 && s.manager().state() != GameState::Playing; ++i)
+        s.t.Step();
     EXPECT_EQ(s.manager().state(), GameState::Playing);
     EXPECT_EQ(s.manager().scoreController()->currentScore(), 0);
     EXPECT_EQ(s.spawner().spawnedCount(), 3);

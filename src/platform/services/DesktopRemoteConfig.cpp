@@ -10,6 +10,23 @@
 
 namespace engine {
 
+std::optional<RemoteConfigValues> ParseRemoteConfigBody(std::string_view body, std::string& error) {
+    const nlohmann::json document = nlohmann::json::parse(body.begin(), body.end(), nullptr, false);
+    if (document.is_discarded() || !document.is_object()) {
+        error = "the answer is not a JSON object";
+        return std::nullopt;
+    }
+    RemoteConfigValues values;
+    for (const auto& [key, value] : document.items()) {
+        if (!value.is_string()) {
+            error = "the value of \"" + key + "\" is not a text";
+            return std::nullopt;
+        }
+        values.emplace(key, value.get<std::string>());
+    }
+    return values;
+}
+
 DesktopRemoteConfig::DesktopRemoteConfig(MainThreadQueue& mainThread, Options options)
     : m_MainThread(mainThread), m_Options(std::move(options)),
       m_Alive(std::make_shared<bool>(true)), m_Http(mainThread) {}
@@ -67,16 +84,11 @@ FetchResult DesktopRemoteConfig::Finish(const HttpResult& answer) {
     if (!answer.ok)
         return Fail(FetchFailureReason::Error, answer.error);
 
-    nlohmann::json document = nlohmann::json::parse(answer.body, nullptr, false);
-    if (document.is_discarded() || !document.is_object())
-        return Fail(FetchFailureReason::Error, "the answer is not a JSON object");
-    std::map<std::string, std::string, std::less<>> values;
-    for (auto& [key, value] : document.items()) {
-        if (!value.is_string())
-            return Fail(FetchFailureReason::Error, "the value of \"" + key + "\" is not a text");
-        values.emplace(key, value.get<std::string>());
-    }
-    m_Active = std::move(values);
+    std::string error;
+    std::optional<RemoteConfigValues> values = ParseRemoteConfigBody(answer.body, error);
+    if (!values)
+        return Fail(FetchFailureReason::Error, error);
+    m_Active = std::move(*values);
     m_Info.lastFetchStatus = LastFetchStatus::Success;
     m_Info.fetchTime = Now();
     return {FetchTaskStatus::Completed, m_Info};

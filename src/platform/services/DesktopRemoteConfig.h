@@ -8,7 +8,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/services/Http.h"
 #include "platform/services/RemoteConfig.h"
@@ -16,6 +18,12 @@
 namespace engine {
 
 class MainThreadQueue;
+
+using RemoteConfigValues = std::map<std::string, std::string, std::less<>>;
+
+// The values of a fetched body: a JSON object whose values are all texts. Otherwise nothing,
+// and `error` says why.
+std::optional<RemoteConfigValues> ParseRemoteConfigBody(std::string_view body, std::string& error);
 
 class DesktopRemoteConfig : public RemoteConfig {
 public:
@@ -51,7 +59,7 @@ private:
 
     MainThreadQueue& m_MainThread;
     Options m_Options;
-    std::map<std::string, std::string, std::less<>> m_Active;
+    RemoteConfigValues m_Active;
     ConfigInfo m_Info;
     std::shared_ptr<bool> m_Alive;
     // Last, so it is destroyed first and no result reaches a half-destroyed object.

@@ -18,6 +18,9 @@ struct Services {
     Facebook* facebook = nullptr;
     LocalNotifications* notifications = nullptr;
     RemoteConfig* remoteConfig = nullptr;
+    class Ads* ads = nullptr;
+    class Links* links = nullptr;
+    class GameServices* gameServices = nullptr;
     std::filesystem::path dataDir;
 
     static Services& Current();

@@ -1,0 +1,8 @@
+// The notification times document read by NotificationController.
+#include "FuzzTarget.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static auto* harness =
+        new test::NotificationHarness(test::NotificationHarness::Document::Times);
+    return fuzz::Report(harness->Run(fuzz::Bytes(data, size)));
+}

@@ -1,0 +1,355 @@
+#include "app/ScreensLayout.h"
+
+#include <string>
+
+#include "app/GameData.h"
+#include "app/UiBuilder.h"
+#include "game/GameManager.h"
+#include "leaderboard/LeaderboardOverlay.h"
+#include "leaderboard/LeaderboardPopup.h"
+#include "platform/core/World.h"
+#include "platform/render/Button.h"
+#include "platform/render/CanvasGroup.h"
+#include "platform/render/ui/Image.h"
+#include "platform/render/ui/RawImage.h"
+#include "platform/render/ui/Text.h"
+#include "screenmgr/CancelTrigger.h"
+#include "screenmgr/PopupAnimationConfigures.h"
+#include "screenmgr/ScreenManager.h"
+#include "screens/GUIGameOver.h"
+#include "screens/GUIHome.h"
+#include "screens/GUIMovementItem.h"
+
+namespace Orvo::app {
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Transform;
+using engine::Vec2;
+using engine::World;
+
+const Color CARD = Color::FromHex(0x272C52);
+const Color PANEL = Color::FromHex(0x343B70);
+const Color LABEL = Color::FromHex(0xAEB6E0);
+const Color GOLD = Color::FromHex(0xF6C531);
+const Color GREEN = Color::FromHex(0x4CC466);
+const Color BLUE = Color::FromHex(0x34A6F4);
+const Color RED = Color::FromHex(0xF2545B);
+
+constexpr Vec2 CENTRE{0.5f, 0.5f};
+// Everything of a screen lies within 800 canvas units of the safe area's centre, which every
+// screen shape the canvas allows has room for.
+constexpr float OFF_LEFT = -1400.0f;
+constexpr float OFF_RIGHT = 1400.0f;
+constexpr float OFF_TOP = 2400.0f;
+constexpr float OFF_BOTTOM = -2400.0f;
+
+constexpr Vec2 SCORE_PANEL_AT{0.0f, 340.0f};
+constexpr Vec2 BEST_PANEL_AT{0.0f, 110.0f};
+// The buttons' row, the tiles and the policy link with the tiles and without them.
+constexpr float BUTTONS_Y_TILES = -170.0f;
+constexpr float BUTTONS_Y = -300.0f;
+constexpr float TILES_Y = -510.0f;
+constexpr float POLICY_Y_TILES = -760.0f;
+constexpr float POLICY_Y = -620.0f;
+constexpr float SIDE_BUTTON_X = 300.0f;
+
+GameObject* Panel(World& world, const std::string& name, Transform& parent, Vec2 position,
+                  Vec2 size, Color color) {
+    GameObject* go = ui::Rect(world, name, parent, CENTRE, position, size);
+    ui::Picture(go, GameData::Get().sprites.Get("panel"), color, true);
+    return go;
+}
+
+GUIMovementItem* Movement(GameObject* go, Vec2 original, Vec2 target) {
+    auto* item = go->AddComponent<GUIMovementItem>();
+    item->m_OriginalAnchorPosition = original;
+    item->m_TargetAnchorPosition = target;
+    item->ApplyOriginalAnchorFromCurrentAnchor();
+    return item;
+}
+
+engine::ui::Text* Text(World& world, const std::string& name, Transform& parent, Vec2 position,
+                       Vec2 size, const std::string& text, float fontSize, bool bold, Color color,
+                       engine::TextAnchor alignment = engine::TextAnchor::MiddleCenter) {
+    return ui::Label(ui::Rect(world, name, parent, CENTRE, position, size), text, fontSize, bold,
+                     color, alignment);
+}
+
+// A round button: a darker rim below a coloured face with a white icon. The button's own
+// object carries no picture, so that its pop scales the whole of it.
+GameObject* RoundButton(World& world, const std::string& name, Transform& parent, float diameter,
+                        Color color, const char* icon, std::function<void()> onClick) {
+    const engine::SpriteLibrary& sprites = GameData::Get().sprites;
+    GameObject* root = ui::Rect(world, name, parent, CENTRE, {0, 0}, {diameter, diameter});
+    GameObject* rim = ui::Rect(world, "Rim", root->transform(), CENTRE, {0, -diameter * 0.045f},
+                               {diameter, diameter});
+    // Pictures follow their rectangle's shape, so that the pop's squash and stretch shows.
+    auto* rimImage = ui::Picture(rim, sprites.Get("circle"), Lerp(color, Color{0, 0, 0, 1}, 0.35f));
+    rimImage->raycastTarget = false;
+    rimImage->preserveAspect = false;
+    GameObject* face =
+        ui::Rect(world, "Face", root->transform(), CENTRE, {0, 0}, {diameter, diameter});
+    ui::Picture(face, sprites.Get("circle"), color)->preserveAspect = false;
+    GameObject* symbol = ui::Rect(world, "Icon", face->transform(), CENTRE, {0, 0},
+                                  {diameter * 0.52f, diameter * 0.52f});
+    auto* symbolImage = ui::Picture(symbol, sprites.Get(icon), Color::White());
+    symbolImage->raycastTarget = false;
+    symbolImage->preserveAspect = false;
+    root->AddComponent<engine::Button>()->AddListener(std::move(onClick));
+    return root;
+}
+
+// The underlined privacy-policy link; its transparent backing catches the pointer.
+GameObject* PolicyLink(World& world, const std::string& name, Transform& parent,
+                       std::function<void()> onClick) {
+    GameObject* link = ui::Rect(world, name, parent, CENTRE, {0, 0}, {380, 80});
+    link->AddComponent<engine::ui::Image>()->color = Color{0, 0, 0, 0};
+    Text(world, "Label", link->transform(), {0, 4}, {380, 60}, "Privacy policy", 36, false, LABEL);
+    GameObject* line = ui::Rect(world, "Underline", link->transform(), CENTRE, {0, -22}, {236, 3});
+    ui::Picture(line, GameData::Get().sprites.Get("white"), LABEL, true)->raycastTarget = false;
+    link->AddComponent<engine::Button>()->AddListener(std::move(onClick));
+    return link;
+}
+
+struct Tile {
+    GameObject* group;
+    engine::ui::RawImage* icon;
+    engine::ui::Text* name;
+};
+
+// A cross-promotion tile: the promoted app's icon over its name, on a card.
+Tile AdsTile(World& world, const std::string& name, Transform& parent, float x,
+             std::function<void()> onClick) {
+    GameObject* card = Panel(world, name, parent, {x, TILES_Y}, {310, 300}, PANEL);
+    GameObject* iconObject =
+        ui::Rect(world, "Icon", card->transform(), CENTRE, {0, 30}, {180, 180});
+    auto* icon = iconObject->AddComponent<engine::ui::RawImage>();
+    icon->raycastTarget = false;
+    engine::ui::Text* title =
+        Text(world, "Name", card->transform(), {0, -104}, {290, 56}, "", 34, true, Color::White());
+    card->AddComponent<engine::Button>()->AddListener(std::move(onClick));
+    card->SetActive(false);
+    return {card, icon, title};
+}
+
+// A score panel: its caption at the left, the digits filling the rest.
+engine::ui::Text* ScorePanel(World& world, const std::string& name, Transform& parent,
+                             Vec2 position, bool big, const char* caption, Color digits,
+                             GUIMovementItem*& movement, float waitX) {
+    const Vec2 size = big ? Vec2{860, 290} : Vec2{860, 140};
+    GameObject* panel = Panel(world, name, parent, position, size, PANEL);
+    movement = Movement(panel, position, {waitX, position.y});
+    if (big) {
+        Text(world, "Caption", panel->transform(), {0, 92}, {800, 60}, caption, 40, true, LABEL);
+        return Text(world, "Digits", panel->transform(), {0, -26}, {820, 190}, "0", 150, true,
+                    digits);
+    }
+    GameObject* star = ui::Rect(world, "Star", panel->transform(), CENTRE, {-350, 0}, {84, 84});
+    ui::Picture(star, GameData::Get().sprites.Get("icon_star"), GOLD)->raycastTarget = false;
+    Text(world, "Caption", panel->transform(), {-170, 0}, {240, 70}, caption, 40, true, LABEL,
+         engine::TextAnchor::MiddleLeft);
+    return Text(world, "Digits", panel->transform(), {150, 0}, {460, 110}, "0", 76, true, digits,
+                engine::TextAnchor::MiddleRight);
+}
+
+// The full-screen card a screen stands on, inset from the safe area's edges.
+GameObject* Backdrop(World& world, const std::string& name, Transform& parent) {
+    GameObject* card = world.CreateUIObject(name, &parent);
+    card->rectTransform()->Stretch();
+    card->rectTransform()->sizeDelta = {-70, -90};
+    ui::Picture(card, GameData::Get().sprites.Get("panel"), CARD, true);
+    return card;
+}
+
+// The row of three buttons, the tiles and the policy link on `card`, each button wired to a
+// handler of `screen`. Returns the buttons in pop-in order.
+template <typename Screen>
+std::vector<engine::Ref<GameObject>>
+ButtonsAndTiles(World& world, Transform& card, Screen& screen, const std::string& prefix,
+                const char* playName, const char* playIcon, void (Screen::*playHandler)()) {
+    engine::Ref<Screen> self(&screen);
+    auto call = [self](void (Screen::*handler)()) {
+        return [self, handler] {
+            if (Screen* s = self.Get())
+                (s->*handler)();
+        };
+    };
+    GameObject* leaderboard = RoundButton(world, prefix + "LeaderboardButton", card, 190, BLUE,
+                                          "icon_leaderboard", call(&Screen::OpenLeaderboard));
+    GameObject* play = RoundButton(world, prefix + playName + "Button", card, 300, GREEN, playIcon,
+                                   call(playHandler));
+    GameObject* rate = RoundButton(world, prefix + "RateButton", card, 190, GOLD, "icon_star",
+                                   call(&Screen::OpenRating));
+    screen.m_LeaderboardButtonMovement =
+        Movement(leaderboard, {-SIDE_BUTTON_X, BUTTONS_Y_TILES}, {-SIDE_BUTTON_X, BUTTONS_Y});
+    screen.m_PlayButtonMovement = Movement(play, {0, BUTTONS_Y_TILES}, {0, BUTTONS_Y});
+    screen.m_RatingButtonMovement =
+        Movement(rate, {SIDE_BUTTON_X, BUTTONS_Y_TILES}, {SIDE_BUTTON_X, BUTTONS_Y});
+
+    Tile first = AdsTile(world, prefix + "Ads1Button", card, -190, call(&Screen::OpenAds1));
+    Tile second = AdsTile(world, prefix + "Ads2Button", card, 190, call(&Screen::OpenAds2));
+    screen.m_AdsGroup1 = first.group;
+    screen.m_AdsImage1 = first.icon;
+    screen.m_AdsNameText1 = first.name;
+    screen.m_AdsGroup2 = second.group;
+    screen.m_AdsImage2 = second.icon;
+    screen.m_AdsNameText2 = second.name;
+
+    GameObject* policy =
+        PolicyLink(world, prefix + "PolicyButton", card, call(&Screen::OpenPolicy));
+    screen.m_PolicyMovement = Movement(policy, {0, POLICY_Y_TILES}, {0, POLICY_Y});
+    return {leaderboard, play, rate};
+}
+
+void BuildHome(World& world, Transform& safeArea, GUIHome& home) {
+    GameObject* container = world.CreateUIObject("HomeScreen", &safeArea);
+    container->rectTransform()->Stretch();
+    home.m_Container = container;
+
+    GameObject* card = Backdrop(world, "HomeBackground", container->transform());
+    home.m_BackgroundTrans = Movement(card, {0, 0}, {0, OFF_TOP});
+    Text(world, "Title", card->transform(), {0, 640}, {980, 170}, "Tilvara", 140, true,
+         Color::White());
+    Text(world, "Tagline", card->transform(), {0, 540}, {980, 60}, "fill a line, clear the board",
+         40, false, LABEL);
+    home.m_ButtonTransArray = ButtonsAndTiles(world, card->transform(), home, "Home", "Play",
+                                              "icon_play", &GUIHome::Resume);
+
+    GUIMovementItem* scoreMovement = nullptr;
+    home.m_CurrentScoreText = ScorePanel(world, "HomeScore", container->transform(), SCORE_PANEL_AT,
+                                         true, "SCORE", Color::White(), scoreMovement, OFF_LEFT);
+    home.m_CurrentScoreTrans = scoreMovement;
+    GUIMovementItem* bestMovement = nullptr;
+    home.m_HighscoreText = ScorePanel(world, "HomeBest", container->transform(), BEST_PANEL_AT,
+                                      false, "BEST", GOLD, bestMovement, OFF_RIGHT);
+    home.m_HighscoreTrans = bestMovement;
+    container->SetActive(false);
+}
+
+void BuildGameOver(World& world, Transform& safeArea, GUIGameOver& gameOver) {
+    GameObject* container = world.CreateUIObject("GameOverScreen", &safeArea);
+    container->rectTransform()->Stretch();
+    gameOver.m_Container = container;
+
+    GameObject* card = Backdrop(world, "GameOverBackground", container->transform());
+    gameOver.m_BackgroundTrans = Movement(card, {0, 0}, {0, OFF_BOTTOM});
+    Text(world, "Message", card->transform(), {0, 520}, {980, 60}, "no block fits any more", 40,
+         false, LABEL);
+    gameOver.m_ButtonTransArray = ButtonsAndTiles(world, card->transform(), gameOver, "GameOver",
+                                                  "Replay", "icon_replay", &GUIGameOver::Replay);
+
+    GameObject* title =
+        Panel(world, "GameOverTitle", container->transform(), {0, 650}, {780, 180}, RED);
+    gameOver.m_TitleTrans = Movement(title, {0, 650}, {0, OFF_TOP});
+    Text(world, "Label", title->transform(), {0, 6}, {760, 150}, "GAME OVER", 104, true,
+         Color::White());
+
+    GUIMovementItem* scoreMovement = nullptr;
+    gameOver.m_CurrentScoreText =
+        ScorePanel(world, "GameOverScore", container->transform(), SCORE_PANEL_AT, true, "SCORE",
+                   Color::White(), scoreMovement, OFF_LEFT);
+    gameOver.m_CurrentScoreTrans = scoreMovement;
+    GUIMovementItem* bestMovement = nullptr;
+    gameOver.m_HighscoreText =
+        ScorePanel(world, "GameOverBest", container->transform(), BEST_PANEL_AT, false, "BEST",
+                   GOLD, bestMovement, OFF_RIGHT);
+    gameOver.m_HighscoreTrans = bestMovement;
+    container->SetActive(false);
+}
+
+// Slides down from above the canvas over the shadow, and back up.
+const PopupAnimationConfigures LEADERBOARD_MOTION{
+    {0.0f, 1900.0f}, {0.0f, 0.0f}, engine::Ease::OutBack, engine::Ease::InBack, 0.7f, 0.25f};
+
+constexpr int LIST_ROWS = 11;
+constexpr float ROW_HEIGHT = 76.0f;
+
+void BuildLeaderboard(World& world, Transform& canvas) {
+    const engine::SpriteLibrary& sprites = GameData::Get().sprites;
+    GameObject* root = world.CreateUIObject(LeaderboardPopup::SCREEN_NAME, &canvas);
+    root->rectTransform()->Stretch();
+    root->AddComponent<engine::CanvasGroup>();
+    root->AddComponent<engine::ui::Image>()->color = Color{0.02f, 0.03f, 0.09f, 0.72f};
+    auto* popup = root->AddComponent<LeaderboardPopup>();
+    popup->layerPriority = ScreenMgr::LayerPriority::Popup;
+    popup->configures = &LEADERBOARD_MOTION;
+
+    GameObject* content = Panel(world, "Content", root->transform(), {0, 0}, {920, 1380}, PANEL);
+    popup->popupContent = content;
+    GameObject* badge =
+        ui::Rect(world, "Badge", content->transform(), {0.5f, 1.0f}, {0, 0}, {170, 170});
+    ui::Picture(badge, sprites.Get("circle"), GOLD)->raycastTarget = false;
+    GameObject* badgeIcon = ui::Rect(world, "Icon", badge->transform(), CENTRE, {0, 0}, {96, 96});
+    ui::Picture(badgeIcon, sprites.Get("icon_leaderboard"), Color::White())->raycastTarget = false;
+    Text(world, "Title", content->transform(), {0, 520}, {860, 100}, "Leaderboard", 76, true,
+         Color::White());
+
+    GameObject* list = Panel(world, "List", content->transform(), {0, -10}, {840, 900}, CARD);
+    const float top = (LIST_ROWS - 1) * ROW_HEIGHT * 0.5f;
+    for (int i = 0; i < LIST_ROWS; ++i) {
+        const float y =
+            top - static_cast<float>(i) * ROW_HEIGHT - (i == LIST_ROWS - 1 ? 8.0f : 0.0f);
+        GameObject* row = ui::Rect(world, "Row" + std::to_string(i + 1), list->transform(), CENTRE,
+                                   {0, y}, {800, ROW_HEIGHT - 6});
+        LeaderboardPopup::Row entry;
+        entry.root = row;
+        auto* marker = ui::Picture(row, sprites.Get("panel"), BLUE.WithAlpha(0.38f), true);
+        marker->raycastTarget = false;
+        marker->SetEnabled(false);
+        entry.marker = marker;
+        entry.rank = Text(world, "Rank", row->transform(), {-330, 0}, {100, 60}, "", 38, true, GOLD,
+                          engine::TextAnchor::MiddleRight);
+        entry.player = Text(world, "Player", row->transform(), {-40, 0}, {440, 60}, "", 38, false,
+                            Color::White(), engine::TextAnchor::MiddleLeft);
+        entry.score = Text(world, "Score", row->transform(), {270, 0}, {220, 60}, "", 38, true,
+                           Color::White(), engine::TextAnchor::MiddleRight);
+        row->SetActive(false);
+        popup->m_Rows.push_back(entry);
+    }
+    popup->m_EmptyText = Text(world, "Empty", list->transform(), {0, 0}, {800, 80}, "No scores yet",
+                              44, false, LABEL);
+
+    GameObject* close =
+        Panel(world, "LeaderboardCloseButton", content->transform(), {0, -580}, {400, 124}, GREEN);
+    Text(world, "Label", close->transform(), {0, 4}, {380, 110}, "Close", 54, true, Color::White());
+    auto* closeButton = close->AddComponent<engine::Button>();
+    closeButton->AddListener([ref = engine::Ref<LeaderboardPopup>(popup)] {
+        if (ref)
+            ref->Close();
+    });
+    close->AddComponent<ScreenMgr::CancelTrigger>();
+    popup->m_CloseButton = closeButton;
+    popup->cancelSelection = closeButton;
+    popup->defaultSelection = closeButton;
+
+    auto* overlay =
+        world.CreateGameObject("LeaderboardOverlay")->AddComponent<LeaderboardOverlay>();
+    overlay->m_Popup = popup;
+    overlay->m_ScreenManager = canvas.gameObject().GetComponent<ScreenMgr::ScreenManager>();
+}
+
+} // namespace
+
+void BuildHomeAndGameOver(World& world, Transform& safeArea, Transform& canvas, GUIHome& home,
+                          GUIGameOver& gameOver) {
+    BuildHome(world, safeArea, home);
+    BuildGameOver(world, safeArea, gameOver);
+    BuildLeaderboard(world, canvas);
+}
+
+void DescribeHomeAndGameOver(nlohmann::json& doc) {
+    GameManager* manager = GameManager::s_InstanceExists() ? GameManager::Instance() : nullptr;
+    const GUIHome* home = manager ? manager->guiHome() : nullptr;
+    const GUIGameOver* gameOver = manager ? manager->guiGameOver() : nullptr;
+    doc["screens"]["home"] = home && home->isShowing();
+    doc["screens"]["gameOver"] = gameOver && gameOver->isShowing();
+    const World* world = World::Current();
+    const LeaderboardPopup* popup =
+        world ? world->FindObjectOfType<LeaderboardPopup>(true) : nullptr;
+    doc["screens"]["leaderboard"] = popup && popup->gameObject().activeInHierarchy();
+    doc["screenType"] = ToString(manager ? manager->screenType() : ScreenType::NORMAL);
+}
+
+} // namespace Orvo::app

@@ -1,0 +1,218 @@
+// The game-over screen in the play scene: the lost game's score, the replay, the quit popup
+// on the back key, the slides of its timelines, and the order of click, event and action.
+#include <gtest/gtest.h>
+
+#include "board/GridElement.h"
+#include "leaderboard/LeaderboardManager.h"
+#include "score/ScoreController.h"
+#include "screens/ScreensScene.h"
+
+namespace {
+
+using Orvo::GameState;
+using Orvo::ScreenType;
+
+int FilledCells(test::PlayScene& s) {
+    int filled = 0;
+    for (int x = 0; x < 8; ++x)
+        for (int y = 0; y < 8; ++y)
+            filled += s.Cell(x, y).typeData() ? 1 : 0;
+    return filled;
+}
+
+TEST(GameOverTest, ALostGameShowsItsScoreAndTheHighScoreAndReplayBringsAFreshBoard) {
+    engine::FakeGameServices services;
+    test::ScreensScene scene(services);
+    test::PlayScene& s = scene.s;
+    s.t.prefs.SetInt("prefs_high_score", 5000);
+    s.manager().scoreController()->LoadSavedData();
+    s.manager().scoreController()->AddScore(120);
+    scene.ReadyAnalytics();
+    scene.LoseGame();
+    ASSERT_TRUE(scene.gameOver->isShowing());
+    EXPECT_EQ(s.manager().state(), GameState::Lose);
+    EXPECT_EQ(s.manager().scoreController()->currentScore(), 0) << "the score is already reset";
+    EXPECT_EQ(test::ScreensScene::TextOf(scene.gameOver->m_CurrentScoreText), "121");
+    EXPECT_EQ(test::ScreensScene::TextOf(scene.gameOver->m_HighscoreText), "5000");
+    EXPECT_NE(scene.Moment("show_popup_game_over").event, "");
+
+    // Replay and rating wait for the show to end (2.3 s with three buttons).
+    scene.Wait(1.0);
+    const int clicks = scene.Clicks();
+    EXPECT_TRUE(scene.Click("GameOverReplayButton"));
+    EXPECT_TRUE(scene.Click("GameOverRateButton"));
+    scene.Wait(0.5);
+    EXPECT_EQ(scene.Clicks(), clicks);
+    EXPECT_EQ(s.manager().state(), GameState::Lose);
+    scene.Wait(1.0);
+    ASSERT_FALSE(scene.gameOver->animating());
+
+    scene.trace.clear();
+    ASSERT_TRUE(scene.Click("GameOverReplayButton"));
+    ASSERT_FALSE(scene.trace.empty());
+    EXPECT_EQ(scene.trace[0].event, "Button_replay");
+    EXPECT_EQ(scene.trace[0].clicks, clicks + 1);
+    EXPECT_FALSE(scene.trace[0].gameOverAnimating) << "the event comes before the replay";
+    EXPECT_EQ(FilledCells(s), 0) << "the board is cleaned at once, out of view";
+    scene.Wait(2.1);
+    EXPECT_FALSE(scene.gameOver->isShowing());
+    scene.Wait(0.6);
+    EXPECT_EQ(s.manager().state(), GameState::Playing);
+    EXPECT_FLOAT_EQ(scene.GridX(), 0.0f);
+    EXPECT_EQ(s.manager().scoreController()->currentScore(), 0);
+    EXPECT_EQ(s.manager().scoreController()->highScore(), 5000);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NE(s.spawner().GetBlock(i), nullptr);
+}
+
+TEST(GameOverTest, TheBackKeyOpensAndClosesTheQuitPopupButNotUnderAServiceScreen) {
+    engine::FakeGameServices services;
+    test::ScreensScene scene(services);
+    scene.WirePopups();
+    GUIQuit& quit = *scene.gameOver->m_QuitPopup;
+    test::PlayScene& s = scene.s;
+
+    s.input.BackKeyReleased();
+    scene.Wait(0.5);
+    EXPECT_EQ(quit.state(), GUIQuit::State::HIDING) << "nothing while no game is lost";
+    EXPECT_FALSE(quit.isShown());
+
+    scene.LoseGame();
+    ASSERT_TRUE(scene.gameOver->isShowing());
+    scene.Wait(2.4);
+    s.input.BackKeyReleased();
+    scene.Wait(1.1);
+    EXPECT_EQ(quit.state(), GUIQuit::State::SHOWING);
+    s.input.BackKeyReleased();
+    scene.Wait(1.1);
+    EXPECT_EQ(quit.state(), GUIQuit::State::HIDING);
+
+    // Two presses while it slides in: the second starts the show again, it is still HIDING.
+    s.input.BackKeyReleased();
+    scene.Wait(0.3);
+    s.input.BackKeyReleased();
+    scene.Wait(0.5);
+    EXPECT_EQ(quit.state(), GUIQuit::State::HIDING);
+    scene.Wait(0.6);
+    EXPECT_EQ(quit.state(), GUIQuit::State::SHOWING);
+    s.input.BackKeyReleased();
+    scene.Wait(1.1);
+    ASSERT_EQ(quit.state(), GUIQuit::State::HIDING);
+
+    // A screen of the game services takes the back key for itself.
+    services.showingUI = true;
+    s.input.BackKeyReleased();
+    scene.Wait(1.1);
+    EXPECT_EQ(quit.state(), GUIQuit::State::HIDING);
+    EXPECT_FALSE(quit.isShown());
+}
+
+// The title and background move only vertically in, the score panels only horizontally; on
+// the way out every panel goes to its waiting place.
+TEST(GameOverTest, ShowSlidesAlongOneAxisAndHideAlongBoth) {
+    engine::FakeGameServices services;
+    test::ScreensScene scene(services);
+    GUIGameOver& screen = *scene.gameOver;
+    GUIMovementItem* vertical[] = {screen.m_TitleTrans.Get(), screen.m_BackgroundTrans.Get()};
+    GUIMovementItem* horizontal[] = {screen.m_HighscoreTrans.Get(),
+                                     screen.m_CurrentScoreTrans.Get()};
+    for (GUIMovementItem* item : vertical)
+        item->m_TargetAnchorPosition = item->m_OriginalAnchorPosition + engine::Vec2{70, 900};
+    for (GUIMovementItem* item : horizontal)
+        item->m_TargetAnchorPosition = item->m_OriginalAnchorPosition + engine::Vec2{1300, -40};
+
+    screen.Show(nullptr);
+    scene.Wait(2.4);
+    for (GUIMovementItem* item : vertical)
+        EXPECT_EQ(item->rectTrans()->anchoredPosition,
+                  (engine::Vec2{item->targetAnchorPosition().x, item->originalAnchorPosition().y}));
+    for (GUIMovementItem* item : horizontal)
+        EXPECT_EQ(item->rectTrans()->anchoredPosition,
+                  (engine::Vec2{item->originalAnchorPosition().x, item->targetAnchorPosition().y}));
+
+    screen.Hide(nullptr);
+    scene.Wait(2.1);
+    EXPECT_FALSE(screen.isShowing());
+    for (GUIMovementItem* item : vertical)
+        EXPECT_EQ(item->rectTrans()->anchoredPosition, item->targetAnchorPosition());
+    for (GUIMovementItem* item : horizontal)
+        EXPECT_EQ(item->rectTrans()->anchoredPosition, item->targetAnchorPosition());
+}
+
+TEST(GameOverTest, EachButtonClicksThenSendsItsEventThenActs) {
+    engine::FakeGameServices services;
+    test::ScreensScene scene(services);
+    scene.WirePopups();
+    scene.ReadyAnalytics();
+    ASSERT_TRUE(scene.LoadTiles());
+    test::PlayScene& s = scene.s;
+    s.t.prefs.SetInt("prefs_high_score", 300);
+    s.manager().scoreController()->LoadSavedData();
+    scene.LoseGame();
+    scene.Wait(2.4);
+    for (int i = 0; i < 20 && !scene.gameOver->tilesShown(); ++i) {
+        scene.gameOver->Hide(nullptr);
+        scene.Wait(2.1);
+        scene.gameOver->Show(nullptr);
+        scene.Wait(2.4);
+    }
+    ASSERT_TRUE(scene.gameOver->tilesShown());
+
+    struct Case {
+        const char* button;
+        const char* event;
+        ScreenType screenType;
+        const char* url;
+    };
+    const Case cases[] = {
+        {"GameOverPolicyButton", "Link_policy_game_over", ScreenType::POLICY,
+         Orvo::DEFAULT_PRIVACY_POLICY_URL},
+        {"GameOverAds1Button", "icon_ads_game_1_game_over", ScreenType::CLICKED_ADS,
+         "https://example.org/alpha"},
+        {"GameOverAds2Button", "icon_ads_game_2_game_over", ScreenType::CLICKED_ADS,
+         "market://details?id=org.example.beta"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        s.manager().SetScreenType(ScreenType::NORMAL);
+        scene.trace.clear();
+        const int clicks = scene.Clicks();
+        const size_t urls = scene.links.asked.size();
+        ASSERT_TRUE(scene.Click(c.button));
+        ASSERT_EQ(scene.trace.size(), 1u);
+        EXPECT_EQ(scene.trace[0].event, c.event);
+        EXPECT_EQ(scene.trace[0].clicks, clicks + 1);
+        EXPECT_EQ(scene.trace[0].screenType, ScreenType::NORMAL);
+        EXPECT_EQ(scene.trace[0].urls, urls);
+        EXPECT_EQ(s.manager().screenType(), c.screenType);
+        ASSERT_EQ(scene.links.asked.size(), urls + 1);
+        EXPECT_EQ(scene.links.asked.back(), c.url);
+        EXPECT_EQ(s.t.facebook.events().back(), c.event) << "both services hear it";
+    }
+
+    scene.trace.clear();
+    ASSERT_TRUE(scene.Click("GameOverLeaderboardButton"));
+    ASSERT_EQ(scene.trace.size(), 1u);
+    EXPECT_EQ(scene.trace[0].event, "Button_rank_game_over");
+    EXPECT_EQ(scene.trace[0].signIns, 0) << "the event comes before the sign-in";
+    EXPECT_EQ(services.signIns, 1);
+    services.AnswerSignIn(true);
+    scene.Wait(0.1);
+    ASSERT_EQ(services.reports.size(), 1u);
+    EXPECT_EQ(services.reports[0].score, 300);
+
+    scene.trace.clear();
+    const int clicks = scene.Clicks();
+    ASSERT_TRUE(scene.Click("GameOverRateButton"));
+    ASSERT_FALSE(scene.trace.empty());
+    EXPECT_EQ(scene.trace[0].event, "Button_Rate_game_over");
+    EXPECT_EQ(scene.trace[0].clicks, clicks + 1);
+    EXPECT_FALSE(scene.trace[0].gameOverAnimating) << "the event comes before the hide starts";
+    EXPECT_TRUE(scene.gameOver->animating());
+    scene.Wait(2.1);
+    EXPECT_FALSE(scene.gameOver->isShowing());
+    scene.Wait(2.0);
+    EXPECT_EQ(s.manager().m_Rating->state(), GUIRating::State::SHOWING);
+}
+
+} // namespace

@@ -1,0 +1,201 @@
+// The home screen in the play scene: the way home and back, the tiles, and the order of
+// click, event and action of its buttons.
+#include <gtest/gtest.h>
+
+#include "blocks/Block.h"
+#include "input/PlayerInput.h"
+#include "leaderboard/LeaderboardManager.h"
+#include "score/ScoreController.h"
+#include "screens/ScreensScene.h"
+
+namespace {
+
+using Orvo::GameState;
+using Orvo::ScreenType;
+
+std::vector<std::string> TrayIds(test::PlayScene& s) {
+    std::vector<std::string> ids;
+    for (int i = 0; i < 3; ++i)
+        ids.push_back(s.spawner().GetBlock(i) ? s.spawner().GetBlock(i)->Id() : "");
+    return ids;
+}
+
+TEST(HomeTest, TheBoardSlidesOutHomeShowsTheGameAndResumeBringsItBackAsItWas) {
+    engine::FakeGameServices services;
+    test::ScreensScene scene(services);
+    test::PlayScene& s = scene.s;
+    s.t.prefs.SetInt("prefs_high_score", 4321);
+    s.manager().scoreController()->LoadSavedData();
+    s.Drop(0, 3, 3);
+    s.Settle();
+    s.Cell(6, 1).FillWithData(test::GameFixture::Record(Orvo::GridElementType::Green));
+    const int score = s.manager().scoreController()->currentScore();
+    ASSERT_GT(score, 0);
+    const std::string board = s.board().GetBoardData();
+    const std::vector<std::string> tray = TrayIds(s);
+    scene.ReadyAnalytics();
+
+    s.manager().ShowHome();
+    scene.Wait(0.4);
+    EXPECT_GT(scene.GridX(), 2.0f) << "the board slides out to the right";
+    EXPECT_FALSE(scene.home->isShowing()) << "home comes once the board is away";
+    scene.Wait(0.15);
+    EXPECT_FLOAT_EQ(scene.GridX(), 15.0f);
+    ASSERT_TRUE(scene.home->isShowing());
+    EXPECT_EQ(test::ScreensScene::TextOf(scene.home->m_CurrentScoreText), std::to_string(score));
+    EXPECT_EQ(test::ScreensScene::TextOf(scene.home->m_HighscoreText), "4321");
+    EXPECT_NE(scene.Moment("Show_Popup_Home").event, "");
+
+    // The show lasts 1.8 + 0.2 * 2 + 0.1 = 2.3 s; play is ignored until then.
+    const int clicks = scene.Clicks();
+    EXPECT_TRUE(scene.Click("HomePlayButton"));
+    scene.Wait(2.2);
+    EXPECT_TRUE(scene.home->animating());
+    EXPECT_EQ(scene.Clicks(), clicks) << "ignored while the show runs";
+    scene.Wait(0.1);
+    EXPECT_FALSE(scene.home->animating());
+    EXPECT_FLOAT_EQ(scene.home->m_ButtonTransArray.back()->transform().localScale.x, 1.0f);
+
+    ASSERT_TRUE(scene.Click("HomePlayButton"));
+    const test::EventMoment resume = scene.Moment("Button_replay_home");
+    EXPECT_EQ(resume.clicks, clicks + 1) << "the click comes first";
+    EXPECT_FALSE(resume.homeAnimating) << "the event comes before the hide starts";
+    EXPECT_TRUE(scene.home->animating());
+    scene.Wait(1.9);
+    EXPECT_TRUE(scene.home->isShowing()) << "the background is still sliding out";
+    scene.Wait(0.2);
+    EXPECT_FALSE(scene.home->isShowing());
+    scene.Wait(0.6);
+    EXPECT_FLOAT_EQ(scene.GridX(), 0.0f);
+    EXPECT_EQ(s.manager().state(), GameState::Playing);
+    EXPECT_EQ(s.board().GetBoardData(), board);
+    EXPECT_EQ(TrayIds(s), tray);
+    EXPECT_EQ(s.manager().scoreController()->currentScore(), score);
+    EXPECT_TRUE(s.manager().m_Input->canTouch());
+}
+
+// Tiles need both icons; then about half of the shows lay them out.
+TEST(HomeTest, TilesShowOnlyWithBothIconsAndThenOnSomeShows) {
+    for (bool secondIcon : {true, false}) {
+        SCOPED_TRACE(secondIcon ? "both icons" : "only the first icon");
+        engine::FakeGameServices services;
+        test::ScreensScene scene(services);
+        ASSERT_TRUE(scene.LoadTiles(secondIcon));
+        GUIHome& home = *scene.home;
+        int withTiles = 0;
+        for (int show = 0; show < 10; ++show) {
+            home.Show(nullptr);
+            scene.Wait(2.4);
+            const bool tiles = home.tilesShown();
+            withTiles += tiles ? 1 : 0;
+            EXPECT_EQ(home.m_AdsGroup1->activeSelf(), tiles);
+            EXPECT_EQ(home.m_AdsGroup2->activeSelf(), tiles);
+            GUIMovementItem& play = *home.m_PlayButtonMovement;
+            EXPECT_EQ(play.rectTrans()->anchoredPosition,
+                      tiles ? play.originalAnchorPosition() : play.targetAnchorPosition());
+            GUIMovementItem& policy = *home.m_PolicyMovement;
+            EXPECT_EQ(policy.rectTrans()->anchoredPosition,
+                      tiles ? policy.originalAnchorPosition() : policy.targetAnchorPosition());
+            if (tiles) {
+                EXPECT_EQ(test::ScreensScene::TextOf(home.m_AdsNameText1), "Alpha");
+                EXPECT_EQ(test::ScreensScene::TextOf(home.m_AdsNameText2), "Beta");
+                EXPECT_EQ(home.m_AdsImage1->texture->width(), 8);
+            }
+            home.Hide(nullptr);
+            scene.Wait(2.1);
+        }
+        if (secondIcon) {
+            EXPECT_GT(withTiles, 0);
+            EXPECT_LT(withTiles, 10);
+        } else {
+            EXPECT_EQ(withTiles, 0);
+        }
+    }
+}
+
+TEST(HomeTest, EachButtonClicksThenSendsItsEventThenActs) {
+    engine::FakeGameServices services;
+    test::ScreensScene scene(services);
+    scene.WirePopups();
+    // Analytics first: Firebase's readiness starts a fetch of its own.
+    scene.ReadyAnalytics();
+    ASSERT_TRUE(scene.LoadTiles());
+    test::PlayScene& s = scene.s;
+    s.manager().ShowHome();
+    scene.Wait(3.0);
+    // Until a show lays out the tiles.
+    for (int i = 0; i < 20 && !scene.home->tilesShown(); ++i) {
+        scene.home->Hide(nullptr);
+        scene.Wait(2.1);
+        scene.home->Show(nullptr);
+        scene.Wait(2.4);
+    }
+    ASSERT_TRUE(scene.home->tilesShown());
+
+    struct Case {
+        const char* button;
+        const char* event;
+        ScreenType screenType;
+        const char* url;
+    };
+    const Case cases[] = {
+        {"HomePolicyButton", "Link_policy_game_home", ScreenType::POLICY,
+         Orvo::DEFAULT_PRIVACY_POLICY_URL},
+        {"HomeAds1Button", "icon_ads_game_1_home", ScreenType::CLICKED_ADS,
+         "https://example.org/alpha"},
+        {"HomeAds2Button", "icon_ads_game_2_home", ScreenType::CLICKED_ADS,
+         "market://details?id=org.example.beta"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        s.manager().SetScreenType(ScreenType::NORMAL);
+        scene.trace.clear();
+        const int clicks = scene.Clicks();
+        const size_t urls = scene.links.asked.size();
+        ASSERT_TRUE(scene.Click(c.button));
+        ASSERT_EQ(scene.trace.size(), 1u);
+        EXPECT_EQ(scene.trace[0].event, c.event);
+        EXPECT_EQ(scene.trace[0].clicks, clicks + 1);
+        EXPECT_EQ(scene.trace[0].screenType, ScreenType::NORMAL);
+        EXPECT_EQ(scene.trace[0].urls, urls);
+        EXPECT_EQ(s.manager().screenType(), c.screenType);
+        ASSERT_EQ(scene.links.asked.size(), urls + 1);
+        EXPECT_EQ(scene.links.asked.back(), c.url);
+        EXPECT_EQ(s.t.facebook.events().back(), c.event) << "both services hear it";
+    }
+
+    // A refused address takes the player nowhere: the mark is not left behind.
+    s.manager().SetScreenType(ScreenType::NORMAL);
+    scene.links.refuse = true;
+    ASSERT_TRUE(scene.Click("HomePolicyButton"));
+    EXPECT_EQ(s.manager().screenType(), ScreenType::NORMAL);
+    scene.links.refuse = false;
+
+    scene.trace.clear();
+    ASSERT_TRUE(scene.Click("HomeLeaderboardButton"));
+    ASSERT_EQ(scene.trace.size(), 1u);
+    EXPECT_EQ(scene.trace[0].event, "Button_rank_home");
+    EXPECT_EQ(scene.trace[0].signIns, 0) << "the event comes before the sign-in";
+    EXPECT_EQ(services.signIns, 1);
+    EXPECT_EQ(s.manager().screenType(), ScreenType::LEADERBOARD);
+    services.AnswerSignIn(false);
+    scene.Wait(0.1);
+
+    scene.trace.clear();
+    const int clicks = scene.Clicks();
+    ASSERT_TRUE(scene.Click("HomeRateButton"));
+    ASSERT_FALSE(scene.trace.empty());
+    EXPECT_EQ(scene.trace[0].event, "Button_Rate_home");
+    EXPECT_EQ(scene.trace[0].clicks, clicks + 1);
+    EXPECT_FALSE(scene.trace[0].homeAnimating) << "the event comes before the hide starts";
+    EXPECT_TRUE(scene.home->animating());
+    GUIRating* rating = s.manager().m_Rating.Get();
+    scene.Wait(2.1);
+    EXPECT_FALSE(scene.home->isShowing());
+    ASSERT_NE(rating, nullptr);
+    scene.Wait(2.0);
+    EXPECT_EQ(rating->state(), GUIRating::State::SHOWING)
+        << "the rating popup opens after the hide";
+}
+
+} // namespace
