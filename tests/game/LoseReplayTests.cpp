@@ -65,6 +65,14 @@ TEST(LoseTest, LosingGreysTheBoardClearsEverySavedTraceAndShowsTheScoreReached) 
     EXPECT_EQ(s.t.prefs.GetInt("prefs_high_score", 0), 5000);
     EXPECT_EQ(Saved(s, "prefs_board_saved_data"), "");
 
+    // Switching away on the game-over screen saves no game (the scores are stored as always).
+    s.t.world.QueueFocus(false);
+    s.t.Step();
+    EXPECT_EQ(Saved(s, "prefs_board_saved_data"), "");
+    EXPECT_EQ(Saved(s, "prefs_block_saved_data"), "");
+    s.t.world.QueueFocus(true);
+    s.t.Step();
+
     s.manager().Replay();
     EXPECT_EQ(s.manager().state(), GameState::Lose) << "the menu's replay does not cut into a loss";
     s.manager().ReplayAfterGameOver();
