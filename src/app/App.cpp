@@ -31,6 +31,8 @@
 #include "platform/render/Png.h"
 #include "platform/services/AdsDesktop.h"
 #include "platform/services/DesktopFirebase.h"
+#include "leaderboard/LeaderboardManager.h"
+#include "platform/services/GameServicesDesktop.h"
 #include "platform/services/Links.h"
 #include "screens/GUIRating.h"
 #include "platform/services/DesktopLocalNotifications.h"
@@ -52,6 +54,7 @@ void DeclareSettings() {
     DeclareRemoteConfigSettings();
     DeclareAdSettings();
     DeclareScreenSettings();
+    DeclareLeaderboardSettings();
 }
 
 // Everything one run owns, torn down in reverse order of creation.
@@ -64,6 +67,7 @@ struct Runtime {
     std::unique_ptr<engine::DesktopRemoteConfig> remoteConfig;
     std::unique_ptr<engine::DesktopAds> ads;
     std::unique_ptr<engine::DesktopLinks> links;
+    std::unique_ptr<engine::DesktopGameServices> gameServices;
     std::unique_ptr<engine::Mixer> mixer;
     std::unique_ptr<engine::SdlAudio> audio;
     std::unique_ptr<engine::Backend> backend;
@@ -197,6 +201,13 @@ int RunApp(const std::vector<std::string>& args) {
     remoteOptions.url = engine::Settings::GetString("remote_config_url");
     rt.remoteConfig = std::make_unique<engine::DesktopRemoteConfig>(world.mainThread(), remoteOptions);
     services.remoteConfig = rt.remoteConfig.get();
+    bool signInSucceeds = true;
+    if (!engine::DesktopGameServices::ParseSignIn(engine::Settings::GetString("sign_in"),
+                                                  signInSucceeds))
+        return Fail("settings: \"sign_in\" must be \"succeed\" or \"fail\"");
+    rt.gameServices = std::make_unique<engine::DesktopGameServices>(
+        dataDir, signInSucceeds, engine::DesktopGameServices::LocalPlayerName());
+    services.gameServices = rt.gameServices.get();
     if (o.simulate) {
         // Designers' simulations measure the game, not the ads.
         std::string ignored;

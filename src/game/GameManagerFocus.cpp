@@ -11,6 +11,7 @@
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "platform/services/Firebase.h"
+#include "platform/services/GameServices.h"
 #include "platform/services/Services.h"
 #include "remoteconfig/RemoteConfigure.h"
 #include "screens/GUIHome.h"
@@ -63,8 +64,12 @@ void GameManager::SaveGameInProgress() {
 }
 
 void GameManager::HandleEscapePressed() {
-    // A full-screen ad takes the back key itself.
+    // A full-screen ad, or a screen of the game services (the leaderboard), takes the back
+    // key itself.
     if (AdmobManager::s_InstanceExists() && AdmobManager::Instance()->IsInterstitialShowing())
+        return;
+    if (const engine::GameServices* gs = engine::Services::Current().gameServices;
+        gs && gs->IsShowingUI())
         return;
     if (!engine::Input::backKeyUp() || m_State != GameState::Playing || m_CurrentTutorialData)
         return;

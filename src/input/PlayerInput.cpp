@@ -7,6 +7,8 @@
 #include "platform/input/EventSystem.h"
 #include "platform/input/Input.h"
 #include "platform/input/Physics2D.h"
+#include "platform/services/GameServices.h"
+#include "platform/services/Services.h"
 #include "platform/render/Camera.h"
 
 namespace Orvo {
@@ -40,6 +42,9 @@ void PlayerInput::Update() {
         return;
     // A full-screen ad (or another vendor screen) over the game takes every touch.
     if (AdmobManager::s_InstanceExists() && AdmobManager::Instance()->IsInterstitialShowing())
+        return;
+    if (const engine::GameServices* gs = engine::Services::Current().gameServices;
+        gs && gs->IsShowingUI())
         return;
     if (engine::Input::touchCount() == 1) {
         const engine::Touch& touch = engine::Input::GetTouch(0);

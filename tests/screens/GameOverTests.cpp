@@ -68,7 +68,6 @@ TEST(GameOverTest, ALostGameShowsItsScoreAndTheHighScoreAndReplayBringsAFreshBoa
 TEST(GameOverTest, TheBackKeyOpensAndClosesTheQuitPopupButNotUnderAServiceScreen) {
     engine::FakeGameServices services;
     test::ScreensScene scene(services);
-    scene.WirePopups();
     GUIQuit& quit = *scene.gameOver->m_QuitPopup;
     test::PlayScene& s = scene.s;
 
@@ -142,7 +141,6 @@ TEST(GameOverTest, ShowSlidesAlongOneAxisAndHideAlongBoth) {
 TEST(GameOverTest, EachButtonClicksThenSendsItsEventThenActs) {
     engine::FakeGameServices services;
     test::ScreensScene scene(services);
-    scene.WirePopups();
     scene.ReadyAnalytics();
     ASSERT_TRUE(scene.LoadTiles());
     test::PlayScene& s = scene.s;

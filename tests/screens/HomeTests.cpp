@@ -116,7 +116,6 @@ TEST(HomeTest, TilesShowOnlyWithBothIconsAndThenOnSomeShows) {
 TEST(HomeTest, EachButtonClicksThenSendsItsEventThenActs) {
     engine::FakeGameServices services;
     test::ScreensScene scene(services);
-    scene.WirePopups();
     // Analytics first: Firebase's readiness starts a fetch of its own.
     scene.ReadyAnalytics();
     ASSERT_TRUE(scene.LoadTiles());

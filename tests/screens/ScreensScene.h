@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "app/MenuLayout.h"
 #include "app/ScreensLayout.h"
 #include "platform/core/Settings.h"
 #include "platform/input/EventSystem.h"
@@ -29,7 +28,6 @@
 #include "screens/GUIMovementItem.h"
 #include "screens/GUIQuit.h"
 #include "screens/GUIRating.h"
-#include "screens/MenuBar.h"
 #include "sound/SoundManager.h"
 #include "support/GameFixture.h"
 
@@ -83,7 +81,8 @@ struct ScreensScene {
         Orvo::DeclareScreenSettings();
         Orvo::DeclareRemoteConfigSettings();
         Orvo::DeclareLeaderboardSettings();
-        Wire();
+        home = manager().guiHome();
+        gameOver = manager().guiGameOver();
     }
     ~ScreensScene() {
         engine::Services::Current().firebase = &s.t.firebase;
@@ -93,53 +92,6 @@ struct ScreensScene {
 
     engine::World& world() { return s.t.world; }
     Orvo::GameManager& manager() { return s.manager(); }
-
-    // The play scene lays the screens out once its builder calls BuildHomeAndGameOver; a
-    // scene that does not yet gets them laid out here in the same way.
-    void Wire() {
-        home = manager().guiHome();
-        gameOver = manager().guiGameOver();
-        if (home->m_Container && gameOver->m_Container)
-            return;
-        engine::Transform& canvas = world().Find("Canvas")->transform();
-        world().BeginBuild();
-        Orvo::app::BuildHomeAndGameOver(world(), *canvas.Find("SafeArea"), canvas, *home,
-                                        *gameOver);
-        world().EndBuild();
-        s.t.Step();
-    }
-
-    // The menu bar, the rating popup and the quit popup (the game-over screen's), laid out as
-    // the play scene does when it does not yet.
-    void WirePopups() {
-        Orvo::GameManager& gm = manager();
-        engine::World& w = world();
-        GUIQuit* quit = w.FindObjectOfType<GUIQuit>(true);
-        GUIRating* rating = gm.m_Rating.Get();
-        if (quit && quit->m_ContainerRectTrans && rating && rating->m_ContainerRectTrans) {
-            if (!gameOver->m_QuitPopup)
-                gameOver->m_QuitPopup = quit;
-            return;
-        }
-        for (engine::GameObject* go :
-             {gm.m_MenuBar ? &gm.m_MenuBar->gameObject() : nullptr,
-              rating ? &rating->gameObject() : nullptr, quit ? &quit->gameObject() : nullptr})
-            if (go)
-                w.Destroy(go);
-        engine::Transform& canvas = w.Find("Canvas")->transform();
-        engine::Transform* safe = canvas.Find("SafeArea");
-        w.BeginBuild();
-        auto* menu = w.CreateUIObject("MenuBar", safe)->AddComponent<Orvo::MenuBar>();
-        rating = w.CreateGameObject("Rating")->AddComponent<GUIRating>();
-        quit = w.CreateGameObject("Quit")->AddComponent<GUIQuit>();
-        Orvo::app::BuildMenuAndPopups(w, *safe, canvas, *menu, *rating, *quit);
-        w.EndBuild();
-        gm.m_MenuBar = menu;
-        gm.m_Rating = rating;
-        gameOver->m_QuitPopup = quit;
-        menu->Configure();
-        s.t.Step();
-    }
 
     // Both analytics services ready, and every event traced from here on.
     void ReadyAnalytics() {
