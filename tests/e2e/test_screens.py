@@ -1,0 +1,78 @@
+"""The screens around the board, pressed as a player would: game over, quit, home, sound."""
+import json
+import os
+import tempfile
+import unittest
+
+import harness
+
+NO_ADS = {"ad_fill": 0}
+
+
+def lost_game_prefs():
+    grid = [{"coordX": x, "coordY": y, "type": 1 + (x + y) % 6}
+            for x in range(8) for y in range(8) if (x + 3 * y) % 4 != 0]
+    tray = {"blocks": [{"id": "Block_1", "type": 3}, {"id": "Block_9", "type": 2},
+                       {"id": "Block_9", "type": 4}], "spawnedCount": 30}
+    return {"int": {"prefs_shown_tutorial": 1, "prefs_last_score": 700, "prefs_high_score": 900},
+            "string": {"prefs_board_saved_data": json.dumps({"grid": grid}),
+                       "prefs_block_saved_data": json.dumps(tray)}}
+
+
+class Screens(unittest.TestCase):
+    def test_game_over_back_toggles_quit_and_yes_quits_with_scores_stored(self):
+        script = [{"frame": 700, "drag": {"slot": 0, "cell": [0, 0]}},
+                  {"frame": 1000, "dump": True},
+                  {"frame": 1010, "key": "back"}, {"frame": 1080, "dump": True},
+                  {"frame": 1090, "key": "back"}, {"frame": 1160, "dump": True},
+                  {"frame": 1170, "key": "back"}, {"frame": 1240, "click": "QuitYesButton"}]
+        code, docs, _ = harness.run("--headless", "--frames", "2000", "--dump-state",
+                                    prefs=lost_game_prefs(), script=script, settings=NO_ADS)
+        self.assertEqual(code, 0)
+        over, quit_open, quit_closed, last = docs[0], docs[1], docs[2], docs[-1]
+        self.assertTrue(over["screens"]["gameOver"])
+        self.assertEqual(over["losingScore"], 701)
+        self.assertTrue(quit_open["screens"]["quit"])
+        self.assertFalse(quit_closed["screens"]["quit"])
+        self.assertLess(last["frame"], 1300, "yes quits the game at once")
+        self.assertIn("Yes_Quit", last["log"] + last["analytics"]["facebook"])
+        self.assertEqual(last["prefs"]["int"]["prefs_high_score"], 900)
+
+    def test_replay_from_game_over_brings_a_fresh_board(self):
+        # The game-over screen takes presses once its buttons have popped in.
+        script = [{"frame": 700, "drag": {"slot": 0, "cell": [0, 0]}},
+                  {"frame": 1150, "click": "GameOverReplayButton"}]
+        _, docs, _ = harness.run("--headless", "--frames", "1400", "--dump-state",
+                                 prefs=lost_game_prefs(), script=script, settings=NO_ADS)
+        doc = docs[-1]
+        self.assertEqual(doc["state"], "Playing")
+        self.assertEqual(doc["board"], {})
+        self.assertEqual(doc["score"], 0)
+        self.assertEqual(doc["spawnedCount"], 3)
+
+    def test_home_and_back_keeps_the_game_and_sound_off_sticks(self):
+        work = tempfile.mkdtemp()
+        prefs = os.path.join(work, "prefs.json")
+        with open(prefs, "w") as f:
+            json.dump(harness.TUTORIAL_DONE, f)
+        script = [{"frame": 600, "drag": {"slot": 0, "cell": [0, 0]}},
+                  {"frame": 700, "dump": True},
+                  {"frame": 710, "click": "MenuPauseButton"},
+                  {"frame": 760, "click": "MenuSoundButton"},
+                  {"frame": 800, "click": "MenuHomeButton"}, {"frame": 1050, "dump": True},
+                  {"frame": 1100, "click": "HomePlayButton"}, {"frame": 1250, "dump": True}]
+        _, docs, _ = harness.run("--headless", "--frames", "1260", "--data-dir",
+                                 os.path.join(work, "d"), prefs=prefs, script=script,
+                                 settings=NO_ADS)
+        before, home, back = docs[0], docs[1], docs[2]
+        self.assertTrue(home["screens"]["home"])
+        self.assertFalse(back["screens"]["home"])
+        self.assertEqual(back["board"], before["board"])
+        self.assertEqual(back["score"], before["score"])
+        self.assertFalse(back["soundOn"])
+        self.assertEqual(back["prefs"]["int"]["prefs_sound_switch"], 0)
+
+
+if __name__ == "__main__":
+    harness.setup()
+    unittest.main()
