@@ -9,6 +9,7 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "platform/core/FileReplace.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainThreadQueue.h"
 #include "platform/core/World.h"
@@ -16,42 +17,6 @@
 namespace engine {
 namespace {
 
-bool WriteAll(int fd, const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
-// Writes a temporary file beside `path`, syncs it and renames it over `path`, so a crash
-// leaves the old file or the new one; the error text, empty on success.
-std::string ReplaceFile(const std::filesystem::path& path, const std::string& bytes) {
-    std::error_code ec;
-    std::filesystem::create_directories(path.parent_path(), ec);
-    if (ec)
-        return "cannot create folder " + path.parent_path().string() + ": " + ec.message();
-    const std::filesystem::path temp =
-        path.parent_path() / (path.filename().string() + ".tmp-" + std::to_string(::getpid()));
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return "cannot create " + temp.string() + ": " + std::strerror(errno);
-    std::string error;
-    if (!WriteAll(fd, bytes) || ::fsync(fd) != 0)
-        error = "cannot write " + temp.string() + ": " + std::strerror(errno);
-    if (::close(fd) != 0 && error.empty())
-        error = "cannot write " + temp.string() + ": " + std::strerror(errno);
-    if (error.empty() && ::rename(temp.c_str(), path.c_str()) != 0)
-        error = "cannot replace " + path.string() + ": " + std::strerror(errno);
-    if (!error.empty())
-        ::unlink(temp.c_str());
-    return error;
-}
 
 nlohmann::json EmptyDocument() {
     return {{"leaderboards", nlohmann::json::object()}};
