@@ -11,11 +11,6 @@
 #include "platform/core/Log.h"
 
 namespace engine {
-namespace {
-
-
-} // namespace
-
 DesktopLocalNotifications::DesktopLocalNotifications(const std::filesystem::path& dataDir) {
     if (!dataDir.empty())
         m_Path = dataDir / FILE_NAME;

@@ -17,7 +17,6 @@
 namespace engine {
 namespace {
 
-
 nlohmann::json EmptyDocument() {
     return {{"leaderboards", nlohmann::json::object()}};
 }
