@@ -1,0 +1,135 @@
+// The whole game in steady play: the CPU time of one frame of autoplay (mean and 99th
+// percentile), its heap allocations once warmed up, the start-up to the first drawn frame,
+// and one draw of a full board, tray and UI with the software renderer.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+#include "AllocationCounter.h"
+#include "app/AutoPlayer.h"
+#include "app/GameData.h"
+#include "app/Scenes.h"
+#include "board/Board.h"
+#include "board/GridElement.h"
+#include "game/GameManager.h"
+#include "platform/audio/SoundBank.h"
+#include "platform/backend/headless/SoftwareTarget.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Screen.h"
+#include "platform/core/World.h"
+#include "platform/input/InputSystem.h"
+#include "platform/prefs/MemoryPrefsStore.h"
+#include "platform/render/DrawPass.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr double FRAME = 1.0 / 60.0;
+
+// The play scene with the bot, past start-up.
+struct Game {
+    engine::MemoryPrefsStore prefs;
+    engine::World world;
+    engine::InputSystem input;
+    Orvo::app::AutoPlayer bot{input};
+    int64_t frame = 0;
+
+    Game() {
+        engine::Log::SetEcho(false);
+        engine::World::SetCurrent(&world);
+        engine::PrefsStore::SetCurrent(&prefs);
+        prefs.SetInt("prefs_shown_tutorial", 1);
+        engine::Random::Seed(5);
+        engine::SoundBank::LoadAll();
+        world.AddFrameSystem(&input);
+        Orvo::app::RegisterScenes(world);
+        world.LoadSceneNow("GamePlay");
+    }
+    ~Game() {
+        world.RemoveFrameSystem(&input);
+        engine::PrefsStore::SetCurrent(nullptr);
+        engine::World::SetCurrent(nullptr);
+    }
+    void Step() {
+        bot.BeforeFrame(frame++);
+        world.Tick(FRAME);
+    }
+};
+
+void BM_SteadyPlayFrame(benchmark::State& state) {
+    Game game;
+    for (int i = 0; i < 3600; ++i) // one minute of warm-up: pools, caches, the first trays
+        game.Step();
+    std::vector<double> micros;
+    micros.reserve(36000);
+    uint64_t allocations = 0;
+    for (auto _ : state) {
+        micros.clear();
+        const uint64_t before = bench::AllocationCount();
+        for (int i = 0; i < 36000; ++i) { // ten minutes of play
+            auto start = Clock::now();
+            game.Step();
+            micros.push_back(
+                std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+        }
+        allocations = bench::AllocationCount() - before;
+    }
+    std::vector<double> sorted = micros;
+    std::sort(sorted.begin(), sorted.end());
+    double sum = 0.0;
+    for (double m : micros)
+        sum += m;
+    state.counters["mean_us"] = sum / static_cast<double>(micros.size());
+    state.counters["p99_us"] = sorted[sorted.size() * 99 / 100];
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(allocations) / static_cast<double>(micros.size());
+}
+BENCHMARK(BM_SteadyPlayFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_LaunchToFirstFrameDrawn(benchmark::State& state) {
+    for (auto _ : state) {
+        auto start = Clock::now();
+        {
+            engine::MemoryPrefsStore prefs;
+            engine::World world;
+            engine::World::SetCurrent(&world);
+            engine::PrefsStore::SetCurrent(&prefs);
+            engine::SoundBank::StartLoading();
+            Orvo::app::RegisterScenes(world);
+            world.LoadSceneNow(Orvo::app::STARTUP_SCENE);
+            world.Tick(FRAME);
+            engine::SoftwareTarget target(720, 1280);
+            engine::DrawPass pass;
+            pass.Draw(world, target.renderer());
+            state.counters["first_frame_ms"] =
+                std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            engine::PrefsStore::SetCurrent(nullptr);
+            engine::World::SetCurrent(nullptr);
+        }
+    }
+}
+BENCHMARK(BM_LaunchToFirstFrameDrawn)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_DrawFullBoard(benchmark::State& state) {
+    Game game;
+    for (int i = 0; i < 900 && Orvo::GameManager::Instance()->state() != Orvo::GameState::Playing;
+         ++i)
+        game.Step();
+    Orvo::Board* board = Orvo::GameManager::Instance()->board();
+    const auto& records = Orvo::app::GameData::Get().colors;
+    for (int x = 0; x < 8; ++x)
+        for (int y = 0; y < 8; ++y)
+            board->GetElement(x, y)->FillWithData(
+                records.GetDataByType(static_cast<Orvo::GridElementType>(1 + (x + y) % 6)));
+    engine::SoftwareTarget target(engine::Screen::width(), engine::Screen::height());
+    engine::DrawPass pass;
+    pass.Draw(game.world, target.renderer()); // textures and glyphs made once
+    for (auto _ : state)
+        pass.Draw(game.world, target.renderer());
+}
+BENCHMARK(BM_DrawFullBoard)->Unit(benchmark::kMillisecond);
+
+} // namespace
