@@ -65,7 +65,7 @@ std::string Excerpt(const nlohmann::json& value) {
 }
 
 // The cached document, or the built-in one, which then becomes the cache.
-std::string LoadDocument(const char* key, const char* resource) {
+std::string LoadDocument(const std::string& key, const char* resource) {
     std::string text = PrefsUtils::GetString(key, "");
     if (!text.empty())
         return text;

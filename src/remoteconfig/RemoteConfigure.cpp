@@ -29,11 +29,11 @@ constexpr const char* SAMPLE_INTERSTITIAL_ID = "ca-app-pub-3940256099942544/1033
 struct InterstitialKeys {
     InterstitialType type;
     const char* remoteKey;
-    const char* prefsKey;
+    const std::string& prefsKey;
     const char* builtInSetting;
 };
 
-constexpr InterstitialKeys INTERSTITIAL_KEYS[] = {
+const InterstitialKeys INTERSTITIAL_KEYS[] = {
     {InterstitialType::LOST_FOCUS, "ads_backtoground_android",
      Consts::PREFS_ADS_FULL_BACKTOGROUND_ID, "ads_backtoground_id"},
     {InterstitialType::FIRST_ENTER_IN_GAME, "ads_gohome_android", Consts::PREFS_ADS_FULL_GOHOME_ID,

@@ -410,11 +410,11 @@ private:
         void Clear() { ReleaseFields(); }
     };
 
-    const char* TestedKey() const {
+    const std::string& TestedKey() const {
         return m_Document == Document::Contents ? Orvo::Consts::PREFS_NOTIFICATION_CONTENTS
                                                 : Orvo::Consts::PREFS_NOTIFICATION_TIMES;
     }
-    const char* FixedKey() const {
+    const std::string& FixedKey() const {
         return m_Document == Document::Contents ? Orvo::Consts::PREFS_NOTIFICATION_TIMES
                                                 : Orvo::Consts::PREFS_NOTIFICATION_CONTENTS;
     }
