@@ -125,10 +125,11 @@ void AutoPlayer::BeforeFrame(int64_t frame) {
         return;
     GameManager* gm = GameManager::Instance();
     if (gm->state() == GameState::Lose) {
-        // A player reads the game-over screen for a moment, then replays.
+        // A player reads the game-over screen for a moment, then presses its replay button
+        // (which takes presses once the screen has finished coming in).
         GUIGameOver* gameOver = gm->guiGameOver();
-        if (gameOver && gameOver->isShowing()) {
-            gm->ReplayAfterGameOver();
+        if (gameOver && gameOver->isShowing() && !gameOver->animating()) {
+            gameOver->Replay();
             ++m_Replays;
             m_WaitUntil = frame + 30;
         }
