@@ -8,7 +8,7 @@ PKGS    := cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-
            fonts-dejavu-core fontconfig python3
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run test build deps bench asan format clean
+.PHONY: run test build deps bench asan format clean soak longplay
 
 run: build
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
@@ -33,6 +33,17 @@ asan: deps
 	@[ -f build-asan/build.ninja ] || cmake --preset asan
 	cmake --build build-asan -j $(JOBS)
 	cd build-asan && ctest --output-on-failure -j $(JOBS)
+
+# Sudden death at full length: the game killed at 1000 random moments, each restart checked.
+soak: build
+	TILVARA_KILLS=1000 python3 tests/e2e/test_sudden_death.py build/tilvara
+
+# Long play under the sanitizers: 10,000 games with the bot in the asan build, then the peak
+# memory of the process.
+longplay: deps
+	@[ -f build-asan/build.ninja ] || cmake --preset asan
+	cmake --build build-asan -j $(JOBS) --target tilvara
+	python3 tools/longplay.py build-asan/tilvara 10000
 
 format:
 	find src tests bench fuzz tools -name '*.cpp' -o -name '*.h' | xargs clang-format -i

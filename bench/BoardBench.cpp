@@ -65,8 +65,8 @@ void BM_HandleMovingBlock(benchmark::State& state) {
     uint64_t before = bench::AllocationCount();
     for (auto _ : state)
         gm->HandleMovingBlock(*block, finger);
-    state.counters["allocs_per_move"] =
-        static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(state.iterations());
+    state.counters["allocs_per_move"] = static_cast<double>(bench::AllocationCount() - before) /
+                                        static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_HandleMovingBlock);
 

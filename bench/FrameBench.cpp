@@ -44,8 +44,8 @@ void BM_Frame(benchmark::State& state) {
     uint64_t before = bench::AllocationCount();
     for (auto _ : state)
         world.Tick(1.0 / 60.0);
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(state.iterations());
+    state.counters["allocs_per_frame"] = static_cast<double>(bench::AllocationCount() - before) /
+                                         static_cast<double>(state.iterations());
     engine::World::SetCurrent(nullptr);
 }
 BENCHMARK(BM_Frame)->Unit(benchmark::kMicrosecond);
