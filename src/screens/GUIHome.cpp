@@ -17,67 +17,14 @@
 #include "score/ScoreController.h"
 #include "screens/GUIMovementItem.h"
 #include "screens/GUIRating.h"
+#include "screens/ScreenAnimation.h"
 #include "sound/SoundManager.h"
 
 namespace {
 
 using Orvo::GameManager;
 
-constexpr float SLIDE_SECONDS = 0.5f;
-constexpr float POP_SECONDS = 0.1f;
-constexpr float POP_GAP = 0.2f;
-const engine::Vec3 SQUASH{0.8f, 1.2f, 0.0f};
-const engine::Vec3 STRETCH{1.2f, 0.8f, 0.0f};
-
-void Place(GUIMovementItem* item, bool original) {
-    if (!item)
-        return;
-    if (original)
-        item->ApplyOriginalAnchorFromCurrentAnchor();
-    else
-        item->ApplyTargetAnchorFromCurrentAnchor();
-}
-
-void Slide(const engine::Timeline& timeline, float at, GUIMovementItem* item, bool toOriginal,
-           engine::Ease ease) {
-    engine::RectTransform* rt = item ? item->rectTrans() : nullptr;
-    if (!rt)
-        return;
-    const engine::Vec2 to =
-        toOriginal ? item->originalAnchorPosition() : item->targetAnchorPosition();
-    timeline.Insert(at, engine::Tweens::AnchorPos(*rt, to, SLIDE_SECONDS).SetEase(ease));
-}
-
-void Pop(const engine::Timeline& timeline, float at, engine::GameObject* button, engine::Vec3 end) {
-    engine::Transform& t = button->transform();
-    timeline.Insert(at, engine::Tweens::Scale(t, SQUASH, POP_SECONDS));
-    timeline.Insert(at + POP_SECONDS, engine::Tweens::Scale(t, STRETCH, POP_SECONDS));
-    timeline.Insert(at + 2 * POP_SECONDS, engine::Tweens::Scale(t, end, POP_SECONDS));
-}
-
-void SetScale(const std::vector<engine::Ref<engine::GameObject>>& buttons, engine::Vec3 scale) {
-    for (const auto& button : buttons)
-        if (engine::GameObject* go = button.Get())
-            go->transform().localScale = scale;
-}
-
-void SetActive(const engine::Ref<engine::GameObject>& object, bool active) {
-    if (engine::GameObject* go = object.Get())
-        go->SetActive(active);
-}
-
-void SetTile(const Orvo::GameAdsRemoteData& tile, const engine::Ref<engine::ui::RawImage>& image,
-             const engine::Ref<engine::ui::Text>& name) {
-    if (engine::ui::RawImage* raw = image.Get())
-        raw->texture = tile.texture.get();
-    if (engine::ui::Text* text = name.Get())
-        text->text = tile.name;
-}
-
-void SetNumber(const engine::Ref<engine::ui::Text>& label, int64_t value) {
-    if (engine::ui::Text* text = label.Get())
-        text->text = std::to_string(value);
-}
+using namespace ScreenAnimation;
 
 } // namespace
 
