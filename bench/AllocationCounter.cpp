@@ -8,7 +8,9 @@ namespace {
 std::atomic<uint64_t> g_Allocations{0};
 }
 
-uint64_t bench::AllocationCount() { return g_Allocations.load(std::memory_order_relaxed); }
+uint64_t bench::AllocationCount() {
+    return g_Allocations.load(std::memory_order_relaxed);
+}
 
 void* operator new(std::size_t size) {
     g_Allocations.fetch_add(1, std::memory_order_relaxed);
@@ -17,8 +19,18 @@ void* operator new(std::size_t size) {
     throw std::bad_alloc();
 }
 
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void* operator new[](std::size_t size) {
+    return operator new(size);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}

@@ -13,7 +13,7 @@
 #include "app/ScriptRunner.h"
 #include "app/Simulator.h"
 #include "app/StateDocument.h"
-#include "platform/prefs/MemoryPrefsStore.h"
+#include "leaderboard/LeaderboardManager.h"
 #include "platform/audio/Mixer.h"
 #include "platform/audio/SoundBank.h"
 #include "platform/backend/headless/HeadlessBackend.h"
@@ -27,18 +27,18 @@
 #include "platform/core/World.h"
 #include "platform/input/InputSystem.h"
 #include "platform/prefs/FilePrefsStore.h"
+#include "platform/prefs/MemoryPrefsStore.h"
 #include "platform/render/Image.h"
 #include "platform/render/Png.h"
 #include "platform/services/AdsDesktop.h"
 #include "platform/services/DesktopFirebase.h"
-#include "leaderboard/LeaderboardManager.h"
-#include "platform/services/GameServicesDesktop.h"
-#include "platform/services/Links.h"
-#include "screens/GUIRating.h"
 #include "platform/services/DesktopLocalNotifications.h"
 #include "platform/services/DesktopRemoteConfig.h"
-#include "remoteconfig/RemoteConfigure.h"
+#include "platform/services/GameServicesDesktop.h"
+#include "platform/services/Links.h"
 #include "platform/services/Services.h"
+#include "remoteconfig/RemoteConfigure.h"
+#include "screens/GUIRating.h"
 
 namespace Orvo::app {
 namespace {
@@ -142,9 +142,9 @@ int RunApp(const std::vector<std::string>& args) {
         engine::PrefsStore::SetCurrent(rt.prefs.get());
     }
 
-    uint64_t seed = o.seed ? *o.seed
-                           : static_cast<uint64_t>(
-                                 std::chrono::steady_clock::now().time_since_epoch().count());
+    uint64_t seed =
+        o.seed ? *o.seed
+               : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     engine::Random::Seed(seed);
 
     rt.world = std::make_unique<engine::World>();
@@ -199,7 +199,8 @@ int RunApp(const std::vector<std::string>& args) {
     services.notifications = rt.notifications.get();
     engine::DesktopRemoteConfig::Options remoteOptions;
     remoteOptions.url = engine::Settings::GetString("remote_config_url");
-    rt.remoteConfig = std::make_unique<engine::DesktopRemoteConfig>(world.mainThread(), remoteOptions);
+    rt.remoteConfig =
+        std::make_unique<engine::DesktopRemoteConfig>(world.mainThread(), remoteOptions);
     services.remoteConfig = rt.remoteConfig.get();
     bool signInSucceeds = true;
     if (!engine::DesktopGameServices::ParseSignIn(engine::Settings::GetString("sign_in"),
@@ -227,7 +228,8 @@ int RunApp(const std::vector<std::string>& args) {
     ScriptRunner runner(std::move(script),
                         {static_cast<float>(o.screenWidth), static_cast<float>(o.screenHeight)},
                         world, *rt.input);
-    std::unique_ptr<AutoPlayer> bot = o.autoplay ? std::make_unique<AutoPlayer>(*rt.input) : nullptr;
+    std::unique_ptr<AutoPlayer> bot =
+        o.autoplay ? std::make_unique<AutoPlayer>(*rt.input) : nullptr;
     std::unique_ptr<SimulationStats> stats =
         o.simulate ? std::make_unique<SimulationStats>() : nullptr;
     const int64_t frames = o.frames.value_or(-1);

@@ -100,7 +100,8 @@ bool AutoPlayer::ChooseMove(int& slot, int& cellX, int& cellY) const {
                 bool fits = true;
                 for (const GridCoordinate& d : offsets) {
                     int x = ax + d.x, y = ay + d.y;
-                    if (x < 0 || x > 7 || y < 0 || y > 7 || grid[static_cast<size_t>(x)][static_cast<size_t>(y)]) {
+                    if (x < 0 || x > 7 || y < 0 || y > 7 ||
+                        grid[static_cast<size_t>(x)][static_cast<size_t>(y)]) {
                         fits = false;
                         break;
                     }

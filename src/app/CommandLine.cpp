@@ -5,8 +5,7 @@
 namespace Orvo::app {
 namespace {
 
-template <typename T>
-bool ParseNumber(const std::string& text, T& out) {
+template <typename T> bool ParseNumber(const std::string& text, T& out) {
     const char* begin = text.data();
     const char* end = begin + text.size();
     auto [ptr, ec] = std::from_chars(begin, end, out);

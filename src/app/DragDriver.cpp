@@ -36,7 +36,8 @@ void DragDriver::Start(int slot, int cellX, int cellY, int64_t frame) {
     m_Finger = {};
     if (BlockSpawner* spawner = Spawner())
         if (static_cast<size_t>(slot) < spawner->m_SpawningPositions.size())
-            if (engine::GameObject* area = spawner->m_SpawningPositions[static_cast<size_t>(slot)].Get()) {
+            if (engine::GameObject* area =
+                    spawner->m_SpawningPositions[static_cast<size_t>(slot)].Get()) {
                 auto* collider = area->GetComponent<engine::BoxCollider2D>();
                 m_Finger = collider ? engine::Vec3(collider->bounds().Center())
                                     : area->transform().position();
@@ -87,7 +88,8 @@ void DragDriver::BeforeFrame(int64_t frame) {
     engine::Vec3 parentScale = block->transform().parent()
                                    ? block->transform().parent()->lossyScale()
                                    : engine::Vec3::One();
-    engine::Vec3 offset = engine::Vec3::Scale(block->elements().front()->localPosition, parentScale);
+    engine::Vec3 offset =
+        engine::Vec3::Scale(block->elements().front()->localPosition, parentScale);
     engine::Vec3 goal = cellCentre - offset - engine::Vec3{0.0f, Block::LIFT, 0.0f};
     goal.z = 0.0f;
     engine::Vec3 d = goal - m_Finger;

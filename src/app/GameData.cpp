@@ -7,15 +7,15 @@
 #include "blocks/Block.h"
 #include "board/BrokenBlockParticle.h"
 #include "board/GridElement.h"
-#include "platform/render/ParticleBurst.h"
-#include "platform/render/TextMesh.h"
-#include "score/FloatingScore.h"
-#include "score/HighlightText.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/render/ParticleBurst.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/render/TextMesh.h"
 #include "platform/res/Resources.h"
+#include "score/FloatingScore.h"
+#include "score/HighlightText.h"
 
 namespace Orvo::app {
 namespace {
@@ -99,12 +99,12 @@ GameData Build() {
             mesh->sortingOrder = order;
             return mesh;
         };
-        floating->m_ShadowText = text("Shadow", {0.06f, -0.08f, 0}, {0.05f, 0.06f, 0.16f, 0.55f}, 50);
+        floating->m_ShadowText =
+            text("Shadow", {0.06f, -0.08f, 0}, {0.05f, 0.06f, 0.16f, 0.55f}, 50);
         floating->m_ScoreText = text("Text", {0, 0, 0}, engine::Color::FromHex(0xFFF4C2), 51);
         go->transform().localScale = {0, 0, 0};
         return go;
     };
-
 
     d.praisePrefab.name = "Praise";
     d.praisePrefab.build = [](engine::World& world, engine::Transform* parent) {
@@ -137,7 +137,8 @@ GameData Build() {
     };
 
     d.cellPrefab.name = "Cell";
-    d.cellPrefab.build = [empty, iconSize, effects](engine::World& world, engine::Transform* parent) {
+    d.cellPrefab.build = [empty, iconSize, effects](engine::World& world,
+                                                    engine::Transform* parent) {
         engine::GameObject* root = world.CreateGameObject("Cell", parent);
         auto* cell = root->AddComponent<GridElement>();
         auto* bg = world.CreateGameObject("Background", &root->transform())
@@ -161,7 +162,8 @@ GameData Build() {
         kind.id = b.value("id", "");
         kind.name = b.value("name", "");
         for (const auto& c : b.value("cells", nlohmann::json::array()))
-            if (c.is_array() && c.size() == 2 && c[0].is_number_integer() && c[1].is_number_integer())
+            if (c.is_array() && c.size() == 2 && c[0].is_number_integer() &&
+                c[1].is_number_integer())
                 kind.cells.emplace_back(c[0].get<int>(), c[1].get<int>());
         if (kind.id.empty() || kind.cells.empty()) {
             engine::Log::Error("Designer data: a block kind without an id or cells is skipped");

@@ -1,7 +1,7 @@
 #include "app/Scenes.h"
 
-#include "app/GalleryScene.h"
 #include "app/AdsLayout.h"
+#include "app/GalleryScene.h"
 #include "app/GameData.h"
 #include "app/MenuLayout.h"
 #include "app/ScreensLayout.h"
@@ -25,8 +25,8 @@
 #include "platform/render/ui/Text.h"
 #include "score/ScoreController.h"
 #include "screenmgr/CanvasResize.h"
-#include "screenmgr/ScreenManager.h"
 #include "screenmgr/MultipleResolutionCamera.h"
+#include "screenmgr/ScreenManager.h"
 #include "screens/GUIGameOver.h"
 #include "screens/GUIHome.h"
 #include "screens/GUILoading.h"
@@ -230,7 +230,6 @@ void BuildGamePlay(engine::World& world) {
 
     // The ad network's stand-in draws over everything, the loading overlay included.
     BuildAds(world, canvasObject->transform());
-
 
     gm->m_Board = board;
     gm->m_Spawner = spawner;

@@ -47,13 +47,15 @@ bool ParseLine(const json& obj, int line, ScriptAction& a, std::string& error) {
     for (const char* k : kinds)
         found += obj.contains(k) ? 1 : 0;
     if (found != 1)
-        return Fail(error, line,
-                    "needs exactly one of \"touch\", \"key\", \"focus\", \"click\", \"dump\", \"drag\"");
+        return Fail(
+            error, line,
+            "needs exactly one of \"touch\", \"key\", \"focus\", \"click\", \"dump\", \"drag\"");
     for (const auto& item : obj.items()) {
-        static const char* known[] = {"frame", "touch", "key", "focus", "click", "dump",
-                                      "drag",  "x",     "y",   "finger"};
+        static const char* known[] = {"frame", "touch", "key", "focus", "click",
+                                      "dump",  "drag",  "x",   "y",     "finger"};
         const std::string& key = item.key();
-        if (std::none_of(std::begin(known), std::end(known), [&](const char* k) { return key == k; }))
+        if (std::none_of(std::begin(known), std::end(known),
+                         [&](const char* k) { return key == k; }))
             return Fail(error, line, "unknown member \"" + key + "\"");
     }
 
@@ -69,7 +71,8 @@ bool ParseLine(const json& obj, int line, ScriptAction& a, std::string& error) {
         else if (phase == "canceled" || phase == "cancelled")
             a.touch = ScriptAction::TouchKind::Canceled;
         else
-            return Fail(error, line, "\"touch\" must be \"began\", \"moved\", \"ended\" or \"canceled\"");
+            return Fail(error, line,
+                        "\"touch\" must be \"began\", \"moved\", \"ended\" or \"canceled\"");
         if (a.touch != ScriptAction::TouchKind::Canceled &&
             (!ReadNumber(obj, "x", a.x) || !ReadNumber(obj, "y", a.y)))
             return Fail(error, line, "a touch needs numbers \"x\" and \"y\"");
@@ -115,8 +118,7 @@ bool ParseLine(const json& obj, int line, ScriptAction& a, std::string& error) {
         !ReadInt(drag.at("slot"), 0, 2, slot) || !drag.at("cell").is_array() ||
         drag.at("cell").size() != 2 || !ReadInt(drag.at("cell")[0], 0, 7, cx) ||
         !ReadInt(drag.at("cell")[1], 0, 7, cy))
-        return Fail(error, line,
-                    "\"drag\" must be {\"slot\": 0..2, \"cell\": [0..7, 0..7]}");
+        return Fail(error, line, "\"drag\" must be {\"slot\": 0..2, \"cell\": [0..7, 0..7]}");
     a.kind = ScriptAction::Kind::Drag;
     a.slot = static_cast<int>(slot);
     a.cellX = static_cast<int>(cx);
@@ -143,8 +145,9 @@ bool ParseScript(const std::string& text, Script& out, std::string& error) {
             return false;
         out.actions.push_back(std::move(a));
     }
-    std::stable_sort(out.actions.begin(), out.actions.end(),
-                     [](const ScriptAction& a, const ScriptAction& b) { return a.frame < b.frame; });
+    std::stable_sort(
+        out.actions.begin(), out.actions.end(),
+        [](const ScriptAction& a, const ScriptAction& b) { return a.frame < b.frame; });
     for (const ScriptAction& a : out.actions)
         out.lastFrame = std::max(out.lastFrame, a.frame);
     return true;

@@ -18,7 +18,9 @@ ScriptRunner::ScriptRunner(Script script, engine::Vec2 scriptScreen, engine::Wor
 
 ScriptRunner::~ScriptRunner() = default;
 
-bool ScriptRunner::dragActive() const { return m_Drag->active(); }
+bool ScriptRunner::dragActive() const {
+    return m_Drag->active();
+}
 
 engine::Vec2 ScriptRunner::ToScreen(float x, float y) const {
     // Script points are pixels of the --screen size; the game may draw at another size.

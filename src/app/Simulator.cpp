@@ -20,7 +20,8 @@ int Percentile(std::vector<int> values, double p) {
 }
 
 const char* ColourName(int type) {
-    static const char* names[] = {"Gray", "Blue", "Yellow", "Red", "Pink", "Green", "Cyan", "Purple"};
+    static const char* names[] = {"Gray", "Blue",  "Yellow", "Red",
+                                  "Pink", "Green", "Cyan",   "Purple"};
     return type >= 0 && type < 8 ? names[type] : "?";
 }
 
@@ -92,7 +93,9 @@ std::string SimulationStats::Report() const {
     out += "colours on the board (cells at each fresh tray):\n";
     for (const auto& [type, n] : m_Colours) {
         std::snprintf(line, sizeof line, "  %-7s %5.2f %%\n", ColourName(type),
-                      totalColours ? 100.0 * static_cast<double>(n) / static_cast<double>(totalColours) : 0.0);
+                      totalColours
+                          ? 100.0 * static_cast<double>(n) / static_cast<double>(totalColours)
+                          : 0.0);
         out += line;
     }
     return out;

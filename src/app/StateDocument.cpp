@@ -44,9 +44,10 @@ void AddGame(nlohmann::json& doc) {
             tray.push_back({{"id", ""}, {"type", -1}, {"cells", nlohmann::json::array()}});
             continue;
         }
-        tray.push_back({{"id", block->Id()},
-                        {"type", block->typeData() ? static_cast<int>(block->typeData()->type) : -1},
-                        {"cells", Cells(block->relativeGridCoordinates())}});
+        tray.push_back(
+            {{"id", block->Id()},
+             {"type", block->typeData() ? static_cast<int>(block->typeData()->type) : -1},
+             {"cells", Cells(block->relativeGridCoordinates())}});
     }
     doc["tray"] = std::move(tray);
     doc["spawnedCount"] = spawner ? spawner->spawnedCount() : 0;

@@ -140,7 +140,8 @@ void Block::Active() {
 
 void Block::Deactive() {
     for (size_t i = 0; i < m_ElementTransforms.size() && i < m_ElementRenderers.size(); ++i)
-        engine::RenderTweens::Color(*m_ElementRenderers[i], engine::Color{0.6f, 0.6f, 0.6f, 1}, 0.5f);
+        engine::RenderTweens::Color(*m_ElementRenderers[i], engine::Color{0.6f, 0.6f, 0.6f, 1},
+                                    0.5f);
 }
 
 void Block::LateUpdate() {

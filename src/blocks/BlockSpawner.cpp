@@ -176,7 +176,8 @@ Block* BlockSpawner::TakeBlock(const BlockData& kind, GridElementType type) {
     if (!kind.prefab)
         return nullptr;
     engine::Transform* container = m_BlockContainer ? &m_BlockContainer->transform() : &transform();
-    engine::GameObject* go = engine::ObjectPool::Spawn(*kind.prefab, container->position(), container);
+    engine::GameObject* go =
+        engine::ObjectPool::Spawn(*kind.prefab, container->position(), container);
     Block* block = go ? go->GetComponent<Block>() : nullptr;
     if (!block)
         return nullptr;
@@ -196,9 +197,10 @@ Block* BlockSpawner::GetRandomBlock() {
     for (BlockSpawnRule& rule : m_BlockRules) {
         if (s % 45 == 0)
             rule.spawnedCountOnARow = 0;
-        bool allowed = s >= rule.availableFromSpawnCount &&
-                       (rule.limitCountOnARow < 0 || rule.spawnedCountOnARow < rule.limitCountOnARow) &&
-                       (!rule.isUniqueBlock || !uniqueOnTray);
+        bool allowed =
+            s >= rule.availableFromSpawnCount &&
+            (rule.limitCountOnARow < 0 || rule.spawnedCountOnARow < rule.limitCountOnARow) &&
+            (!rule.isUniqueBlock || !uniqueOnTray);
         float weight = 0.0f;
         if (allowed) {
             weight = 1.0f;
@@ -251,7 +253,8 @@ void BlockSpawner::PlaceInSlot(Block* block, int index) {
     if (!block)
         return;
     engine::Vec3 local;
-    if (static_cast<size_t>(index) < m_SpawningPositions.size() && m_SpawningPositions[static_cast<size_t>(index)])
+    if (static_cast<size_t>(index) < m_SpawningPositions.size() &&
+        m_SpawningPositions[static_cast<size_t>(index)])
         local = m_SpawningPositions[static_cast<size_t>(index)]->transform().localPosition;
     block->ConfigureOriginalPosition(local);
 }
@@ -330,7 +333,9 @@ engine::Vec2 BlockSpawner::GetTutorialBlockWorldPosition() const {
     return transform().position().xy();
 }
 
-std::string BlockSpawner::GetBlocksData() const { return GetBlocksData(-1); }
+std::string BlockSpawner::GetBlocksData() const {
+    return GetBlocksData(-1);
+}
 
 std::string BlockSpawner::GetBlocksData(int emptySlot) const {
     nlohmann::ordered_json root;
@@ -351,7 +356,9 @@ std::string BlockSpawner::GetBlocksData(int emptySlot) const {
     return root.dump();
 }
 
-void BlockSpawner::SaveBlocks() { SaveBlocksWithout(-1); }
+void BlockSpawner::SaveBlocks() {
+    SaveBlocksWithout(-1);
+}
 
 void BlockSpawner::SaveBlocksWithout(int emptySlot) {
     bool any = false;
@@ -415,7 +422,8 @@ void BlockSpawner::LoadBlocksByJsonNode(const nlohmann::json& dataNode) {
     }
 }
 
-void BlockSpawner::ChangeBlock(int blockIndex, const std::string& blockId, GridElementType blockType) {
+void BlockSpawner::ChangeBlock(int blockIndex, const std::string& blockId,
+                               GridElementType blockType) {
     if (blockIndex < 0 || blockIndex >= SLOT_COUNT || !m_Configures)
         return;
     ReturnToPool(blockIndex);

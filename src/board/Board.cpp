@@ -39,7 +39,9 @@ void Board::ReleaseFields() {
     m_BrokenResult.clear();
 }
 
-void Board::Configure(Callback onComplete) { StartSequence(DoConfigure(std::move(onComplete))); }
+void Board::Configure(Callback onComplete) {
+    StartSequence(DoConfigure(std::move(onComplete)));
+}
 
 engine::Sequence Board::DoConfigure(Callback onComplete) {
     m_BoardBound = {-4, -4, 8, 8};
@@ -50,8 +52,9 @@ engine::Sequence Board::DoConfigure(Callback onComplete) {
     // Cells are built one column per frame so that no frame of the start-up is long.
     for (int x = 0; x < GRID_SIZE; ++x) {
         for (int y = 0; y < GRID_SIZE; ++y) {
-            engine::GameObject* go =
-                m_GridElementPrefab ? m_GridElementPrefab->Instantiate(world(), container) : nullptr;
+            engine::GameObject* go = m_GridElementPrefab
+                                         ? m_GridElementPrefab->Instantiate(world(), container)
+                                         : nullptr;
             GridElement* cell = go ? go->GetComponent<GridElement>() : nullptr;
             if (!cell)
                 continue;
@@ -204,9 +207,9 @@ void Board::WalkLine(GridElement& e, bool row, const GridElementTypeData* data) 
     }
 }
 
-const std::vector<GridElement*>& Board::HandleBreakingElements(
-    const std::vector<GridElement*>& checkingElements, const GridElementTypeData* data,
-    int32_t& brokenLineCount) {
+const std::vector<GridElement*>&
+Board::HandleBreakingElements(const std::vector<GridElement*>& checkingElements,
+                              const GridElementTypeData* data, int32_t& brokenLineCount) {
     brokenLineCount = 0;
     m_CheckingBrokenElements.clear();
     m_CheckingBrokenLines.clear();
@@ -221,7 +224,8 @@ const std::vector<GridElement*>& Board::HandleBreakingElements(
     std::array<std::array<bool, GRID_SIZE>, GRID_SIZE> seen{};
     m_BrokenResult.clear();
     for (GridElement* c : m_CheckingBrokenElements) {
-        bool& s = seen[static_cast<size_t>(c->coordinate().x)][static_cast<size_t>(c->coordinate().y)];
+        bool& s =
+            seen[static_cast<size_t>(c->coordinate().x)][static_cast<size_t>(c->coordinate().y)];
         if (!s) {
             s = true;
             m_BrokenResult.push_back(c);
@@ -233,7 +237,9 @@ const std::vector<GridElement*>& Board::HandleBreakingElements(
     return m_BrokenResult;
 }
 
-std::string Board::GetBoardData() const { return GetBoardData({}, GridElementType::Gray, {}); }
+std::string Board::GetBoardData() const {
+    return GetBoardData({}, GridElementType::Gray, {});
+}
 
 std::string Board::GetBoardData(const std::vector<GridCoordinate>& fill, GridElementType type,
                                 const std::vector<GridCoordinate>& clear) const {
@@ -306,7 +312,9 @@ void Board::LoadBoardDataByJsonNode(const nlohmann::json& rootNode) {
     }
 }
 
-void Board::HandleLose(Callback onComplete) { StartSequence(DoHandleLose(std::move(onComplete))); }
+void Board::HandleLose(Callback onComplete) {
+    StartSequence(DoHandleLose(std::move(onComplete)));
+}
 
 engine::Sequence Board::DoHandleLose(Callback onComplete) {
     const GridElementTypeConfigures* records =
@@ -346,7 +354,9 @@ engine::Sequence Board::DoHandleLose(Callback onComplete) {
         onComplete();
 }
 
-void Board::Replay(Callback onComplete) { StartSequence(DoReplay(std::move(onComplete))); }
+void Board::Replay(Callback onComplete) {
+    StartSequence(DoReplay(std::move(onComplete)));
+}
 
 engine::Sequence Board::DoReplay(Callback onComplete) {
     for (int i = 0; i <= 14; ++i) {

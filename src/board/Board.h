@@ -60,9 +60,9 @@ public:
     bool CheckIfAvailableForOffsets(const std::vector<GridCoordinate>& offsets) const;
     // The cells that would break if a block of `data` landed on `checkingElements`, each
     // once; the list belongs to the board and is valid until the next call.
-    const std::vector<GridElement*>& HandleBreakingElements(
-        const std::vector<GridElement*>& checkingElements, const GridElementTypeData* data,
-        int32_t& brokenLineCount);
+    const std::vector<GridElement*>&
+    HandleBreakingElements(const std::vector<GridElement*>& checkingElements,
+                           const GridElementTypeData* data, int32_t& brokenLineCount);
 
     // Saved board.
     std::string GetBoardData() const;

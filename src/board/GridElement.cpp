@@ -97,7 +97,9 @@ void GridElement::ClearData() {
     m_BrokenState = BrokenElementState::NONE;
 }
 
-void GridElement::Break(const GridElementTypeData* data) { StartSequence(DoShowBreakingEffect(data)); }
+void GridElement::Break(const GridElementTypeData* data) {
+    StartSequence(DoShowBreakingEffect(data));
+}
 
 engine::Sequence GridElement::DoShowBreakingEffect(const GridElementTypeData* data) {
     const engine::Prefab* effect = nullptr;

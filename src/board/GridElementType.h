@@ -30,7 +30,9 @@ struct GridCoordinate {
 
     constexpr GridCoordinate() = default;
     constexpr GridCoordinate(int32_t xIn, int32_t yIn) : x(xIn), y(yIn) {}
-    constexpr bool Compare(const GridCoordinate& other) const { return x == other.x && y == other.y; }
+    constexpr bool Compare(const GridCoordinate& other) const {
+        return x == other.x && y == other.y;
+    }
     constexpr bool operator==(const GridCoordinate&) const = default;
 };
 

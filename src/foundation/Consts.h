@@ -17,7 +17,8 @@ struct Consts {
     static inline const std::string PREFS_ADS_BANNER_ID = "prefs_ads_banner_id";
     static inline const std::string PREFS_ADS_FULL_GOHOME_ID = "prefs_ads_full_gohome_id";
     static inline const std::string PREFS_ADS_FULL_GAMEOVER_ID = "prefs_ads_full_gameover_id";
-    static inline const std::string PREFS_ADS_FULL_BACKTOGROUND_ID = "prefs_ads_full_backtoground_id";
+    static inline const std::string PREFS_ADS_FULL_BACKTOGROUND_ID =
+        "prefs_ads_full_backtoground_id";
     static inline const std::string PREFS_ADS_FULL_HOME_ID = "prefs_ads_full_home_id";
     // The stored key names keep their historical spelling; renaming them would lose data.
     static inline const std::string PREFS_NOTIFICATION_CONTENTS = "prefs_notifcation_contents";

@@ -43,7 +43,9 @@ void Logger::d(std::initializer_list<LogValue> data) {
     d(std::span<const LogValue>(data.begin(), data.size()));
 }
 
-void Logger::d(std::span<const LogValue> data) { d(std::string_view(JoinValues(data))); }
+void Logger::d(std::span<const LogValue> data) {
+    d(std::string_view(JoinValues(data)));
+}
 
 void Logger::d(std::string_view title, const std::vector<int>& listInt) {
     d(std::string_view(JoinInts(title, listInt)));
@@ -71,7 +73,9 @@ void Logger::e(std::initializer_list<LogValue> data) {
     e(std::span<const LogValue>(data.begin(), data.size()));
 }
 
-void Logger::e(std::span<const LogValue> data) { e(std::string_view(JoinValues(data))); }
+void Logger::e(std::span<const LogValue> data) {
+    e(std::string_view(JoinValues(data)));
+}
 
 void Logger::CrashlyticsLog(std::string_view message) {
     if (!Orvo::GameManager::s_InstanceExists())

@@ -6,7 +6,9 @@ namespace Orvo {
 namespace {
 
 // With no store installed (a narrow test), reads give defaults and writes are dropped.
-engine::PrefsStore* Store() { return engine::PrefsStore::Current(); }
+engine::PrefsStore* Store() {
+    return engine::PrefsStore::Current();
+}
 
 } // namespace
 
@@ -23,7 +25,9 @@ bool PrefsUtils::GetBool(const std::string& key, bool defaultValue) {
     return GetInt(key, defaultValue ? 1 : 0) == 1;
 }
 
-void PrefsUtils::SetBool(const std::string& key, bool state) { SetInt(key, state ? 1 : 0); }
+void PrefsUtils::SetBool(const std::string& key, bool state) {
+    SetInt(key, state ? 1 : 0);
+}
 
 float PrefsUtils::GetFloat(const std::string& key, float defaultValue) {
     return Store() ? Store()->GetFloat(key, defaultValue) : defaultValue;
@@ -43,7 +47,9 @@ void PrefsUtils::SetString(const std::string& key, const std::string& value) {
         Store()->SetString(key, value);
 }
 
-bool PrefsUtils::HasKey(const std::string& key) { return Store() && Store()->HasKey(key); }
+bool PrefsUtils::HasKey(const std::string& key) {
+    return Store() && Store()->HasKey(key);
+}
 
 void PrefsUtils::DeleteKey(const std::string& key) {
     if (Store())

@@ -2,4 +2,6 @@
 
 #include "platform/core/World.h"
 
-void Preload::Awake() { world().LoadScene(PLAY_SCENE); }
+void Preload::Awake() {
+    world().LoadScene(PLAY_SCENE);
+}

@@ -10,8 +10,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 
-template <typename T>
-class Singleton : public BaseBehaviour {
+template <typename T> class Singleton : public BaseBehaviour {
 public:
     static T* Instance() {
         // Re-entrant: a creation step run under the lock may log, and logging reads the
@@ -69,8 +68,7 @@ private:
 };
 
 // A singleton whose object survives scene loads.
-template <typename T>
-class PersistentSingleton : public Singleton<T> {
+template <typename T> class PersistentSingleton : public Singleton<T> {
 protected:
     void Awake() override {
         Singleton<T>::Awake();

@@ -8,9 +8,9 @@
 #include "board/GridElementType.h"
 #include "foundation/Singleton.h"
 #include "game/GameState.h"
-#include "screens/RatingTypes.h"
 #include "platform/core/Math.h"
 #include "platform/seq/Sequence.h"
+#include "screens/RatingTypes.h"
 
 class GUILoading;
 class GUIHome;
@@ -32,8 +32,6 @@ class MenuBar;
 class GridElement;
 struct TutorialData;
 struct ScoreColorConfigures {};
-
-
 
 class GameManager : public Singleton<GameManager> {
 public:

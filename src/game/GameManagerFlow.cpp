@@ -97,7 +97,9 @@ engine::Sequence GameManager::ReplayTail() {
     co_return;
 }
 
-void GameManager::ReplayAfterGameOver() { StartSequence(DoReplayAfterGameOver()); }
+void GameManager::ReplayAfterGameOver() {
+    StartSequence(DoReplayAfterGameOver());
+}
 
 engine::Sequence GameManager::DoReplayAfterGameOver() {
     CleanBoard();
@@ -141,7 +143,8 @@ void GameManager::HideBoard(float duration) {
     if (BlockSpawner* spawner = m_Spawner.Get())
         spawner->Hide(duration);
     if (engine::GameObject* grid = m_GridTrans.Get())
-        engine::Tweens::LocalMoveX(grid->transform(), 15.0f, duration).SetEase(engine::Ease::InBack);
+        engine::Tweens::LocalMoveX(grid->transform(), 15.0f, duration)
+            .SetEase(engine::Ease::InBack);
 }
 
 void GameManager::ShowBoard(float duration) {
@@ -153,7 +156,8 @@ void GameManager::ShowBoard(float duration) {
         spawner->Show(duration);
     if (engine::GameObject* grid = m_GridTrans.Get()) {
         grid->transform().localPosition = {-15.0f, 0.0f, 0.0f};
-        engine::Tweens::LocalMoveX(grid->transform(), 0.0f, duration).SetEase(engine::Ease::OutBack);
+        engine::Tweens::LocalMoveX(grid->transform(), 0.0f, duration)
+            .SetEase(engine::Ease::OutBack);
     }
 }
 
@@ -167,7 +171,9 @@ void GameManager::ShowRating(GUIRatingShowBy showBy) {
         rating->Show(showBy, nullptr);
 }
 
-void GameManager::ShowRatingInBoard() { StartSequence(DoShowRatingInBoard()); }
+void GameManager::ShowRatingInBoard() {
+    StartSequence(DoShowRatingInBoard());
+}
 
 engine::Sequence GameManager::DoShowRatingInBoard() {
     HideBoard(0.5f);

@@ -55,8 +55,9 @@ void GameManager::SaveGameInProgress() {
     // A placement is under way: save what it will leave, not what is half done. The live
     // game goes on as before; its score is saved with the pending points counted.
     if (board) {
-        PrefsUtils::SetString(Consts::PREFS_BOARD_SAVED_DATA,
-                              board->GetBoardData(m_Pending.landing, m_Pending.type, m_Pending.breaking));
+        PrefsUtils::SetString(
+            Consts::PREFS_BOARD_SAVED_DATA,
+            board->GetBoardData(m_Pending.landing, m_Pending.type, m_Pending.breaking));
         PrefsUtils::Save();
     }
     if (spawner)
@@ -78,7 +79,8 @@ void GameManager::HandleEscapePressed() {
     if (PrefsUtils::GetInt(Consts::PREFS_RATED_5_STARS, 0) == 1) {
         if (MenuBar* menu = m_MenuBar.Get())
             menu->PressedPause();
-    } else if (GUIRating* rating = m_Rating.Get(); rating && rating->state() == GUIRating::State::HIDING) {
+    } else if (GUIRating* rating = m_Rating.Get();
+               rating && rating->state() == GUIRating::State::HIDING) {
         ShowRatingInBoard();
     }
 }
@@ -114,8 +116,8 @@ void GameManager::InitFirebase() {
             self->m_FirebaseInitialized = true;
             RemoteConfigure::Instance()->Initialize();
         } else {
-            std::string message =
-                std::string("Could not resolve all Firebase dependencies: ") + engine::ToString(status);
+            std::string message = std::string("Could not resolve all Firebase dependencies: ") +
+                                  engine::ToString(status);
             Logger::e(message);
             engine::Log::Error("Exception: " + message);
         }

@@ -50,10 +50,9 @@ void GameManager::HandleMovingBlock(Block& block, engine::Vec3 worldPos) {
         GridElement* cell = board->GetElementByWorldPosition(element->position());
         if (!cell || cell->typeData())
             continue;
-        bool duplicate = std::any_of(m_CheckingElements.begin(), m_CheckingElements.end(),
-                                     [cell](const GridElement* c) {
-                                         return c->coordinate().Compare(cell->coordinate());
-                                     });
+        bool duplicate = std::any_of(
+            m_CheckingElements.begin(), m_CheckingElements.end(),
+            [cell](const GridElement* c) { return c->coordinate().Compare(cell->coordinate()); });
         if (!duplicate)
             m_CheckingElements.push_back(cell);
     }
@@ -201,8 +200,8 @@ engine::Sequence GameManager::DoPlaceBlock(int index) {
         score->SetPendingPoints(linePoints);
     }
 
-    engine::Vec3 target = block->transform().position() +
-                          (cells.front()->transform().position() - block->elements().front()->position());
+    engine::Vec3 target = block->transform().position() + (cells.front()->transform().position() -
+                                                           block->elements().front()->position());
     // Completion flags are shared with the callbacks, which may outlive this sequence.
     auto blockMoving = std::make_shared<bool>(true);
     block->PlaceBlock(target, [blockMoving] { *blockMoving = false; });

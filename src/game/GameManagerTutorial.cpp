@@ -79,7 +79,8 @@ float GameManager::UnitToPixel(float unit) const {
     // World units to canvas units. On phones the canvas is 1080 wide and this equals
     // (1080 / aspect) * 0.5 * unit / size; a canvas matched by height (tablets) is not 1080
     // wide, and the frame must still cover its cells there.
-    if (const engine::Canvas* canvas = engine::Canvas::Main(); canvas && canvas->scaleFactor() > 0.0f)
+    if (const engine::Canvas* canvas = engine::Canvas::Main();
+        canvas && canvas->scaleFactor() > 0.0f)
         return camera->PixelsPerUnit(canvas->screenSize().y) / canvas->scaleFactor() * unit;
     return (1080.0f / camera->aspect()) * 0.5f * unit / camera->orthographicSize;
 }

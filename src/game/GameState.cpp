@@ -16,7 +16,9 @@ const char* ToString(GameState state) {
     return "StartUp";
 }
 
-const char* ToString(TaskState state) { return state == TaskState::Running ? "Running" : "Idle"; }
+const char* ToString(TaskState state) {
+    return state == TaskState::Running ? "Running" : "Idle";
+}
 
 const char* ToString(ScreenType type) {
     switch (type) {

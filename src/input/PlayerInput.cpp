@@ -7,9 +7,9 @@
 #include "platform/input/EventSystem.h"
 #include "platform/input/Input.h"
 #include "platform/input/Physics2D.h"
+#include "platform/render/Camera.h"
 #include "platform/services/GameServices.h"
 #include "platform/services/Services.h"
-#include "platform/render/Camera.h"
 
 namespace Orvo {
 

@@ -120,7 +120,8 @@ void ScoreController::UpdateGUI() {
 void ScoreController::SaveScores() {
     // Points of a placement still under way are counted, as its outcome is what is saved.
     int64_t last = static_cast<int64_t>(m_CurrentScore) + m_PendingPoints;
-    int32_t lastScore = static_cast<int32_t>(std::min<int64_t>(last, std::numeric_limits<int32_t>::max()));
+    int32_t lastScore =
+        static_cast<int32_t>(std::min<int64_t>(last, std::numeric_limits<int32_t>::max()));
     PrefsUtils::SetInt(Consts::PREFS_LAST_SCORE, lastScore);
     PrefsUtils::SetInt(Consts::PREFS_HIGH_SCORE, std::max(m_HighScore, lastScore));
     PrefsUtils::Save();

@@ -10,9 +10,10 @@ void CanvasResize::Initialize() {
     m_canvas = gameObject().GetComponent<engine::Canvas>();
     m_rectTransform = gameObject().rectTransform();
     engine::Transform* safe = transform().Find("SafeArea");
-    m_safeAreaTransform = safe && safe->IsRect() ? static_cast<engine::RectTransform*>(safe) : nullptr;
-    m_aspectRatio = static_cast<float>(engine::Screen::height()) /
-                    static_cast<float>(engine::Screen::width());
+    m_safeAreaTransform =
+        safe && safe->IsRect() ? static_cast<engine::RectTransform*>(safe) : nullptr;
+    m_aspectRatio =
+        static_cast<float>(engine::Screen::height()) / static_cast<float>(engine::Screen::width());
     ScaleCanvas();
     ApplySafeArea();
 }

@@ -22,7 +22,9 @@ void GUILoading::Hide() {
         m_Container->SetActive(false);
 }
 
-bool GUILoading::isShown() const { return m_Container && m_Container->activeSelf(); }
+bool GUILoading::isShown() const {
+    return m_Container && m_Container->activeSelf();
+}
 
 void GUILoading::UpdateProgress(float progressPercentage, float duration,
                                 std::function<void()> onComplete) {
@@ -31,7 +33,8 @@ void GUILoading::UpdateProgress(float progressPercentage, float duration,
             onComplete();
         return;
     }
-    auto tween = engine::RenderTweens::Fill(*m_ProgressImage, progressPercentage / 100.0f, duration);
+    auto tween =
+        engine::RenderTweens::Fill(*m_ProgressImage, progressPercentage / 100.0f, duration);
     if (onComplete)
         tween.OnComplete(std::move(onComplete));
 }

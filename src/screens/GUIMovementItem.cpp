@@ -2,7 +2,9 @@
 
 #include "platform/core/GameObject.h"
 
-engine::RectTransform* GUIMovementItem::rectTrans() const { return gameObject().rectTransform(); }
+engine::RectTransform* GUIMovementItem::rectTrans() const {
+    return gameObject().rectTransform();
+}
 
 void GUIMovementItem::SetOriginalAnchorFromCurrentAnchor() {
     if (auto* rt = rectTrans())

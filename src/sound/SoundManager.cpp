@@ -22,7 +22,9 @@ void SoundManager::ReleaseFields() {
     m_PlayCounts.clear();
 }
 
-bool SoundManager::IsSoundOn() const { return PrefsUtils::GetInt(Consts::PREFS_SOUND_SWITCH, 1) == 1; }
+bool SoundManager::IsSoundOn() const {
+    return PrefsUtils::GetInt(Consts::PREFS_SOUND_SWITCH, 1) == 1;
+}
 
 void SoundManager::OneShot(engine::AudioSource* source, const engine::AudioClip* clip) {
     if (!IsSoundOn() || !clip)
@@ -48,10 +50,18 @@ void SoundManager::PauseBackground() {
         source->Stop();
 }
 
-void SoundManager::PlayClick() { OneShot(m_SFXSource.Get(), m_ClickClip); }
-void SoundManager::PlayChooseBlock() { OneShot(m_SFXSource.Get(), m_BrokenBlockCollisionClip); }
-void SoundManager::PlayPlacedBlock() { OneShot(m_SFXSource.Get(), m_PlacedBlockClip); }
-void SoundManager::PlayPlacedFailed() { OneShot(m_SFXSource.Get(), m_PlacedFailedClip); }
+void SoundManager::PlayClick() {
+    OneShot(m_SFXSource.Get(), m_ClickClip);
+}
+void SoundManager::PlayChooseBlock() {
+    OneShot(m_SFXSource.Get(), m_BrokenBlockCollisionClip);
+}
+void SoundManager::PlayPlacedBlock() {
+    OneShot(m_SFXSource.Get(), m_PlacedBlockClip);
+}
+void SoundManager::PlayPlacedFailed() {
+    OneShot(m_SFXSource.Get(), m_PlacedFailedClip);
+}
 
 void SoundManager::PlayBreakMultipleBlocks(int brokenLines) {
     if (m_BreakMultipleBlocksClipArray.empty())
@@ -61,10 +71,18 @@ void SoundManager::PlayBreakMultipleBlocks(int brokenLines) {
     OneShot(m_SFXSource.Get(), m_BreakMultipleBlocksClipArray[static_cast<size_t>(index)]);
 }
 
-void SoundManager::PlayBreakSingleBlock() { OneShot(m_SFXSource.Get(), m_BreakBlockClip); }
-void SoundManager::PlayLose() { OneShot(m_SFXSource.Get(), m_LoseClip); }
-void SoundManager::PlayHighscore() { OneShot(m_SFXSource.Get(), m_HighscoreClip); }
-void SoundManager::PlaySpin() { OneShot(m_SFXSource.Get(), m_SpinClip); }
+void SoundManager::PlayBreakSingleBlock() {
+    OneShot(m_SFXSource.Get(), m_BreakBlockClip);
+}
+void SoundManager::PlayLose() {
+    OneShot(m_SFXSource.Get(), m_LoseClip);
+}
+void SoundManager::PlayHighscore() {
+    OneShot(m_SFXSource.Get(), m_HighscoreClip);
+}
+void SoundManager::PlaySpin() {
+    OneShot(m_SFXSource.Get(), m_SpinClip);
+}
 
 void SoundManager::PlayParticleCollision() {
     OneShot(m_BackupSFXSource.Get(), m_BrokenBlockCollisionClip);

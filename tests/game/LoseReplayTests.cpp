@@ -27,7 +27,9 @@ void FillAlmostAll(test::PlayScene& s) {
                 s.Cell(x, y).FillWithData(test::GameFixture::Record(GridElementType::Blue));
 }
 
-std::string Saved(test::PlayScene& s, const char* key) { return s.t.prefs.GetString(key, "?"); }
+std::string Saved(test::PlayScene& s, const char* key) {
+    return s.t.prefs.GetString(key, "?");
+}
 
 TEST(LoseTest, LosingGreysTheBoardClearsEverySavedTraceAndShowsTheScoreReached) {
     test::PlayScene s;

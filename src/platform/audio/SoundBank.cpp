@@ -78,9 +78,13 @@ bool SoundBank::FinishLoading() {
     return bank.allBuilt;
 }
 
-bool SoundBank::LoadAll() { return FinishLoading(); }
+bool SoundBank::LoadAll() {
+    return FinishLoading();
+}
 
-bool SoundBank::Ready() { return TheBank().ready.load(std::memory_order_acquire); }
+bool SoundBank::Ready() {
+    return TheBank().ready.load(std::memory_order_acquire);
+}
 
 bool SoundBank::Owns(const AudioClip* clip) {
     for (const auto& [name, c] : TheBank().clips)

@@ -49,8 +49,12 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
         m_World->Register(b);
 }
 
-Transform& Component::transform() const { return m_GameObject->transform(); }
-World& Component::world() const { return m_GameObject->world(); }
+Transform& Component::transform() const {
+    return m_GameObject->transform();
+}
+World& Component::world() const {
+    return m_GameObject->world();
+}
 
 void Behaviour::SetEnabled(bool value) {
     if (value == m_Enabled)
@@ -73,11 +77,17 @@ SequenceId Behaviour::StartSequence(Sequence sequence) {
     return world().sequences().Start(this, std::move(sequence));
 }
 
-void Behaviour::StopSequence(SequenceId id) { world().sequences().Stop(id); }
+void Behaviour::StopSequence(SequenceId id) {
+    world().sequences().Stop(id);
+}
 
-void Behaviour::StopAllSequences() { world().sequences().StopAll(this); }
+void Behaviour::StopAllSequences() {
+    world().sequences().StopAll(this);
+}
 
-bool Behaviour::IsSequenceRunning(SequenceId id) const { return world().sequences().IsRunning(id); }
+bool Behaviour::IsSequenceRunning(SequenceId id) const {
+    return world().sequences().IsRunning(id);
+}
 
 bool Behaviour::isActiveAndEnabled() const {
     return m_Enabled && gameObject().activeInHierarchy();

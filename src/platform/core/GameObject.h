@@ -38,8 +38,7 @@ public:
     }
     World& world() const { return *m_World; }
 
-    template <typename T, typename... Args>
-    T* AddComponent(Args&&... args) {
+    template <typename T, typename... Args> T* AddComponent(Args&&... args) {
         static_assert(std::is_base_of_v<Component, T>);
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = component.get();
@@ -47,16 +46,14 @@ public:
         return raw;
     }
 
-    template <typename T>
-    T* GetComponent() const {
+    template <typename T> T* GetComponent() const {
         for (const auto& c : m_Components)
             if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyRequested())
                 return t;
         return nullptr;
     }
 
-    template <typename T>
-    T* GetComponentInChildren(bool includeInactive = false) const {
+    template <typename T> T* GetComponentInChildren(bool includeInactive = false) const {
         if (auto* t = GetComponent<T>())
             return t;
         for (Transform* child : m_Transform->children()) {

@@ -34,8 +34,7 @@ private:
 };
 
 // A weak reference to an engine object of type T.
-template <typename T>
-class Ref {
+template <typename T> class Ref {
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
@@ -43,8 +42,7 @@ public:
         if (object)
             m_Life = object->Life();
     }
-    template <typename U>
-    Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.Get())) {}
+    template <typename U> Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.Get())) {}
 
     T* Get() const { return (m_Life && m_Life->alive) ? m_Object : nullptr; }
     T* operator->() const { return Get(); }

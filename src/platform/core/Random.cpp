@@ -20,7 +20,9 @@ uint64_t SplitMix(uint64_t& x) {
     return z ^ (z >> 31);
 }
 
-uint64_t Rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+uint64_t Rotl(uint64_t x, int k) {
+    return (x << k) | (x >> (64 - k));
+}
 
 bool g_Seeded = false;
 
@@ -35,7 +37,9 @@ void Random::Seed(uint64_t seed) {
     g_Seeded = true;
 }
 
-uint64_t Random::CurrentSeed() { return Rng().seed; }
+uint64_t Random::CurrentSeed() {
+    return Rng().seed;
+}
 
 uint64_t Random::NextBits() {
     if (!g_Seeded)
@@ -76,7 +80,9 @@ float Random::value() {
     return static_cast<float>(NextBits() >> 40) / 16777215.0f;
 }
 
-float Random::Value01() { return static_cast<float>(NextBits() >> 40) / 16777216.0f; }
+float Random::Value01() {
+    return static_cast<float>(NextBits() >> 40) / 16777216.0f;
+}
 
 float Random::Range(float minInclusive, float maxInclusive) {
     return minInclusive + (maxInclusive - minInclusive) * value();

@@ -19,14 +19,23 @@ ScreenState& S() {
 
 } // namespace
 
-int Screen::width() { return S().width; }
-int Screen::height() { return S().height; }
-Rect Screen::safeArea() {
-    return S().safeAreaSet ? S().safeArea
-                           : Rect{0, 0, static_cast<float>(S().width), static_cast<float>(S().height)};
+int Screen::width() {
+    return S().width;
 }
-bool Screen::fullScreen() { return S().fullScreen; }
-int Screen::changeCount() { return S().changes; }
+int Screen::height() {
+    return S().height;
+}
+Rect Screen::safeArea() {
+    return S().safeAreaSet
+               ? S().safeArea
+               : Rect{0, 0, static_cast<float>(S().width), static_cast<float>(S().height)};
+}
+bool Screen::fullScreen() {
+    return S().fullScreen;
+}
+int Screen::changeCount() {
+    return S().changes;
+}
 
 void Screen::SetResolution(int width, int height, bool fullScreen) {
     S().fullScreen = fullScreen;

@@ -102,7 +102,7 @@ std::string Settings::GetString(std::string_view key) {
 double Settings::GetNumber(std::string_view key) {
     auto it = Table().find(key);
     return (it != Table().end() && it->second.value.is_number()) ? it->second.value.get<double>()
-                                                                  : 0.0;
+                                                                 : 0.0;
 }
 
 bool Settings::GetBool(std::string_view key) {
@@ -110,7 +110,9 @@ bool Settings::GetBool(std::string_view key) {
     return it != Table().end() && it->second.value.is_boolean() && it->second.value.get<bool>();
 }
 
-bool Settings::IsDeclared(std::string_view key) { return Table().count(key) > 0; }
+bool Settings::IsDeclared(std::string_view key) {
+    return Table().count(key) > 0;
+}
 
 std::string Settings::Describe() {
     std::string out;

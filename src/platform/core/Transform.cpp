@@ -94,7 +94,9 @@ Transform* Transform::root() {
     return t;
 }
 
-Vec3 Transform::position() const { return m_Parent ? m_Parent->TransformPoint(localPosition) : localPosition; }
+Vec3 Transform::position() const {
+    return m_Parent ? m_Parent->TransformPoint(localPosition) : localPosition;
+}
 
 void Transform::SetPosition(Vec3 world) {
     localPosition = m_Parent ? m_Parent->InverseTransformPoint(world) : world;

@@ -35,8 +35,12 @@ World::~World() {
     g_Current = previous == this ? nullptr : previous;
 }
 
-World* World::Current() { return g_Current; }
-void World::SetCurrent(World* world) { g_Current = world; }
+World* World::Current() {
+    return g_Current;
+}
+void World::SetCurrent(World* world) {
+    g_Current = world;
+}
 
 GameObject* World::CreateGameObject(std::string name, Transform* parent) {
     m_Objects.push_back(std::make_unique<GameObject>(*this, std::move(name), false));
@@ -106,7 +110,9 @@ void World::Deactivate(GameObject& go) {
         }
 }
 
-void World::BeginBuild() { ++m_BuildDepth; }
+void World::BeginBuild() {
+    ++m_BuildDepth;
+}
 
 void World::EndBuild() {
     assert(m_BuildDepth > 0);
@@ -163,8 +169,9 @@ void World::ProcessDestroyed() {
             GameObject& go = c->gameObject();
             m_BehavioursDirty = true;
             auto& list = go.m_Components;
-            auto it = std::find_if(list.begin(), list.end(),
-                                   [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+            auto it =
+                std::find_if(list.begin(), list.end(),
+                             [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
             if (it != list.end()) {
                 std::unique_ptr<Component> doomed = std::move(*it);
                 list.erase(it);
@@ -187,9 +194,10 @@ void World::ProcessDestroyed() {
             ReleaseObject(go);
     }
     if (m_BehavioursDirty) {
-        m_Behaviours.erase(std::remove_if(m_Behaviours.begin(), m_Behaviours.end(),
-                                          [](Behaviour* b) { return b->gameObject().IsDestroyRequested(); }),
-                           m_Behaviours.end());
+        m_Behaviours.erase(
+            std::remove_if(m_Behaviours.begin(), m_Behaviours.end(),
+                           [](Behaviour* b) { return b->gameObject().IsDestroyRequested(); }),
+            m_Behaviours.end());
         m_Objects.erase(std::remove_if(m_Objects.begin(), m_Objects.end(),
                                        [](const std::unique_ptr<GameObject>& go) {
                                            return go->IsDestroyRequested();
@@ -217,7 +225,9 @@ void World::RegisterScene(const std::string& name, SceneBuilder builder) {
     m_Scenes[name] = std::move(builder);
 }
 
-bool World::HasScene(const std::string& name) const { return m_Scenes.count(name) > 0; }
+bool World::HasScene(const std::string& name) const {
+    return m_Scenes.count(name) > 0;
+}
 
 void World::LoadScene(const std::string& name) {
     if (!HasScene(name)) {
@@ -248,7 +258,9 @@ void World::LoadSceneNow(const std::string& name) {
     EndBuild();
 }
 
-void World::QueueFocus(bool hasFocus) { m_PendingFocus.push_back(hasFocus); }
+void World::QueueFocus(bool hasFocus) {
+    m_PendingFocus.push_back(hasFocus);
+}
 
 void World::DeliverFocus(bool hasFocus) {
     for (size_t i = 0; i < m_Behaviours.size(); ++i) {
@@ -266,7 +278,9 @@ void World::SendApplicationQuit() {
     }
 }
 
-void World::AddFrameSystem(FrameSystem* system) { m_Systems.push_back(system); }
+void World::AddFrameSystem(FrameSystem* system) {
+    m_Systems.push_back(system);
+}
 
 void World::RemoveFrameSystem(FrameSystem* system) {
     m_Systems.erase(std::remove(m_Systems.begin(), m_Systems.end(), system), m_Systems.end());
@@ -335,11 +349,15 @@ void World::Tick(double realDeltaSeconds) {
     c.framesCompleted = c.frame + 1;
 }
 
-float Time::deltaTime() { return static_cast<float>(World::Current()->clock().deltaTime); }
+float Time::deltaTime() {
+    return static_cast<float>(World::Current()->clock().deltaTime);
+}
 float Time::unscaledDeltaTime() {
     return static_cast<float>(World::Current()->clock().unscaledDeltaTime);
 }
-double Time::gameTime() { return World::Current()->clock().gameTime; }
+double Time::gameTime() {
+    return World::Current()->clock().gameTime;
+}
 float Time::time() {
     const FrameClock& c = World::Current()->clock();
     return static_cast<float>(c.gameTime - c.sceneLoadGameTime);
@@ -347,10 +365,20 @@ float Time::time() {
 float Time::realtimeSinceStartup() {
     return static_cast<float>(World::Current()->clock().realTime);
 }
-uint64_t Time::frameCount() { return World::Current()->clock().frame; }
-float Time::timeScale() { return World::Current()->clock().timeScale; }
-void Time::SetTimeScale(float scale) { World::Current()->clock().timeScale = scale; }
-int Time::targetFrameRate() { return World::Current()->clock().targetFrameRate; }
-void Time::SetTargetFrameRate(int fps) { World::Current()->clock().targetFrameRate = fps; }
+uint64_t Time::frameCount() {
+    return World::Current()->clock().frame;
+}
+float Time::timeScale() {
+    return World::Current()->clock().timeScale;
+}
+void Time::SetTimeScale(float scale) {
+    World::Current()->clock().timeScale = scale;
+}
+int Time::targetFrameRate() {
+    return World::Current()->clock().targetFrameRate;
+}
+void Time::SetTargetFrameRate(int fps) {
+    World::Current()->clock().targetFrameRate = fps;
+}
 
 } // namespace engine

@@ -51,8 +51,7 @@ public:
     GameObject* Find(const std::string& name) const;
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return m_Objects; }
 
-    template <typename T>
-    T* FindObjectOfType(bool includeInactive = false) const {
+    template <typename T> T* FindObjectOfType(bool includeInactive = false) const {
         for (const auto& go : m_Objects) {
             if (go->IsDestroyRequested() || (!includeInactive && !go->activeInHierarchy()))
                 continue;
@@ -132,7 +131,7 @@ public:
     static float deltaTime();
     static float unscaledDeltaTime();
     static double gameTime();
-    static float time();                // scaled seconds since the active scene was loaded
+    static float time(); // scaled seconds since the active scene was loaded
     static float timeSinceLevelLoad() { return time(); }
     static float realtimeSinceStartup();
     static uint64_t frameCount();

@@ -15,15 +15,20 @@ Canvas* Canvas::Main() {
     for (const auto& go : world->objects()) {
         if (go->IsDestroyRequested() || !go->activeInHierarchy())
             continue;
-        if (auto* c = go->GetComponent<Canvas>(); c && (!best || c->sortingOrder > best->sortingOrder))
+        if (auto* c = go->GetComponent<Canvas>();
+            c && (!best || c->sortingOrder > best->sortingOrder))
             best = c;
     }
     return best;
 }
 
-RectTransform& Canvas::rectTransform() const { return *gameObject().rectTransform(); }
+RectTransform& Canvas::rectTransform() const {
+    return *gameObject().rectTransform();
+}
 
-void Canvas::Awake() { SetScreenSize(m_ScreenSize); }
+void Canvas::Awake() {
+    SetScreenSize(m_ScreenSize);
+}
 
 void Canvas::SetScreenSize(Vec2 pixels) {
     m_ScreenSize = pixels;

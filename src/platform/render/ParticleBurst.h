@@ -21,12 +21,12 @@ public:
     Color color = Color::White();
     float minSpeed = 2.0f;
     float maxSpeed = 6.0f;
-    float gravity = 22.0f;      // world units per second squared, downward
-    float lifetime = 1.2f;      // seconds, each particle a little less or more
+    float gravity = 22.0f; // world units per second squared, downward
+    float lifetime = 1.2f; // seconds, each particle a little less or more
     float minSize = 0.18f;
     float maxSize = 0.34f;
-    float floorY = -1000.0f;    // world y of the line particles bounce on
-    float bounce = 0.35f;       // share of the downward speed kept at a bounce
+    float floorY = -1000.0f; // world y of the line particles bounce on
+    float bounce = 0.35f;    // share of the downward speed kept at a bounce
     int sortingOrder = 40;
     // Called once per floor hit.
     std::function<void()> onCollision;

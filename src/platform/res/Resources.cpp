@@ -52,6 +52,8 @@ void Resources::Override(std::string name, std::optional<std::string> text) {
     Overrides()[std::move(name)] = std::move(text);
 }
 
-void Resources::ClearOverrides() { Overrides().clear(); }
+void Resources::ClearOverrides() {
+    Overrides().clear();
+}
 
 } // namespace engine

@@ -36,7 +36,9 @@ void DesktopFirebase::LogEvent(std::string_view name) {
     m_Analytics.AppendLine(EventLine("firebase", name));
 }
 
-void DesktopFirebase::CrashlyticsLog(std::string_view line) { m_Crash.AppendLine(line); }
+void DesktopFirebase::CrashlyticsLog(std::string_view line) {
+    m_Crash.AppendLine(line);
+}
 
 DesktopFacebook::DesktopFacebook(MainThreadQueue& mainThread, const std::filesystem::path& dataDir,
                                  double readySeconds)

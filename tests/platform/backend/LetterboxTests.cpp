@@ -14,9 +14,9 @@ TEST(LetterboxTest, PictureKeepsItsAspectCentredInTheWindow) {
         Rect expected;
     };
     const Vec2 game{720, 1280};
-    for (const Case& c : {Case{{450, 800}, {0, 0, 450, 800}},     // same shape
-                          Case{{800, 800}, {175, 0, 450, 800}},   // bars left and right
-                          Case{{450, 1600}, {0, 400, 450, 800}},  // bars above and below
+    for (const Case& c : {Case{{450, 800}, {0, 0, 450, 800}},      // same shape
+                          Case{{800, 800}, {175, 0, 450, 800}},    // bars left and right
+                          Case{{450, 1600}, {0, 400, 450, 800}},   // bars above and below
                           Case{{900, 1600}, {0, 0, 900, 1600}}}) { // HiDPI: twice the pixels
         Rect r = engine::LetterboxRect(c.window, game);
         EXPECT_FLOAT_EQ(r.x, c.expected.x);

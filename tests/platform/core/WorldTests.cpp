@@ -101,9 +101,8 @@ TEST_F(WorldTest, HandlesGoNullAtTheEndOfTheFrameOfDestroy) {
 }
 
 TEST_F(WorldTest, SceneLoadKeepsOnlySurvivors) {
-    t.world.RegisterScene("A", [](engine::World& w) {
-        w.CreateGameObject("fromA")->AddComponent<Recorder>("A");
-    });
+    t.world.RegisterScene(
+        "A", [](engine::World& w) { w.CreateGameObject("fromA")->AddComponent<Recorder>("A"); });
     t.world.RegisterScene("B", [](engine::World& w) { w.CreateGameObject("fromB"); });
     t.world.LoadSceneNow("A");
     auto* keeper = t.world.CreateGameObject("keeper");

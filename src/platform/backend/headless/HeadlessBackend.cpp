@@ -11,7 +11,9 @@ namespace {
 
 volatile std::sig_atomic_t g_Stop = 0;
 
-extern "C" void OnStopSignal(int) { g_Stop = 1; }
+extern "C" void OnStopSignal(int) {
+    g_Stop = 1;
+}
 
 } // namespace
 
@@ -27,7 +29,9 @@ bool HeadlessBackend::Open(const BackendConfig&, std::string&) {
 
 void HeadlessBackend::PumpEvents(World&, InputSystem&) {}
 
-bool HeadlessBackend::quitRequested() const { return g_Stop != 0; }
+bool HeadlessBackend::quitRequested() const {
+    return g_Stop != 0;
+}
 
 void HeadlessBackend::Draw(World& world) {
     int w = Screen::width();
@@ -37,6 +41,8 @@ void HeadlessBackend::Draw(World& world) {
     m_DrawPass->Draw(world, m_Target->renderer());
 }
 
-bool HeadlessBackend::ReadPixels(Image& out) { return m_Target && m_Target->ReadPixels(out); }
+bool HeadlessBackend::ReadPixels(Image& out) {
+    return m_Target && m_Target->ReadPixels(out);
+}
 
 } // namespace engine

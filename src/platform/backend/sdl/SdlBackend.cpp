@@ -39,8 +39,9 @@ bool SdlBackend::Open(const BackendConfig& config, std::string& error) {
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (config.fullscreen)
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    m_Window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                config.windowWidth, config.windowHeight, flags);
+    m_Window =
+        SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         config.windowWidth, config.windowHeight, flags);
     if (!m_Window) {
         error = std::string("cannot open a window (") + SDL_GetError() + ")";
         return false;
@@ -71,7 +72,8 @@ void SdlBackend::EnsureTarget() {
         return;
     if (m_Target)
         SDL_DestroyTexture(m_Target);
-    m_Target = SDL_CreateTexture(m_Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    m_Target =
+        SDL_CreateTexture(m_Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
     m_TargetWidth = w;
     m_TargetHeight = h;
     if (!m_Target)
@@ -85,9 +87,10 @@ Vec2 SdlBackend::ToGame(Vec2 windowPoint) const {
     // Window points become output pixels on HiDPI screens.
     float sx = winW > 0 ? static_cast<float>(outW) / winW : 1.0f;
     float sy = winH > 0 ? static_cast<float>(outH) / winH : 1.0f;
-    return WindowToGame({windowPoint.x * sx, windowPoint.y * sy},
-                        {static_cast<float>(outW), static_cast<float>(outH)},
-                        {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())});
+    return WindowToGame(
+        {windowPoint.x * sx, windowPoint.y * sy},
+        {static_cast<float>(outW), static_cast<float>(outH)},
+        {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())});
 }
 
 void SdlBackend::SetFocus(World& world, bool focus) {
@@ -137,17 +140,20 @@ void SdlBackend::PumpEvents(World& world, InputSystem& input) {
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
                 m_MouseDown = true;
-                input.FingerDown(0, ToGame({static_cast<float>(e.button.x), static_cast<float>(e.button.y)}));
+                input.FingerDown(
+                    0, ToGame({static_cast<float>(e.button.x), static_cast<float>(e.button.y)}));
             }
             break;
         case SDL_MOUSEMOTION:
             if (m_MouseDown && e.motion.which != SDL_TOUCH_MOUSEID)
-                input.FingerMove(0, ToGame({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)}));
+                input.FingerMove(
+                    0, ToGame({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)}));
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.button == SDL_BUTTON_LEFT && m_MouseDown) {
                 m_MouseDown = false;
-                input.FingerUp(0, ToGame({static_cast<float>(e.button.x), static_cast<float>(e.button.y)}));
+                input.FingerUp(
+                    0, ToGame({static_cast<float>(e.button.x), static_cast<float>(e.button.y)}));
             }
             break;
         case SDL_FINGERDOWN:
