@@ -11,12 +11,20 @@ GameObject* Prefab::Instantiate(World& world, Transform* parent) const {
 }
 
 ObjectPool& ObjectPool::Instance() {
+    // The pool of the current world is remembered, so spawning does not search the scene.
+    static World* s_World = nullptr;
+    static Ref<ObjectPool> s_Pool;
     World& world = *World::Current();
+    if (s_World == &world && s_Pool)
+        return *s_Pool;
+    ObjectPool* pool = nullptr;
     if (GameObject* go = world.Find("[Object Pool]"))
-        if (auto* pool = go->GetComponent<ObjectPool>())
-            return *pool;
-    GameObject* go = world.CreateGameObject("[Object Pool]");
-    return *go->AddComponent<ObjectPool>();
+        pool = go->GetComponent<ObjectPool>();
+    if (!pool)
+        pool = world.CreateGameObject("[Object Pool]")->AddComponent<ObjectPool>();
+    s_World = &world;
+    s_Pool = pool;
+    return *pool;
 }
 
 GameObject* ObjectPool::Take(const Prefab& prefab) {

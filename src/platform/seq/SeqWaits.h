@@ -25,6 +25,9 @@ struct NextFrame {
 
 // Scaled game time. NaN or negative counts as zero; infinity waits until stopped.
 struct WaitSeconds {
+    // A constructor, so `WaitSeconds(0.5)` reads the same with every compiler.
+    constexpr WaitSeconds() = default;
+    constexpr explicit WaitSeconds(double s) : seconds(s) {}
     double seconds = 0.0;
     SeqWaitAwaiter operator co_await() const noexcept {
         return {{SeqWaitKind::GameSeconds, seconds}};
@@ -33,6 +36,8 @@ struct WaitSeconds {
 
 // Unscaled real time, unaffected by the time scale.
 struct WaitRealtime {
+    constexpr WaitRealtime() = default;
+    constexpr explicit WaitRealtime(double s) : seconds(s) {}
     double seconds = 0.0;
     SeqWaitAwaiter operator co_await() const noexcept {
         return {{SeqWaitKind::RealSeconds, seconds}};
