@@ -28,7 +28,7 @@ using test::TestHttpServer;
 
 // The preference keys a successful fetch writes, in the order it writes them, and the remote
 // key each one is read from.
-const std::pair<const char*, const char*> SAVED_KEYS[] = {
+const std::pair<std::string, const char*> SAVED_KEYS[] = {
     {Consts::PREFS_ADS_FULL_GOHOME_ID, "ads_gohome_android"},
     {Consts::PREFS_ADS_FULL_GAMEOVER_ID, "ads_gameover_android"},
     {Consts::PREFS_ADS_FULL_BACKTOGROUND_ID, "ads_backtoground_android"},
@@ -318,13 +318,13 @@ TEST_F(RemoteConfigureTest, IdentifiersPerPlacement) {
     } cases[] = {
         {InterstitialType::NONE, "", nullptr, ""},
         {InterstitialType::LOST_FOCUS, "ads_backtoground_android",
-         Consts::PREFS_ADS_FULL_BACKTOGROUND_ID, "b-back"},
+         Consts::PREFS_ADS_FULL_BACKTOGROUND_ID.c_str(), "b-back"},
         {InterstitialType::FIRST_ENTER_IN_GAME, "ads_gohome_android",
-         Consts::PREFS_ADS_FULL_GOHOME_ID, "b-gohome"},
-        {InterstitialType::GAME_OVER, "ads_gameover_android", Consts::PREFS_ADS_FULL_GAMEOVER_ID,
-         "b-gameover"},
-        {InterstitialType::PRESSED_BUTTON_HOME, "ads_home_android", Consts::PREFS_ADS_FULL_HOME_ID,
-         "b-home"},
+         Consts::PREFS_ADS_FULL_GOHOME_ID.c_str(), "b-gohome"},
+        {InterstitialType::GAME_OVER, "ads_gameover_android",
+         Consts::PREFS_ADS_FULL_GAMEOVER_ID.c_str(), "b-gameover"},
+        {InterstitialType::PRESSED_BUTTON_HOME, "ads_home_android",
+         Consts::PREFS_ADS_FULL_HOME_ID.c_str(), "b-home"},
         {static_cast<InterstitialType>(9), "", nullptr, ""},
         {static_cast<InterstitialType>(-1), "", nullptr, ""},
     };
