@@ -21,6 +21,7 @@
 #include "screens/GUIMovementItem.h"
 #include "screens/GUIQuit.h"
 #include "screens/GUIRating.h"
+#include "screens/OutsideLinks.h"
 #include "screens/ScreenAnimation.h"
 #include "sound/SoundManager.h"
 
@@ -168,12 +169,8 @@ engine::Sequence GUIGameOver::DoOpenRating() {
 void GUIGameOver::OpenPolicy() {
     Orvo::SoundManager::Instance()->PlayClick();
     LogEvents::Log(LogEvents::LINK_POLICY_GAME_OVER);
-    GameManager* manager = GameManager::Instance();
-    const Orvo::ScreenType before = manager->screenType();
-    manager->SetScreenType(Orvo::ScreenType::POLICY);
-    // A refused address takes the player nowhere, so the mark is not left behind.
-    if (!engine::OpenUrl(engine::Settings::GetString(Orvo::SETTING_PRIVACY_POLICY_URL)))
-        manager->SetScreenType(before);
+    ScreenLinks::OpenOutside(Orvo::ScreenType::POLICY,
+                             engine::Settings::GetString(Orvo::SETTING_PRIVACY_POLICY_URL));
 }
 
 void GUIGameOver::OpenAds1() {
@@ -187,14 +184,7 @@ void GUIGameOver::OpenAds2() {
 void GUIGameOver::OpenTile(const char* eventName, int tile) {
     Orvo::SoundManager::Instance()->PlayClick();
     LogEvents::Log(eventName);
-    Orvo::RemoteConfigure* remote = Orvo::RemoteConfigure::Instance();
-    const std::string url =
-        tile == 1 ? remote->GetGameAds1().gameUrl : remote->GetGameAds2().gameUrl;
-    GameManager* manager = GameManager::Instance();
-    const Orvo::ScreenType before = manager->screenType();
-    manager->SetScreenType(Orvo::ScreenType::CLICKED_ADS);
-    if (!engine::OpenUrl(url))
-        manager->SetScreenType(before);
+    ScreenLinks::OpenOutside(Orvo::ScreenType::CLICKED_ADS, ScreenLinks::TileGameUrl(tile));
 }
 
 void GUIGameOver::ReleaseFields() {

@@ -17,6 +17,7 @@
 #include "score/ScoreController.h"
 #include "screens/GUIMovementItem.h"
 #include "screens/GUIRating.h"
+#include "screens/OutsideLinks.h"
 #include "screens/ScreenAnimation.h"
 #include "sound/SoundManager.h"
 
@@ -148,12 +149,8 @@ engine::Sequence GUIHome::DoOpenRating() {
 void GUIHome::OpenPolicy() {
     Orvo::SoundManager::Instance()->PlayClick();
     LogEvents::Log(LogEvents::LINK_POLICY_GAME_HOME);
-    GameManager* manager = GameManager::Instance();
-    const Orvo::ScreenType before = manager->screenType();
-    manager->SetScreenType(Orvo::ScreenType::POLICY);
-    // A refused address takes the player nowhere, so the mark is not left behind.
-    if (!engine::OpenUrl(engine::Settings::GetString(Orvo::SETTING_PRIVACY_POLICY_URL)))
-        manager->SetScreenType(before);
+    ScreenLinks::OpenOutside(Orvo::ScreenType::POLICY,
+                             engine::Settings::GetString(Orvo::SETTING_PRIVACY_POLICY_URL));
 }
 
 void GUIHome::OpenAds1() {
@@ -167,14 +164,7 @@ void GUIHome::OpenAds2() {
 void GUIHome::OpenTile(const char* eventName, int tile) {
     Orvo::SoundManager::Instance()->PlayClick();
     LogEvents::Log(eventName);
-    Orvo::RemoteConfigure* remote = Orvo::RemoteConfigure::Instance();
-    const std::string url =
-        tile == 1 ? remote->GetGameAds1().gameUrl : remote->GetGameAds2().gameUrl;
-    GameManager* manager = GameManager::Instance();
-    const Orvo::ScreenType before = manager->screenType();
-    manager->SetScreenType(Orvo::ScreenType::CLICKED_ADS);
-    if (!engine::OpenUrl(url))
-        manager->SetScreenType(before);
+    ScreenLinks::OpenOutside(Orvo::ScreenType::CLICKED_ADS, ScreenLinks::TileGameUrl(tile));
 }
 
 void GUIHome::ReleaseFields() {
