@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/UiBuilder.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
@@ -37,38 +38,11 @@ const Color POPUP_ACCENT = Color::FromHex(0xF6C531);
 const Color OK_GREEN = Color::FromHex(0x4CC466);
 const Color SHOW_BLUE = Color::FromHex(0x34A6F4);
 
-// A UI object anchored at `anchor` of its parent, its centre `offset` canvas units from it.
-GameObject* MakeUi(World& world, const std::string& name, Transform& parent, Vec2 anchor,
-                   Vec2 offset, Vec2 size) {
-    GameObject* go = world.CreateUIObject(name, &parent);
-    engine::RectTransform* rt = go->rectTransform();
-    rt->SetAnchors(anchor, anchor);
-    rt->anchoredPosition = offset;
-    rt->sizeDelta = size;
-    return go;
-}
-
+// The gallery's labels are flat: no drop shadow.
 engine::ui::Text* AddText(GameObject* go, const std::string& text, float size, bool bold,
                           Color color,
                           engine::TextAnchor alignment = engine::TextAnchor::MiddleCenter) {
-    auto* t = go->AddComponent<engine::ui::Text>();
-    t->text = text;
-    t->fontSize = size;
-    t->bold = bold;
-    t->color = color;
-    t->alignment = alignment;
-    t->raycastTarget = false;
-    return t;
-}
-
-engine::ui::Image* AddImage(GameObject* go, engine::SpritePtr sprite, Color color,
-                            bool sliced = false) {
-    auto* image = go->AddComponent<engine::ui::Image>();
-    image->sprite = std::move(sprite);
-    image->color = color;
-    image->type = sliced ? engine::ui::Image::Type::Sliced : engine::ui::Image::Type::Simple;
-    image->preserveAspect = !sliced;
-    return image;
+    return ui::Label(go, text, size, bold, color, alignment, false);
 }
 
 void BuildSpriteGrid(World& world, Transform& canvas, const engine::SpriteLibrary& library) {
@@ -85,60 +59,61 @@ void BuildSpriteGrid(World& world, Transform& canvas, const engine::SpriteLibrar
         // Cards are centred on the canvas, which is always 1080 wide with the width matched.
         Vec2 centre{left + static_cast<float>(col) * CELL_W - 540.0f,
                     -TOP - static_cast<float>(row) * CELL_H - 70.0f};
-        GameObject* card = MakeUi(world, "Card_" + name, canvas, {0.5f, 1.0f}, centre, {150, 150});
-        AddImage(card, library.Get("panel"), CARD, true);
+        GameObject* card =
+            ui::Rect(world, "Card_" + name, canvas, {0.5f, 1.0f}, centre, {150, 150});
+        ui::Picture(card, library.Get("panel"), CARD, true);
         GameObject* picture =
-            MakeUi(world, name, card->transform(), {0.5f, 0.5f}, {0, 0}, {116, 116});
+            ui::Rect(world, name, card->transform(), {0.5f, 0.5f}, {0, 0}, {116, 116});
         if (name == "panel") {
             picture->rectTransform()->sizeDelta = {124, 84};
-            AddImage(picture, library.Get(name), Color::FromHex(0x34A6F4), true);
+            ui::Picture(picture, library.Get(name), Color::FromHex(0x34A6F4), true);
         } else if (name == "white") {
             picture->rectTransform()->sizeDelta = {56, 56};
-            AddImage(picture, library.Get(name), Color::White());
+            ui::Picture(picture, library.Get(name), Color::White());
         } else {
-            AddImage(picture, library.Get(name), Color::White());
+            ui::Picture(picture, library.Get(name), Color::White());
         }
-        GameObject* label =
-            MakeUi(world, "Label_" + name, card->transform(), {0.5f, 0.0f}, {0, -22}, {CELL_W, 30});
+        GameObject* label = ui::Rect(world, "Label_" + name, card->transform(), {0.5f, 0.0f},
+                                     {0, -22}, {CELL_W, 30});
         AddText(label, name, 20, false, LABEL);
     }
 }
 
 void BuildControls(World& world, Transform& canvas, const engine::SpriteLibrary& library) {
-    GameObject* small = MakeUi(world, "TextSmall", canvas, {0.5f, 0.0f}, {0, 820}, {960, 40});
+    GameObject* small = ui::Rect(world, "TextSmall", canvas, {0.5f, 0.0f}, {0, 820}, {960, 40});
     AddText(small, "Small text, 28 units", 28, false, LABEL, engine::TextAnchor::MiddleLeft);
-    GameObject* medium = MakeUi(world, "TextMedium", canvas, {0.5f, 0.0f}, {0, 762}, {960, 60});
+    GameObject* medium = ui::Rect(world, "TextMedium", canvas, {0.5f, 0.0f}, {0, 762}, {960, 60});
     AddText(medium, "Medium text, 44 units", 44, false, Color::White(),
             engine::TextAnchor::MiddleLeft);
-    GameObject* large = MakeUi(world, "TextLarge", canvas, {0.5f, 0.0f}, {0, 680}, {960, 90});
+    GameObject* large = ui::Rect(world, "TextLarge", canvas, {0.5f, 0.0f}, {0, 680}, {960, 90});
     auto* largeText = AddText(large, "Large bold 72", 72, true, Color::FromHex(0xF6C531),
                               engine::TextAnchor::MiddleLeft);
     largeText->shadow = true;
 
     GameObject* button =
-        MakeUi(world, "GalleryButton", canvas, {0.5f, 0.0f}, {-230, 540}, {420, 130});
-    AddImage(button, library.Get("panel"), Color::FromHex(0x4CC466), true);
+        ui::Rect(world, "GalleryButton", canvas, {0.5f, 0.0f}, {-230, 540}, {420, 130});
+    ui::Picture(button, library.Get("panel"), Color::FromHex(0x4CC466), true);
     button->AddComponent<engine::Button>()->AddListener(
         [] { engine::Log::Debug("Gallery button pressed"); });
     GameObject* buttonLabel =
-        MakeUi(world, "Label", button->transform(), {0.5f, 0.5f}, {0, 4}, {400, 110});
+        ui::Rect(world, "Label", button->transform(), {0.5f, 0.5f}, {0, 4}, {400, 110});
     auto* labelText = AddText(buttonLabel, "Press me", 50, true, Color::White());
     labelText->shadow = true;
     labelText->shadowColor = Color{0.1f, 0.35f, 0.15f, 0.6f};
 
     GameObject* outlined =
-        MakeUi(world, "TextOutlined", canvas, {0.5f, 0.0f}, {230, 540}, {420, 130});
+        ui::Rect(world, "TextOutlined", canvas, {0.5f, 0.0f}, {230, 540}, {420, 130});
     auto* outlinedText = AddText(outlined, "Outlined 56", 56, true, Color::White());
     outlinedText->outline = true;
     outlinedText->outlineWidth = 3.0f;
     outlinedText->outlineColor = Color::FromHex(0xF2545B);
 
-    GameObject* bar = MakeUi(world, "FillBar", canvas, {0.5f, 0.0f}, {-70, 420}, {800, 56});
-    AddImage(bar, library.Get("panel"), Color::FromHex(0x0F1230), true);
-    GameObject* fill = MakeUi(world, "Fill", bar->transform(), {0.5f, 0.5f}, {0, 0}, {800, 56});
-    auto* fillImage = AddImage(fill, library.Get("panel"), Color::FromHex(0xF7922F), true);
+    GameObject* bar = ui::Rect(world, "FillBar", canvas, {0.5f, 0.0f}, {-70, 420}, {800, 56});
+    ui::Picture(bar, library.Get("panel"), Color::FromHex(0x0F1230), true);
+    GameObject* fill = ui::Rect(world, "Fill", bar->transform(), {0.5f, 0.5f}, {0, 0}, {800, 56});
+    auto* fillImage = ui::Picture(fill, library.Get("panel"), Color::FromHex(0xF7922F), true);
     fillImage->fillAmount = 0.5f;
-    GameObject* percent = MakeUi(world, "FillLabel", canvas, {0.5f, 0.0f}, {420, 420}, {140, 56});
+    GameObject* percent = ui::Rect(world, "FillLabel", canvas, {0.5f, 0.0f}, {420, 420}, {140, 56});
     AddText(percent, "50 %", 40, true, Color::White());
 }
 
@@ -194,41 +169,43 @@ GameObject* BuildGalleryPopup(World& world, Transform* parent) {
     popup->layerPriority = ScreenMgr::LayerPriority::Popup;
     popup->configures = &GALLERY_POPUP_MOTION;
 
-    GameObject* content = MakeUi(world, "Content", root->transform(), {0.5f, 0.5f},
-                                 GALLERY_POPUP_MOTION.endPos, {840, 700});
+    GameObject* content = ui::Rect(world, "Content", root->transform(), {0.5f, 0.5f},
+                                   GALLERY_POPUP_MOTION.endPos, {840, 700});
     popup->popupContent = content;
-    AddImage(content, library.Get("panel"), POPUP_PANEL, true);
+    ui::Picture(content, library.Get("panel"), POPUP_PANEL, true);
     GameObject* inner =
-        MakeUi(world, "Inner", content->transform(), {0.5f, 0.5f}, {0, -85}, {760, 430});
-    AddImage(inner, library.Get("panel"), CARD, true);
+        ui::Rect(world, "Inner", content->transform(), {0.5f, 0.5f}, {0, -85}, {760, 430});
+    ui::Picture(inner, library.Get("panel"), CARD, true);
 
     GameObject* badge =
-        MakeUi(world, "Badge", content->transform(), {0.5f, 1.0f}, {0, 0}, {180, 180});
-    AddImage(badge, library.Get("circle"), POPUP_ACCENT);
-    GameObject* star = MakeUi(world, "Star", badge->transform(), {0.5f, 0.5f}, {0, 2}, {104, 104});
-    AddImage(star, library.Get("icon_star"), Color::White());
+        ui::Rect(world, "Badge", content->transform(), {0.5f, 1.0f}, {0, 0}, {180, 180});
+    ui::Picture(badge, library.Get("circle"), POPUP_ACCENT);
+    GameObject* star =
+        ui::Rect(world, "Star", badge->transform(), {0.5f, 0.5f}, {0, 2}, {104, 104});
+    ui::Picture(star, library.Get("icon_star"), Color::White());
 
     GameObject* title =
-        MakeUi(world, "Title", content->transform(), {0.5f, 1.0f}, {0, -150}, {760, 90});
+        ui::Rect(world, "Title", content->transform(), {0.5f, 1.0f}, {0, -150}, {760, 90});
     AddText(title, "Well done!", 70, true, Color::White())->shadow = true;
     GameObject* message =
-        MakeUi(world, "Message", inner->transform(), {0.5f, 0.5f}, {0, 78}, {720, 140});
+        ui::Rect(world, "Message", inner->transform(), {0.5f, 0.5f}, {0, 78}, {720, 140});
     AddText(message, "This popup slid in over\nits shadow. OK slides it out.", 38, false, LABEL);
 
-    GameObject* close = MakeUi(world, "GalleryPopupClose", content->transform(), {1.0f, 1.0f},
-                               {-58, -58}, {72, 72});
-    AddImage(close, library.Get("icon_close"), LABEL);
+    GameObject* close = ui::Rect(world, "GalleryPopupClose", content->transform(), {1.0f, 1.0f},
+                                 {-58, -58}, {72, 72});
+    ui::Picture(close, library.Get("icon_close"), LABEL);
     close->GetComponent<engine::ui::Image>()->raycastTarget = true;
     close->AddComponent<engine::Button>()->AddListener(
         [ref = engine::Ref<GUIBasePopup>(popup)] { ClosePopup(ref); });
 
     GameObject* ok =
-        MakeUi(world, "GalleryPopupOK", inner->transform(), {0.5f, 0.0f}, {0, 112}, {380, 124});
-    AddImage(ok, library.Get("panel"), OK_GREEN, true);
+        ui::Rect(world, "GalleryPopupOK", inner->transform(), {0.5f, 0.0f}, {0, 112}, {380, 124});
+    ui::Picture(ok, library.Get("panel"), OK_GREEN, true);
     auto* okButton = ok->AddComponent<engine::Button>();
     okButton->AddListener([ref = engine::Ref<GUIBasePopup>(popup)] { ClosePopup(ref); });
     ok->AddComponent<ScreenMgr::CancelTrigger>();
-    GameObject* okLabel = MakeUi(world, "Label", ok->transform(), {0.5f, 0.5f}, {0, 4}, {360, 110});
+    GameObject* okLabel =
+        ui::Rect(world, "Label", ok->transform(), {0.5f, 0.5f}, {0, 4}, {360, 110});
     auto* okText = AddText(okLabel, "OK", 54, true, Color::White());
     okText->shadow = true;
     okText->shadowColor = Color{0.1f, 0.35f, 0.15f, 0.6f};
@@ -249,8 +226,8 @@ void BuildScreens(World& world, Transform& canvas, const engine::SpriteLibrary& 
     popup->GetComponent<GUIBasePopup>()->prefab = &GALLERY_POPUP_PREFAB;
 
     GameObject* show =
-        MakeUi(world, "GalleryShowPopup", canvas, {0.5f, 1.0f}, {340, -848}, {320, 150});
-    AddImage(show, library.Get("panel"), SHOW_BLUE, true);
+        ui::Rect(world, "GalleryShowPopup", canvas, {0.5f, 1.0f}, {340, -848}, {320, 150});
+    ui::Picture(show, library.Get("panel"), SHOW_BLUE, true);
     show->AddComponent<engine::Button>()->AddListener(
         [ref = engine::Ref<ScreenMgr::ScreenManager>(manager)] {
             ScreenMgr::RunGuarded("Gallery show popup", [&ref] {
@@ -258,7 +235,8 @@ void BuildScreens(World& world, Transform& canvas, const engine::SpriteLibrary& 
                     ref->AddPopup(GALLERY_POPUP, ScreenMgr::ScreenManager::PopupAction::NORMAL);
             });
         });
-    GameObject* label = MakeUi(world, "Label", show->transform(), {0.5f, 0.5f}, {0, 4}, {300, 130});
+    GameObject* label =
+        ui::Rect(world, "Label", show->transform(), {0.5f, 0.5f}, {0, 4}, {300, 130});
     auto* text = AddText(label, "Show popup", 44, true, Color::White());
     text->shadow = true;
     text->shadowColor = Color{0.05f, 0.25f, 0.45f, 0.6f};
@@ -283,7 +261,7 @@ void BuildGallery(World& world) {
     canvasObject->AddComponent<engine::Canvas>();
     Transform& canvas = canvasObject->transform();
 
-    GameObject* title = MakeUi(world, "Title", canvas, {0.5f, 1.0f}, {0, -90}, {1000, 110});
+    GameObject* title = ui::Rect(world, "Title", canvas, {0.5f, 1.0f}, {0, -90}, {1000, 110});
     auto* titleText = AddText(title, "Tilvara sprites", 68, true, Color::White());
     titleText->shadow = true;
 

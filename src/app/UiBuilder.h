@@ -33,10 +33,11 @@ inline engine::GameObject* Fill(engine::World& world, const std::string& name,
     return go;
 }
 
-// A label that lets pointers through, with a soft drop shadow.
+// A label that lets pointers through, with a soft drop shadow unless asked otherwise.
 inline engine::ui::Text* Label(engine::GameObject* go, const std::string& text, float size,
                                bool bold, engine::Color color = engine::Color::White(),
-                               engine::TextAnchor alignment = engine::TextAnchor::MiddleCenter) {
+                               engine::TextAnchor alignment = engine::TextAnchor::MiddleCenter,
+                               bool shadow = true) {
     auto* t = go->AddComponent<engine::ui::Text>();
     t->text = text;
     t->fontSize = size;
@@ -44,7 +45,7 @@ inline engine::ui::Text* Label(engine::GameObject* go, const std::string& text, 
     t->color = color;
     t->alignment = alignment;
     t->raycastTarget = false;
-    t->shadow = true;
+    t->shadow = shadow;
     return t;
 }
 

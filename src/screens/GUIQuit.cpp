@@ -6,14 +6,11 @@
 #include "platform/render/ui/Image.h"
 #include "platform/tween/RenderTweens.h"
 #include "platform/tween/Tweens.h"
+#include "screens/PopupButtons.h"
 
 namespace {
 
 constexpr float SLIDE_SECONDS = 0.5f;
-constexpr float POP_STEP_SECONDS = 0.1f;
-constexpr float POP_STAGGER_SECONDS = 0.2f;
-const engine::Vec3 POP_TALL{0.6f, 1.2f, 0.0f};
-const engine::Vec3 POP_WIDE{1.0f, 0.8f, 0.0f};
 
 } // namespace
 
@@ -51,17 +48,7 @@ void GUIQuit::Show() {
             0.0f, engine::Tweens::AnchorPosX(*rt, 0.0f, SLIDE_SECONDS).SetEase(m_OutBackEase));
     if (shadow)
         timeline.Insert(0.0f, engine::RenderTweens::Alpha(*shadow, SHADOW_ALPHA, SLIDE_SECONDS));
-    const engine::Vec3 rest{BUTTON_SCALE, BUTTON_SCALE, BUTTON_SCALE};
-    for (size_t i = 0; i < m_ButtonTransArray.size(); ++i) {
-        engine::GameObject* b = m_ButtonTransArray[i].Get();
-        if (!b)
-            continue;
-        const float at = 0.5f + POP_STAGGER_SECONDS * static_cast<float>(i);
-        engine::Transform& t = b->transform();
-        timeline.Insert(at, engine::Tweens::Scale(t, POP_TALL, POP_STEP_SECONDS));
-        timeline.Insert(at + 0.1f, engine::Tweens::Scale(t, POP_WIDE, POP_STEP_SECONDS));
-        timeline.Insert(at + 0.2f, engine::Tweens::Scale(t, rest, POP_STEP_SECONDS));
-    }
+    PopupButtons::PopIn(timeline, 0.5f, m_ButtonTransArray, BUTTON_SCALE);
     engine::Ref<GUIQuit> self(this);
     timeline.OnComplete([self] {
         if (GUIQuit* popup = self.Get())
@@ -77,22 +64,8 @@ void GUIQuit::Hide() {
     engine::RectTransform* rt = panel ? panel->rectTransform() : nullptr;
     if (rt)
         rt->anchoredPosition = {0.0f, 0.0f};
-    for (const auto& button : m_ButtonTransArray)
-        if (engine::GameObject* b = button.Get())
-            b->transform().localScale = {BUTTON_SCALE, BUTTON_SCALE, BUTTON_SCALE};
-
     engine::Timeline timeline = engine::Tweens::NewTimeline();
-    const size_t count = m_ButtonTransArray.size();
-    for (size_t k = 0; k < count; ++k) {
-        engine::GameObject* b = m_ButtonTransArray[count - 1 - k].Get();
-        if (!b)
-            continue;
-        const float at = POP_STAGGER_SECONDS * static_cast<float>(k);
-        engine::Transform& t = b->transform();
-        timeline.Insert(at, engine::Tweens::Scale(t, POP_TALL, POP_STEP_SECONDS));
-        timeline.Insert(at + 0.1f, engine::Tweens::Scale(t, POP_WIDE, POP_STEP_SECONDS));
-        timeline.Insert(at + 0.2f, engine::Tweens::Scale(t, engine::Vec3{}, POP_STEP_SECONDS));
-    }
+    PopupButtons::PopAway(timeline, m_ButtonTransArray, BUTTON_SCALE);
     if (rt)
         timeline.Insert(
             0.5f, engine::Tweens::AnchorPosX(*rt, HIDDEN_X, SLIDE_SECONDS).SetEase(m_InBackEase));

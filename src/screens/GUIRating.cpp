@@ -13,6 +13,7 @@
 #include "platform/tween/Tweens.h"
 #include "screens/GUIGameOver.h"
 #include "screens/GUIHome.h"
+#include "screens/PopupButtons.h"
 #include "sound/SoundManager.h"
 
 namespace Orvo {
@@ -39,10 +40,6 @@ std::string AppPackageId() {
 namespace {
 
 constexpr float SLIDE_SECONDS = 0.5f;
-constexpr float POP_STEP_SECONDS = 0.1f;
-constexpr float POP_STAGGER_SECONDS = 0.2f;
-const engine::Vec3 POP_TALL{0.6f, 1.2f, 0.0f};
-const engine::Vec3 POP_WIDE{1.0f, 0.8f, 0.0f};
 
 } // namespace
 
@@ -79,17 +76,7 @@ void GUIRating::Show(ShowBy showBy, std::function<void()> onComplete) {
     if (rt)
         timeline.Insert(
             0.0f, engine::Tweens::AnchorPosY(*rt, 0.0f, SLIDE_SECONDS).SetEase(m_OutBackEase));
-    const engine::Vec3 rest{BUTTON_SCALE, BUTTON_SCALE, BUTTON_SCALE};
-    for (size_t i = 0; i < m_ButtonTransArray.size(); ++i) {
-        engine::GameObject* b = m_ButtonTransArray[i].Get();
-        if (!b)
-            continue;
-        const float at = 0.5f + POP_STAGGER_SECONDS * static_cast<float>(i);
-        engine::Transform& t = b->transform();
-        timeline.Insert(at, engine::Tweens::Scale(t, POP_TALL, POP_STEP_SECONDS));
-        timeline.Insert(at + 0.1f, engine::Tweens::Scale(t, POP_WIDE, POP_STEP_SECONDS));
-        timeline.Insert(at + 0.2f, engine::Tweens::Scale(t, rest, POP_STEP_SECONDS));
-    }
+    PopupButtons::PopIn(timeline, 0.5f, m_ButtonTransArray, BUTTON_SCALE);
     engine::Ref<GUIRating> self(this);
     timeline.OnComplete([self, onComplete = std::move(onComplete)] {
         if (onComplete)
@@ -107,22 +94,8 @@ void GUIRating::Hide(std::function<void()> onComplete) {
     engine::RectTransform* rt = panel ? panel->rectTransform() : nullptr;
     if (rt)
         rt->anchoredPosition = {0.0f, 0.0f};
-    for (const auto& button : m_ButtonTransArray)
-        if (engine::GameObject* b = button.Get())
-            b->transform().localScale = {BUTTON_SCALE, BUTTON_SCALE, BUTTON_SCALE};
-
     engine::Timeline timeline = engine::Tweens::NewTimeline();
-    const size_t count = m_ButtonTransArray.size();
-    for (size_t k = 0; k < count; ++k) {
-        engine::GameObject* b = m_ButtonTransArray[count - 1 - k].Get();
-        if (!b)
-            continue;
-        const float at = POP_STAGGER_SECONDS * static_cast<float>(k);
-        engine::Transform& t = b->transform();
-        timeline.Insert(at, engine::Tweens::Scale(t, POP_TALL, POP_STEP_SECONDS));
-        timeline.Insert(at + 0.1f, engine::Tweens::Scale(t, POP_WIDE, POP_STEP_SECONDS));
-        timeline.Insert(at + 0.2f, engine::Tweens::Scale(t, engine::Vec3{}, POP_STEP_SECONDS));
-    }
+    PopupButtons::PopAway(timeline, m_ButtonTransArray, BUTTON_SCALE);
     if (rt)
         timeline.Insert(
             0.7f, engine::Tweens::AnchorPosY(*rt, HIDDEN_Y, SLIDE_SECONDS).SetEase(m_InBackEase));
