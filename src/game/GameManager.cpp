@@ -150,13 +150,9 @@ engine::Sequence GameManager::DoStartUp() {
     LeaderboardManager::Instance()->Configure();
     NotificationController::Instance()->SetupNotificationsWithDelay(15.0f);
 
-    auto stillLoading = std::make_shared<bool>(true);
     if ((loading = m_Loading.Get()))
-        loading->UpdateProgress(100, 1.0f, [stillLoading] { *stillLoading = false; });
-    else
-        *stillLoading = false;
-    while (*stillLoading)
-        co_await engine::NextFrame{};
+        co_await engine::WaitForCallback(
+            [loading](auto done) { loading->UpdateProgress(100, 1.0f, std::move(done)); });
     co_await engine::WaitSeconds(0.5);
 
     if ((loading = m_Loading.Get()))

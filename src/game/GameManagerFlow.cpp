@@ -41,13 +41,9 @@ engine::Sequence GameManager::DoLoseGame() {
     if (BlockSpawner* spawner = m_Spawner.Get())
         spawner->HandleLose();
 
-    auto loseAnimating = std::make_shared<bool>(true);
     if (Board* board = m_Board.Get())
-        board->HandleLose([loseAnimating] { *loseAnimating = false; });
-    else
-        *loseAnimating = false;
-    while (*loseAnimating)
-        co_await engine::NextFrame{};
+        co_await engine::WaitForCallback(
+            [board](auto done) { board->HandleLose(std::move(done)); });
 
     PreLoadAds();
     AdmobManager::Instance()->ShowInterstitial(InterstitialType::GAME_OVER);
@@ -71,13 +67,8 @@ engine::Sequence GameManager::DoReplay() {
         spawner->Reset();
     if (ScoreController* score = m_Score.Get())
         score->Reset();
-    auto animatingReplay = std::make_shared<bool>(true);
     if (Board* board = m_Board.Get())
-        board->Replay([animatingReplay] { *animatingReplay = false; });
-    else
-        *animatingReplay = false;
-    while (*animatingReplay)
-        co_await engine::NextFrame{};
+        co_await engine::WaitForCallback([board](auto done) { board->Replay(std::move(done)); });
     co_await ReplayTail();
 }
 
@@ -107,13 +98,9 @@ engine::Sequence GameManager::DoReplayAfterGameOver() {
         spawner->Reset();
     if (ScoreController* score = m_Score.Get())
         score->Reset();
-    auto hiding = std::make_shared<bool>(true);
     if (GUIGameOver* gameOver = m_GameOver.Get())
-        gameOver->Hide([hiding] { *hiding = false; });
-    else
-        *hiding = false;
-    while (*hiding)
-        co_await engine::NextFrame{};
+        co_await engine::WaitForCallback(
+            [gameOver](auto done) { gameOver->Hide(std::move(done)); });
     ShowBoard(0.5f);
     co_await engine::WaitSeconds(0.5);
     co_await ReplayTail();

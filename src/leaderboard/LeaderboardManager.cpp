@@ -90,10 +90,8 @@ engine::Sequence LeaderboardManager::DoShowLeaderboard() {
 
     if (!m_HasInitialized) {
         MarkScreenType();
-        auto signingIn = std::make_shared<bool>(true);
-        Authenticate([signingIn](bool) { *signingIn = false; });
-        while (*signingIn)
-            co_await engine::NextFrame{};
+        co_await engine::WaitForCallback(
+            [this](auto done) { Authenticate([done](bool) { done(); }); });
     }
     if (!m_HasInitialized) {
         m_Showing = false;
@@ -107,10 +105,8 @@ engine::Sequence LeaderboardManager::DoShowLeaderboard() {
         co_return;
     }
 
-    auto posting = std::make_shared<bool>(true);
-    PostScore(highScore, [posting](bool) { *posting = false; });
-    while (*posting)
-        co_await engine::NextFrame{};
+    co_await engine::WaitForCallback(
+        [this, highScore](auto done) { PostScore(highScore, [done](bool) { done(); }); });
 
     MarkScreenType();
     if (engine::GameServices* client = Client())

@@ -159,10 +159,7 @@ void GUIGameOver::OpenRating() {
 }
 
 engine::Sequence GUIGameOver::DoOpenRating() {
-    auto hiding = std::make_shared<bool>(true);
-    Hide([hiding] { *hiding = false; });
-    while (*hiding)
-        co_await engine::NextFrame{};
+    co_await engine::WaitForCallback([this](auto done) { Hide(std::move(done)); });
     GameManager::Instance()->ShowRating(GUIRatingShowBy::BY_GAME_OVER);
 }
 

@@ -117,10 +117,7 @@ void GUIHome::Resume() {
 }
 
 engine::Sequence GUIHome::DoResume() {
-    auto hiding = std::make_shared<bool>(true);
-    Hide([hiding] { *hiding = false; });
-    while (*hiding)
-        co_await engine::NextFrame{};
+    co_await engine::WaitForCallback([this](auto done) { Hide(std::move(done)); });
     GameManager::Instance()->ShowBoard(0.5f);
 }
 
@@ -139,10 +136,7 @@ void GUIHome::OpenRating() {
 }
 
 engine::Sequence GUIHome::DoOpenRating() {
-    auto hiding = std::make_shared<bool>(true);
-    Hide([hiding] { *hiding = false; });
-    while (*hiding)
-        co_await engine::NextFrame{};
+    co_await engine::WaitForCallback([this](auto done) { Hide(std::move(done)); });
     GameManager::Instance()->ShowRating(GUIRatingShowBy::BY_HOME);
 }
 

@@ -119,10 +119,7 @@ void GUIRating::Close() {
 }
 
 engine::Sequence GUIRating::DoClose() {
-    auto hiding = std::make_shared<bool>(true);
-    Hide([hiding] { *hiding = false; });
-    while (*hiding)
-        co_await engine::NextFrame{};
+    co_await engine::WaitForCallback([this](auto done) { Hide(std::move(done)); });
     m_CloseSequence = 0;
     if (!Orvo::GameManager::s_InstanceExists())
         co_return;

@@ -5,6 +5,7 @@
 #include "platform/seq/Sequence.h"
 
 #include <functional>
+#include <memory>
 #include <utility>
 
 namespace engine {
@@ -72,5 +73,16 @@ struct WaitWhile {
 struct EndOfFrame {
     SeqWaitAwaiter operator co_await() const noexcept { return {{SeqWaitKind::EndOfFrame}}; }
 };
+
+// Starts an operation that reports its end through a callback, `start(done)`, and waits for the
+// report: `co_await WaitForCallback(...)` goes straight on when the operation ended at once, and
+// otherwise resumes in the first frame after `done` ran. The flag is shared with the callback,
+// which may outlive the waiting sequence.
+template <class Start> Sequence WaitForCallback(Start start) {
+    auto running = std::make_shared<bool>(true);
+    start(std::function<void()>([running] { *running = false; }));
+    while (*running)
+        co_await NextFrame{};
+}
 
 } // namespace engine
