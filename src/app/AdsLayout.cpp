@@ -3,6 +3,7 @@
 #include "ads/AdStandInPresenter.h"
 #include "ads/GUIAdInterstitial.h"
 #include "app/GameData.h"
+#include "app/Palette.h"
 #include "app/UiBuilder.h"
 #include "platform/core/World.h"
 #include "platform/render/Button.h"
@@ -15,13 +16,11 @@
 namespace Orvo::app {
 namespace {
 
+using namespace palette;
+
 using engine::Color;
 using engine::GameObject;
 using engine::Vec2;
-
-const Color INK = Color::FromHex(0x1B1F3B);
-const Color BADGE = Color::FromHex(0xF6C531);
-const Color CTA_GREEN = Color::FromHex(0x4CC466);
 
 // The ad rises from below the screen and drops back down.
 const PopupAnimationConfigures AD_SLIDE = [] {
@@ -93,8 +92,8 @@ void BuildBanner(engine::World& world, engine::Transform& canvas, AdStandInPrese
 
     GameObject* badge =
         ui::Rect(world, "AdBadge", banner->transform(), {0.0f, 0.5f}, {56, 0}, {60, 36});
-    Panel(badge, BADGE)->raycastTarget = false;
-    Plain(ui::Fill(world, "Label", badge->transform()), "Ad", 24, true, INK);
+    Panel(badge, GOLD)->raycastTarget = false;
+    Plain(ui::Fill(world, "Label", badge->transform()), "Ad", 24, true, NAVY);
 
     // A two-by-two block of tiles as the advertised game's icon.
     GameObject* icon =
@@ -111,11 +110,11 @@ void BuildBanner(engine::World& world, engine::Transform& canvas, AdStandInPrese
     GameObject* textObject =
         ui::Rect(world, "Text", banner->transform(), {0.0f, 0.5f}, {180, 0}, {700, 70});
     RectOf(textObject).pivot = {0.0f, 0.5f};
-    auto* text = Plain(textObject, "", 30, false, INK, engine::TextAnchor::MiddleLeft);
+    auto* text = Plain(textObject, "", 30, false, NAVY, engine::TextAnchor::MiddleLeft);
 
     GameObject* pill =
         ui::Rect(world, "Open", banner->transform(), {1.0f, 0.5f}, {-96, 0}, {140, 54});
-    Panel(pill, CTA_GREEN)->raycastTarget = false;
+    Panel(pill, GREEN)->raycastTarget = false;
     Plain(ui::Fill(world, "Label", pill->transform()), "PLAY", 26, true, Color::White());
 
     presenter.m_Banner = banner;
@@ -130,7 +129,7 @@ void BuildHero(engine::World& world, engine::Transform& content) {
     constexpr float SIDE = HERO_SIZE * CELL + (HERO_SIZE - 1) * GAP;
     GameObject* hero =
         ui::Rect(world, "Hero", content, {0.5f, 0.5f}, {0, 330}, {SIDE + 60, SIDE + 60});
-    Panel(hero, INK.WithAlpha(0.6f))->raycastTarget = false;
+    Panel(hero, NAVY.WithAlpha(0.6f))->raycastTarget = false;
     for (int row = 0; row < HERO_SIZE; ++row)
         for (int column = 0; column < HERO_SIZE; ++column) {
             const int colour = HERO[row][column];
@@ -145,7 +144,7 @@ void BuildHero(engine::World& world, engine::Transform& content) {
     // The points the full row is about to score.
     GameObject* points =
         ui::Rect(world, "Points", hero->transform(), {1.0f, 0.5f}, {-10, 70}, {200, 90});
-    ui::Label(points, "+10", 64, true, BADGE);
+    ui::Label(points, "+10", 64, true, GOLD);
 }
 
 void BuildInterstitial(engine::World& world, engine::Transform& canvas,
@@ -176,8 +175,8 @@ void BuildInterstitial(engine::World& world, engine::Transform& canvas,
     GameObject* badge =
         ui::Rect(world, "AdBadge", content->transform(), {0.0f, 1.0f}, {48, -60}, {84, 50});
     RectOf(badge).pivot = {0.0f, 1.0f};
-    Panel(badge, BADGE)->raycastTarget = false;
-    Plain(ui::Fill(world, "Label", badge->transform()), "Ad", 32, true, INK);
+    Panel(badge, GOLD)->raycastTarget = false;
+    Plain(ui::Fill(world, "Label", badge->transform()), "Ad", 32, true, NAVY);
     GameObject* sponsored =
         ui::Rect(world, "Sponsored", content->transform(), {0.0f, 1.0f}, {150, -60}, {400, 50});
     RectOf(sponsored).pivot = {0.0f, 1.0f};
@@ -194,7 +193,7 @@ void BuildInterstitial(engine::World& world, engine::Transform& canvas,
         ui::Rect(world, "AdClose", content->transform(), {1.0f, 1.0f}, {-92, -86}, {96, 96});
     ui::Picture(close, sprites.Get("circle"), Color::White());
     GameObject* cross = ui::Rect(world, "Icon", close->transform(), {0.5f, 0.5f}, {0, 0}, {44, 44});
-    ui::Picture(cross, sprites.Get("icon_close"), INK)->raycastTarget = false;
+    ui::Picture(cross, sprites.Get("icon_close"), NAVY)->raycastTarget = false;
     auto* closeButton = close->AddComponent<engine::Button>();
 
     BuildHero(world, content->transform());
@@ -208,7 +207,7 @@ void BuildInterstitial(engine::World& world, engine::Transform& canvas,
 
     GameObject* cta = ui::Rect(world, "AdCallToAction", content->transform(), {0.5f, 0.5f},
                                {0, -570}, {660, 150});
-    auto* ctaImage = Panel(cta, CTA_GREEN);
+    auto* ctaImage = Panel(cta, GREEN);
     auto* ctaText =
         ui::Label(ui::Fill(world, "Label", cta->transform()), "", 58, true, Color::White());
     auto* ctaButton = cta->AddComponent<engine::Button>();

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/Palette.h"
 #include "app/UiBuilder.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -24,19 +25,13 @@
 namespace Orvo::app {
 namespace {
 
+using namespace palette;
+
 using engine::Color;
 using engine::GameObject;
 using engine::Transform;
 using engine::Vec2;
 using engine::World;
-
-const Color BACKGROUND = Color::FromHex(0x1B1F3B);
-const Color CARD = Color::FromHex(0x272C52);
-const Color LABEL = Color::FromHex(0xAEB6E0);
-const Color POPUP_PANEL = Color::FromHex(0x343B70);
-const Color POPUP_ACCENT = Color::FromHex(0xF6C531);
-const Color OK_GREEN = Color::FromHex(0x4CC466);
-const Color SHOW_BLUE = Color::FromHex(0x34A6F4);
 
 // The gallery's labels are flat: no drop shadow.
 engine::ui::Text* AddText(GameObject* go, const std::string& text, float size, bool bold,
@@ -66,7 +61,7 @@ void BuildSpriteGrid(World& world, Transform& canvas, const engine::SpriteLibrar
             ui::Rect(world, name, card->transform(), {0.5f, 0.5f}, {0, 0}, {116, 116});
         if (name == "panel") {
             picture->rectTransform()->sizeDelta = {124, 84};
-            ui::Picture(picture, library.Get(name), Color::FromHex(0x34A6F4), true);
+            ui::Picture(picture, library.Get(name), BLUE, true);
         } else if (name == "white") {
             picture->rectTransform()->sizeDelta = {56, 56};
             ui::Picture(picture, library.Get(name), Color::White());
@@ -86,13 +81,13 @@ void BuildControls(World& world, Transform& canvas, const engine::SpriteLibrary&
     AddText(medium, "Medium text, 44 units", 44, false, Color::White(),
             engine::TextAnchor::MiddleLeft);
     GameObject* large = ui::Rect(world, "TextLarge", canvas, {0.5f, 0.0f}, {0, 680}, {960, 90});
-    auto* largeText = AddText(large, "Large bold 72", 72, true, Color::FromHex(0xF6C531),
-                              engine::TextAnchor::MiddleLeft);
+    auto* largeText =
+        AddText(large, "Large bold 72", 72, true, GOLD, engine::TextAnchor::MiddleLeft);
     largeText->shadow = true;
 
     GameObject* button =
         ui::Rect(world, "GalleryButton", canvas, {0.5f, 0.0f}, {-230, 540}, {420, 130});
-    ui::Picture(button, library.Get("panel"), Color::FromHex(0x4CC466), true);
+    ui::Picture(button, library.Get("panel"), GREEN, true);
     button->AddComponent<engine::Button>()->AddListener(
         [] { engine::Log::Debug("Gallery button pressed"); });
     GameObject* buttonLabel =
@@ -106,7 +101,7 @@ void BuildControls(World& world, Transform& canvas, const engine::SpriteLibrary&
     auto* outlinedText = AddText(outlined, "Outlined 56", 56, true, Color::White());
     outlinedText->outline = true;
     outlinedText->outlineWidth = 3.0f;
-    outlinedText->outlineColor = Color::FromHex(0xF2545B);
+    outlinedText->outlineColor = RED;
 
     GameObject* bar = ui::Rect(world, "FillBar", canvas, {0.5f, 0.0f}, {-70, 420}, {800, 56});
     ui::Picture(bar, library.Get("panel"), Color::FromHex(0x0F1230), true);
@@ -172,14 +167,14 @@ GameObject* BuildGalleryPopup(World& world, Transform* parent) {
     GameObject* content = ui::Rect(world, "Content", root->transform(), {0.5f, 0.5f},
                                    GALLERY_POPUP_MOTION.endPos, {840, 700});
     popup->popupContent = content;
-    ui::Picture(content, library.Get("panel"), POPUP_PANEL, true);
+    ui::Picture(content, library.Get("panel"), PANEL, true);
     GameObject* inner =
         ui::Rect(world, "Inner", content->transform(), {0.5f, 0.5f}, {0, -85}, {760, 430});
     ui::Picture(inner, library.Get("panel"), CARD, true);
 
     GameObject* badge =
         ui::Rect(world, "Badge", content->transform(), {0.5f, 1.0f}, {0, 0}, {180, 180});
-    ui::Picture(badge, library.Get("circle"), POPUP_ACCENT);
+    ui::Picture(badge, library.Get("circle"), GOLD);
     GameObject* star =
         ui::Rect(world, "Star", badge->transform(), {0.5f, 0.5f}, {0, 2}, {104, 104});
     ui::Picture(star, library.Get("icon_star"), Color::White());
@@ -200,7 +195,7 @@ GameObject* BuildGalleryPopup(World& world, Transform* parent) {
 
     GameObject* ok =
         ui::Rect(world, "GalleryPopupOK", inner->transform(), {0.5f, 0.0f}, {0, 112}, {380, 124});
-    ui::Picture(ok, library.Get("panel"), OK_GREEN, true);
+    ui::Picture(ok, library.Get("panel"), GREEN, true);
     auto* okButton = ok->AddComponent<engine::Button>();
     okButton->AddListener([ref = engine::Ref<GUIBasePopup>(popup)] { ClosePopup(ref); });
     ok->AddComponent<ScreenMgr::CancelTrigger>();
@@ -227,7 +222,7 @@ void BuildScreens(World& world, Transform& canvas, const engine::SpriteLibrary& 
 
     GameObject* show =
         ui::Rect(world, "GalleryShowPopup", canvas, {0.5f, 1.0f}, {340, -848}, {320, 150});
-    ui::Picture(show, library.Get("panel"), SHOW_BLUE, true);
+    ui::Picture(show, library.Get("panel"), BLUE, true);
     show->AddComponent<engine::Button>()->AddListener(
         [ref = engine::Ref<ScreenMgr::ScreenManager>(manager)] {
             ScreenMgr::RunGuarded("Gallery show popup", [&ref] {
@@ -255,7 +250,7 @@ void BuildGallery(World& world) {
     cameraObject->SetTag(engine::Camera::MAIN_CAMERA_TAG);
     auto* camera = cameraObject->AddComponent<engine::Camera>();
     camera->orthographicSize = 8.0f;
-    camera->backgroundColor = BACKGROUND;
+    camera->backgroundColor = NAVY;
 
     GameObject* canvasObject = world.CreateUIObject("Canvas");
     canvasObject->AddComponent<engine::Canvas>();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/GameData.h"
+#include "app/Palette.h"
 #include "app/UiBuilder.h"
 #include "foundation/Consts.h"
 #include "foundation/PrefsUtils.h"
@@ -22,6 +23,8 @@
 namespace Orvo::app {
 namespace {
 
+using namespace palette;
+
 using engine::Color;
 using engine::GameObject;
 using engine::Transform;
@@ -29,12 +32,7 @@ using engine::Vec2;
 using engine::World;
 using Icon = engine::SpriteFactory::Icon;
 
-const Color PANEL = Color::FromHex(0x343B70);
 const Color PANEL_EDGE = Color::FromHex(0x262B52);
-const Color MUTED_TEXT = Color::FromHex(0xAEB6E0);
-const Color GOLD = Color::FromHex(0xF6C531);
-const Color GREEN = Color::FromHex(0x4CC466);
-const Color BLUE = Color::FromHex(0x34A6F4);
 const Color ORANGE = Color::FromHex(0xF39A2E);
 const Color RED = Color::FromHex(0xE8505B);
 const Color SLATE = Color::FromHex(0x4A5290);
@@ -223,7 +221,7 @@ void BuildRating(World& world, Transform& canvas, GUIRating& rating) {
     auto* line =
         ui::Label(ui::Rect(world, "Subtitle", p, {0.5f, 0.5f}, {0.0f, 275.0f}, {840.0f, 60.0f}),
                   "Give us five stars in the store", 40, false);
-    line->color = MUTED_TEXT;
+    line->color = LABEL;
     engine::SpritePtr star = GameData::Get().sprites.Get("icon_star");
     for (int i = 0; i < 5; ++i) {
         GameObject* s =
@@ -264,7 +262,7 @@ void BuildQuit(World& world, Transform& canvas, GUIQuit& quit) {
               "Quit the game?", 70, true);
     auto* line = ui::Label(ui::Rect(world, "Note", p, {0.5f, 0.5f}, {0.0f, 66.0f}, {800.0f, 60.0f}),
                            "Your scores are kept", 40, false);
-    line->color = MUTED_TEXT;
+    line->color = LABEL;
     // The buttons rest at 0.75 of their size.
     const Vec2 size{400.0f, 176.0f};
     GameObject* yes =

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/GameData.h"
+#include "app/Palette.h"
 #include "app/UiBuilder.h"
 #include "game/GameManager.h"
 #include "leaderboard/LeaderboardOverlay.h"
@@ -23,19 +24,13 @@
 namespace Orvo::app {
 namespace {
 
+using namespace palette;
+
 using engine::Color;
 using engine::GameObject;
 using engine::Transform;
 using engine::Vec2;
 using engine::World;
-
-const Color CARD = Color::FromHex(0x272C52);
-const Color PANEL = Color::FromHex(0x343B70);
-const Color LABEL = Color::FromHex(0xAEB6E0);
-const Color GOLD = Color::FromHex(0xF6C531);
-const Color GREEN = Color::FromHex(0x4CC466);
-const Color BLUE = Color::FromHex(0x34A6F4);
-const Color RED = Color::FromHex(0xF2545B);
 
 constexpr Vec2 CENTRE{0.5f, 0.5f};
 // Everything of a screen lies within 800 canvas units of the safe area's centre, which every
