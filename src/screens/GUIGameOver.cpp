@@ -7,13 +7,11 @@
 #include "game/GameManager.h"
 #include "leaderboard/LeaderboardManager.h"
 #include "platform/core/Random.h"
-#include "platform/core/Settings.h"
 #include "platform/input/Input.h"
 #include "platform/render/ui/RawImage.h"
 #include "platform/render/ui/Text.h"
 #include "platform/seq/SeqWaits.h"
 #include "platform/services/GameServices.h"
-#include "platform/services/Links.h"
 #include "platform/services/Services.h"
 #include "platform/tween/Tweens.h"
 #include "remoteconfig/RemoteConfigure.h"
@@ -164,24 +162,15 @@ engine::Sequence GUIGameOver::DoOpenRating() {
 }
 
 void GUIGameOver::OpenPolicy() {
-    Orvo::SoundManager::Instance()->PlayClick();
-    LogEvents::Log(LogEvents::LINK_POLICY_GAME_OVER);
-    ScreenLinks::OpenOutside(Orvo::ScreenType::POLICY,
-                             engine::Settings::GetString(Orvo::SETTING_PRIVACY_POLICY_URL));
+    ScreenLinks::PressPolicy(LogEvents::LINK_POLICY_GAME_OVER);
 }
 
 void GUIGameOver::OpenAds1() {
-    OpenTile(LogEvents::ICON_ADS_GAME_1_GAME_OVER, 1);
+    ScreenLinks::PressTile(LogEvents::ICON_ADS_GAME_1_GAME_OVER, 1);
 }
 
 void GUIGameOver::OpenAds2() {
-    OpenTile(LogEvents::ICON_ADS_GAME_2_GAME_OVER, 2);
-}
-
-void GUIGameOver::OpenTile(const char* eventName, int tile) {
-    Orvo::SoundManager::Instance()->PlayClick();
-    LogEvents::Log(eventName);
-    ScreenLinks::OpenOutside(Orvo::ScreenType::CLICKED_ADS, ScreenLinks::TileGameUrl(tile));
+    ScreenLinks::PressTile(LogEvents::ICON_ADS_GAME_2_GAME_OVER, 2);
 }
 
 void GUIGameOver::ReleaseFields() {

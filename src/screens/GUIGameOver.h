@@ -71,7 +71,6 @@ protected:
 private:
     engine::Sequence DoOpenRating();
     void SetUpTiles();
-    void OpenTile(const char* eventName, int tile);
 
     bool m_Animating = false;
     bool m_TilesShown = false;

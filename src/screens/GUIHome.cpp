@@ -7,11 +7,9 @@
 #include "game/GameManager.h"
 #include "leaderboard/LeaderboardManager.h"
 #include "platform/core/Random.h"
-#include "platform/core/Settings.h"
 #include "platform/render/ui/RawImage.h"
 #include "platform/render/ui/Text.h"
 #include "platform/seq/SeqWaits.h"
-#include "platform/services/Links.h"
 #include "platform/tween/Tweens.h"
 #include "remoteconfig/RemoteConfigure.h"
 #include "score/ScoreController.h"
@@ -141,24 +139,15 @@ engine::Sequence GUIHome::DoOpenRating() {
 }
 
 void GUIHome::OpenPolicy() {
-    Orvo::SoundManager::Instance()->PlayClick();
-    LogEvents::Log(LogEvents::LINK_POLICY_GAME_HOME);
-    ScreenLinks::OpenOutside(Orvo::ScreenType::POLICY,
-                             engine::Settings::GetString(Orvo::SETTING_PRIVACY_POLICY_URL));
+    ScreenLinks::PressPolicy(LogEvents::LINK_POLICY_GAME_HOME);
 }
 
 void GUIHome::OpenAds1() {
-    OpenTile(LogEvents::ICON_ADS_GAME_1_HOME, 1);
+    ScreenLinks::PressTile(LogEvents::ICON_ADS_GAME_1_HOME, 1);
 }
 
 void GUIHome::OpenAds2() {
-    OpenTile(LogEvents::ICON_ADS_GAME_2_HOME, 2);
-}
-
-void GUIHome::OpenTile(const char* eventName, int tile) {
-    Orvo::SoundManager::Instance()->PlayClick();
-    LogEvents::Log(eventName);
-    ScreenLinks::OpenOutside(Orvo::ScreenType::CLICKED_ADS, ScreenLinks::TileGameUrl(tile));
+    ScreenLinks::PressTile(LogEvents::ICON_ADS_GAME_2_HOME, 2);
 }
 
 void GUIHome::ReleaseFields() {

@@ -68,7 +68,6 @@ private:
     engine::Sequence DoResume();
     engine::Sequence DoOpenRating();
     void SetUpTiles();
-    void OpenTile(const char* eventName, int tile);
 
     bool m_Animating = false;
     bool m_TilesShown = false;

@@ -1,8 +1,12 @@
 #include "screens/OutsideLinks.h"
 
+#include "foundation/LogEvents.h"
 #include "game/GameManager.h"
+#include "platform/core/Settings.h"
 #include "platform/services/Links.h"
 #include "remoteconfig/RemoteConfigure.h"
+#include "screens/GUIRating.h"
+#include "sound/SoundManager.h"
 
 namespace ScreenLinks {
 
@@ -17,6 +21,19 @@ void OpenOutside(Orvo::ScreenType mark, const std::string& url) {
 std::string TileGameUrl(int tile) {
     Orvo::RemoteConfigure* remote = Orvo::RemoteConfigure::Instance();
     return tile == 1 ? remote->GetGameAds1().gameUrl : remote->GetGameAds2().gameUrl;
+}
+
+void PressPolicy(const char* eventName) {
+    Orvo::SoundManager::Instance()->PlayClick();
+    LogEvents::Log(eventName);
+    OpenOutside(Orvo::ScreenType::POLICY,
+                engine::Settings::GetString(Orvo::SETTING_PRIVACY_POLICY_URL));
+}
+
+void PressTile(const char* eventName, int tile) {
+    Orvo::SoundManager::Instance()->PlayClick();
+    LogEvents::Log(eventName);
+    OpenOutside(Orvo::ScreenType::CLICKED_ADS, TileGameUrl(tile));
 }
 
 } // namespace ScreenLinks

@@ -14,4 +14,9 @@ void OpenOutside(Orvo::ScreenType mark, const std::string& url);
 // The store link of cross-promotion tile 1 or 2.
 std::string TileGameUrl(int tile);
 
+// A press of the privacy-policy link: the click sound, the event `eventName`, then the address.
+void PressPolicy(const char* eventName);
+// A press of cross-promotion tile 1 or 2, logged as `eventName`.
+void PressTile(const char* eventName, int tile);
+
 } // namespace ScreenLinks
