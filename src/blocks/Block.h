@@ -3,13 +3,13 @@
 // glides home or onto its landing cells, and animates its scale and tint.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "board/GridElementType.h"
 #include "foundation/BaseBehaviour.h"
 #include "platform/core/Math.h"
+#include "platform/tween/Tween.h"
 
 namespace engine {
 class SpriteRenderer;
@@ -20,7 +20,7 @@ namespace Orvo {
 
 class Block : public BaseBehaviour {
 public:
-    using Callback = std::function<void()>;
+    using Callback = engine::TweenCallback; // kept in place: placements do not allocate
 
     // How far above the finger a held block floats, in world units.
     static constexpr float LIFT = 3.5f;

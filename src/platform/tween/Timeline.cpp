@@ -30,13 +30,13 @@ Timeline Timeline::AppendInterval(float seconds) const {
     return *this;
 }
 
-Timeline Timeline::AppendCallback(std::function<void()> callback) const {
+Timeline Timeline::AppendCallback(TweenCallback callback) const {
     if (TweenManager* m = m_Handle.manager(); m && callback)
         m->TimelineAdd(m_Handle, TweenManager::Placement::Append, 0.0f, {}, std::move(callback));
     return *this;
 }
 
-Timeline Timeline::InsertCallback(float atTime, std::function<void()> callback) const {
+Timeline Timeline::InsertCallback(float atTime, TweenCallback callback) const {
     if (TweenManager* m = m_Handle.manager(); m && callback)
         m->TimelineAdd(m_Handle, TweenManager::Placement::At, atTime, {}, std::move(callback));
     return *this;
@@ -62,7 +62,7 @@ Timeline Timeline::SetUpdate(bool ignoreTimeScale) const {
     return *this;
 }
 
-Timeline Timeline::OnComplete(std::function<void()> callback) const {
+Timeline Timeline::OnComplete(TweenCallback callback) const {
     m_Handle.OnComplete(std::move(callback));
     return *this;
 }

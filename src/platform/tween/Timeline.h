@@ -4,7 +4,6 @@
 // playing (on the next manager Update); additions after that are refused.
 #pragma once
 
-#include <functional>
 #include <string_view>
 
 #include "platform/tween/Tween.h"
@@ -23,15 +22,15 @@ public:
     Timeline Insert(float atTime, TweenHandle tween) const;
     Timeline AppendInterval(float seconds) const;
     // Callbacks fire once per loop, when the playhead crosses their time.
-    Timeline AppendCallback(std::function<void()> callback) const;
-    Timeline InsertCallback(float atTime, std::function<void()> callback) const;
+    Timeline AppendCallback(TweenCallback callback) const;
+    Timeline InsertCallback(float atTime, TweenCallback callback) const;
 
     Timeline SetLoops(int count, LoopType type = LoopType::Restart) const;
     Timeline SetDelay(float seconds) const;
     Timeline SetId(std::string_view tag) const { return SetId(TagOf(tag)); }
     Timeline SetId(TweenTag tag) const;
     Timeline SetUpdate(bool ignoreTimeScale) const;
-    Timeline OnComplete(std::function<void()> callback) const;
+    Timeline OnComplete(TweenCallback callback) const;
 
     // Kills the timeline and every tween it owns; with complete, it first jumps to its end,
     // firing the callbacks and completions not yet reached.

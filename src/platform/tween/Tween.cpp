@@ -47,7 +47,7 @@ TweenHandle TweenHandle::SetRelative(bool relative) const {
     return Edit([&](auto& s) { s.relative = relative; });
 }
 
-TweenHandle TweenHandle::OnComplete(std::function<void()> callback) const {
+TweenHandle TweenHandle::OnComplete(TweenCallback callback) const {
     return Edit([&](auto& s) { s.onComplete = std::move(callback); });
 }
 

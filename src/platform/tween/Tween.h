@@ -4,8 +4,9 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string_view>
+
+#include "platform/core/InplaceFunction.h"
 
 #include "platform/tween/Ease.h"
 
@@ -13,6 +14,12 @@ namespace engine {
 
 class AnimationCurve;
 class TweenManager;
+
+// Tween callbacks, getters and setters live in the tween's slot, so making a tween during
+// play never allocates.
+using TweenCallback = InplaceFunction<void(), 64>;
+template <typename T> using TweenGetter = InplaceFunction<T(), 48>;
+template <typename T> using TweenSetter = InplaceFunction<void(T), 48>;
 
 enum class LoopType {
     Restart, // every loop plays from the start value to the end value
@@ -49,7 +56,7 @@ public:
     // The end value becomes start + end, taken when the start value is captured.
     TweenHandle SetRelative(bool relative = true) const;
     // Called once when the tween completes (or is killed with complete = true).
-    TweenHandle OnComplete(std::function<void()> callback) const;
+    TweenHandle OnComplete(TweenCallback callback) const;
 
     void Kill(bool complete = false) const;
     bool IsActive() const;

@@ -86,6 +86,11 @@ void TweenManager::Flush() {
         const std::uint32_t generation = s.generation;
         Slot doomed = std::exchange(s, Slot{});
         s.generation = generation;
+        if (doomed.items.capacity() > 0) {
+            // The entries die here; their storage is kept for the next timeline.
+            doomed.items.clear();
+            m_SpareItems.push_back(std::move(doomed.items));
+        }
         m_FreeList.push_back(index);
     }
     --m_Depth;
@@ -112,7 +117,12 @@ TweenHandle TweenManager::ToChannels(const Object& target, ChannelGetter getter,
 
 Timeline TweenManager::NewTimeline() {
     const std::uint32_t index = Acquire();
-    m_Slots[index].isTimeline = true;
+    Slot& s = m_Slots[index];
+    s.isTimeline = true;
+    if (!m_SpareItems.empty()) {
+        s.items = std::move(m_SpareItems.back());
+        m_SpareItems.pop_back();
+    }
     return Timeline(HandleOf(index));
 }
 
@@ -339,7 +349,7 @@ TweenManager::Slot* TweenManager::EditableTimeline(TweenHandle timeline) {
 }
 
 void TweenManager::TimelineAdd(TweenHandle timeline, Placement where, float at, TweenHandle tween,
-                               std::function<void()> callback) {
+                               TweenCallback callback) {
     Slot* t = EditableTimeline(timeline);
     if (!t)
         return;

@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <memory>
 #include <string_view>
 #include <type_traits>
@@ -52,8 +51,8 @@ class TweenManager {
 public:
     static constexpr std::size_t RESERVED_SLOTS = 256;
     static constexpr int MAX_CHANNELS = 4;
-    using ChannelGetter = std::function<void(float* out)>;
-    using ChannelSetter = std::function<void(const float* in)>;
+    using ChannelGetter = InplaceFunction<void(float* out), 64>;
+    using ChannelSetter = InplaceFunction<void(const float* in), 64>;
 
     TweenManager();
     ~TweenManager();
@@ -63,8 +62,8 @@ public:
     // A tween of a value of `target` from its value when the tween starts playing (on the
     // next Update, after its delay) to `end` over `duration` seconds.
     template <typename T>
-    TweenHandle To(const Object& target, std::type_identity_t<std::function<T()>> getter,
-                   std::type_identity_t<std::function<void(T)>> setter, T end, float duration) {
+    TweenHandle To(const Object& target, std::type_identity_t<TweenGetter<T>> getter,
+                   std::type_identity_t<TweenSetter<T>> setter, T end, float duration) {
         using C = TweenChannels<T>;
         float channels[MAX_CHANNELS] = {};
         C::Pack(end, channels);
@@ -107,7 +106,7 @@ private:
         float at = 0.0f;
         std::uint32_t child = 0;
         std::uint32_t childGeneration = 0;
-        std::function<void()> callback;
+        TweenCallback callback;
         bool done = false; // callback fired or tween completed during the current loop
     };
 
@@ -138,7 +137,7 @@ private:
         float to[MAX_CHANNELS] = {};
         ChannelGetter getter;
         ChannelSetter setter;
-        std::function<void()> onComplete;
+        TweenCallback onComplete;
         std::vector<Item> items; // timelines, ordered by time
     };
 
@@ -194,12 +193,13 @@ private:
 
     Slot* EditableTimeline(TweenHandle timeline);
     void TimelineAdd(TweenHandle timeline, Placement where, float at, TweenHandle tween,
-                     std::function<void()> callback);
+                     TweenCallback callback);
     void TimelineInterval(TweenHandle timeline, float seconds);
 
     std::deque<Slot> m_Slots; // a deque keeps slots in place while callbacks grow the pool
     std::vector<std::uint32_t> m_FreeList;
-    std::vector<std::uint32_t> m_PendingFree; // released while a pass was running
+    std::vector<std::uint32_t> m_PendingFree;    // released while a pass was running
+    std::vector<std::vector<Item>> m_SpareItems; // emptied timeline entry lists, reused
     std::size_t m_ActiveCount = 0;
     std::uint64_t m_UpdateCount = 0;
     int m_Depth = 0;

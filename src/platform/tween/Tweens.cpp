@@ -10,8 +10,8 @@
 namespace engine {
 namespace {
 template <typename T>
-TweenHandle Make(TweenManager* m, const Object& target, std::function<T()> getter,
-                 std::function<void(T)> setter, T end, float duration) {
+TweenHandle Make(TweenManager* m, const Object& target, TweenGetter<T> getter,
+                 TweenSetter<T> setter, T end, float duration) {
     return m ? m->To<T>(target, std::move(getter), std::move(setter), end, duration)
              : TweenHandle{};
 }
@@ -102,23 +102,23 @@ TweenHandle Tweens::AnchorPosY(RectTransform& t, float y, float duration) {
     return AnchorAxis(t, &Vec2::y, y, duration);
 }
 
-TweenHandle Tweens::To(const Object& target, std::function<float()> getter,
-                       std::function<void(float)> setter, float end, float duration) {
+TweenHandle Tweens::To(const Object& target, TweenGetter<float> getter, TweenSetter<float> setter,
+                       float end, float duration) {
     return Make<float>(Manager(), target, std::move(getter), std::move(setter), end, duration);
 }
 
-TweenHandle Tweens::ToVec2(const Object& target, std::function<Vec2()> getter,
-                           std::function<void(Vec2)> setter, Vec2 end, float duration) {
+TweenHandle Tweens::ToVec2(const Object& target, TweenGetter<Vec2> getter, TweenSetter<Vec2> setter,
+                           Vec2 end, float duration) {
     return Make<Vec2>(Manager(), target, std::move(getter), std::move(setter), end, duration);
 }
 
-TweenHandle Tweens::ToVec3(const Object& target, std::function<Vec3()> getter,
-                           std::function<void(Vec3)> setter, Vec3 end, float duration) {
+TweenHandle Tweens::ToVec3(const Object& target, TweenGetter<Vec3> getter, TweenSetter<Vec3> setter,
+                           Vec3 end, float duration) {
     return Make<Vec3>(Manager(), target, std::move(getter), std::move(setter), end, duration);
 }
 
-TweenHandle Tweens::ToColor(const Object& target, std::function<Color()> getter,
-                            std::function<void(Color)> setter, Color end, float duration) {
+TweenHandle Tweens::ToColor(const Object& target, TweenGetter<Color> getter,
+                            TweenSetter<Color> setter, Color end, float duration) {
     return Make<Color>(Manager(), target, std::move(getter), std::move(setter), end, duration);
 }
 

@@ -3,7 +3,6 @@
 // overloads make colour, alpha and fill tweens of any component one-liners.
 #pragma once
 
-#include <functional>
 #include <string_view>
 
 #include "platform/core/Math.h"
@@ -36,14 +35,14 @@ public:
     static TweenHandle AnchorPosY(RectTransform& t, float y, float duration);
 
     // Any value of any object; the tween stops silently once `target` is destroyed.
-    static TweenHandle To(const Object& target, std::function<float()> getter,
-                          std::function<void(float)> setter, float end, float duration);
-    static TweenHandle ToVec2(const Object& target, std::function<Vec2()> getter,
-                              std::function<void(Vec2)> setter, Vec2 end, float duration);
-    static TweenHandle ToVec3(const Object& target, std::function<Vec3()> getter,
-                              std::function<void(Vec3)> setter, Vec3 end, float duration);
-    static TweenHandle ToColor(const Object& target, std::function<Color()> getter,
-                               std::function<void(Color)> setter, Color end, float duration);
+    static TweenHandle To(const Object& target, TweenGetter<float> getter,
+                          TweenSetter<float> setter, float end, float duration);
+    static TweenHandle ToVec2(const Object& target, TweenGetter<Vec2> getter,
+                              TweenSetter<Vec2> setter, Vec2 end, float duration);
+    static TweenHandle ToVec3(const Object& target, TweenGetter<Vec3> getter,
+                              TweenSetter<Vec3> setter, Vec3 end, float duration);
+    static TweenHandle ToColor(const Object& target, TweenGetter<Color> getter,
+                               TweenSetter<Color> setter, Color end, float duration);
 
     static Timeline NewTimeline();
     static void Kill(std::string_view tag, bool complete = false) { Kill(TagOf(tag), complete); }
