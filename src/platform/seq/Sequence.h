@@ -4,7 +4,9 @@
 #pragma once
 
 #include "platform/seq/Coro.h"
+#include "platform/seq/FramePool.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -45,6 +47,12 @@ public:
             coro::coroutine_handle<> await_suspend(Handle self) noexcept;
             void await_resume() const noexcept {}
         };
+
+        // Frames come from the frame pool, so sequences started during play reuse memory.
+        static void* operator new(std::size_t size) { return FramePool::Allocate(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept {
+            FramePool::Free(frame, size);
+        }
 
         Sequence get_return_object() noexcept;
         coro::suspend_always initial_suspend() const noexcept { return {}; }
