@@ -140,6 +140,8 @@ GameData Build() {
     d.cellPrefab.build = [empty, iconSize, effects](engine::World& world,
                                                     engine::Transform* parent) {
         engine::GameObject* root = world.CreateGameObject("Cell", parent);
+        // Its two layers and the break effects of the last few seconds.
+        root->transform().ReserveChildren(8);
         auto* cell = root->AddComponent<GridElement>();
         auto* bg = world.CreateGameObject("Background", &root->transform())
                        ->AddComponent<engine::SpriteRenderer>();
@@ -184,7 +186,7 @@ GameData Build() {
         std::string id = kind.id;
         prefab->build = [cells, cx, cy, id](engine::World& world, engine::Transform* parent) {
             engine::GameObject* root = world.CreateGameObject(id, parent);
-            root->AddComponent<Block>();
+            auto* block = root->AddComponent<Block>();
             for (const auto& c : cells) {
                 engine::GameObject* e = world.CreateGameObject("Element", &root->transform());
                 e->transform().localPosition = {c.x - cx, c.y - cy, 0.0f};
@@ -193,6 +195,7 @@ GameData Build() {
                 r->sortingOrder = 15;
             }
             root->transform().localScale = {0, 0, 0};
+            block->Configure(); // its element lists are made with the instance, not in play
             return root;
         };
         BlockData data;

@@ -17,6 +17,7 @@
 #include "platform/core/World.h"
 #include "platform/input/BoxCollider2D.h"
 #include "platform/input/EventSystem.h"
+#include "platform/pool/PoolWarmer.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Canvas.h"
 #include "platform/render/CanvasGroup.h"
@@ -120,6 +121,14 @@ void BuildGamePlay(engine::World& world) {
     frame->sortingOrder = 0;
     board->m_Container = world.CreateGameObject("Cells", &boardObject->transform());
     board->m_GridElementPrefab = &data.cellPrefab;
+    // Pools are filled over the first frames of the loading screen: three of every block
+    // kind (a tray can offer one kind three times) and, as a break effect stays out for five
+    // seconds, enough of each colour for four full lines of that colour in that time.
+    auto* warmer = world.CreateGameObject("PoolWarmer")->AddComponent<engine::PoolWarmer>();
+    for (const auto& prefab : data.blockPrefabs)
+        warmer->Add(*prefab, BlockSpawner::SLOT_COUNT);
+    for (int t = FIRST_PLAY_TYPE; t <= LAST_PLAY_TYPE; ++t)
+        warmer->Add(*data.effectPrefabs[static_cast<size_t>(t)], 32);
 
     // The tray: three spawning positions, each with its tagged hit area.
     GameObject* spawnerObject = world.CreateGameObject("Spawner");

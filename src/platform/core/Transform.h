@@ -25,6 +25,8 @@ public:
     void SetParent(Transform* newParent, bool worldPositionStays = false);
     const std::vector<Transform*>& children() const { return m_Children; }
     int ChildCount() const { return static_cast<int>(m_Children.size()); }
+    // Room for `count` children, so objects parented here during play do not grow the list.
+    void ReserveChildren(size_t count) { m_Children.reserve(count); }
     Transform* GetChild(int index) const;
     // A descendant by slash-separated path of names ("Panel/Button"); none if absent.
     Transform* Find(std::string_view path) const;

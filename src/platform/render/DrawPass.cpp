@@ -10,6 +10,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Canvas.h"
 #include "platform/render/CanvasGroup.h"
+#include "platform/render/ParticleBurst.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextMesh.h"
@@ -79,10 +80,13 @@ void DrawPass::DrawSprites(const World& world, const Camera& camera, Renderer& r
         for (const auto& c : go->components()) {
             if (auto* sr = dynamic_cast<const SpriteRenderer*>(c.get())) {
                 if (sr->enabled() && !sr->IsDestroyRequested() && sr->sprite)
-                    m_Sprites.push_back({sr->sortingOrder, sequence++, sr, nullptr});
+                    m_Sprites.push_back({sr->sortingOrder, sequence++, sr, nullptr, nullptr});
             } else if (auto* tm = dynamic_cast<const TextMesh*>(c.get())) {
                 if (tm->enabled() && !tm->IsDestroyRequested() && !tm->text.empty())
-                    m_Sprites.push_back({tm->sortingOrder, sequence++, nullptr, tm});
+                    m_Sprites.push_back({tm->sortingOrder, sequence++, nullptr, tm, nullptr});
+            } else if (auto* pb = dynamic_cast<const ParticleBurst*>(c.get())) {
+                if (pb->enabled() && !pb->IsDestroyRequested() && pb->sprite && pb->isPlaying())
+                    m_Sprites.push_back({pb->sortingOrder, sequence++, nullptr, nullptr, pb});
             }
         }
     }
@@ -98,6 +102,14 @@ void DrawPass::DrawSprites(const World& world, const Camera& camera, Renderer& r
             DrawTextMesh(*item.text, camera, renderer, output, ppu);
             continue;
         }
+        if (item.burst) {
+            const Sprite& shard = *item.burst->sprite;
+            item.burst->ForEachParticle([&](Vec3 at, Vec2 size, float degrees, Color tint) {
+                DrawWorldSprite(shard, at, size.x, size.y, degrees, tint, camera, renderer, output,
+                                ppu);
+            });
+            continue;
+        }
         const SpriteRenderer& sr = *item.renderer;
         const Sprite& sprite = *sr.sprite;
         const Transform& t = sr.transform();
@@ -108,29 +120,43 @@ void DrawPass::DrawSprites(const World& world, const Camera& camera, Renderer& r
         Vec2 size = sr.drawSize();
         float w = size.x * std::fabs(scale.x);
         float h = size.y * std::fabs(scale.y);
-        if (w <= 0.0f || h <= 0.0f)
-            continue;
-        // The transform's position is the sprite's pivot; the renderer turns about the centre.
         float degrees = t.rotation();
-        Vec2 fromPivot{(0.5f - sprite.pivot().x) * w, (0.5f - sprite.pivot().y) * h};
-        if (degrees != 0.0f) {
-            float cs = std::cos(degrees * DEG_TO_RAD);
-            float sn = std::sin(degrees * DEG_TO_RAD);
-            fromPivot = {fromPivot.x * cs - fromPivot.y * sn, fromPivot.x * sn + fromPivot.y * cs};
-        }
-        Vec3 centre = camera.WorldToScreenPoint(t.position() + Vec3(fromPivot), output);
-        Rect dest{centre.x - w * ppu * 0.5f, centre.y - h * ppu * 0.5f, w * ppu, h * ppu};
-        if (Offscreen(dest, output, std::max(dest.width, dest.height)))
-            continue;
         if (sr.sliced && !sprite.border().IsZero() && degrees == 0.0f) {
+            if (w <= 0.0f || h <= 0.0f)
+                continue;
+            Vec2 fromPivot{(0.5f - sprite.pivot().x) * w, (0.5f - sprite.pivot().y) * h};
+            Vec3 centre = camera.WorldToScreenPoint(t.position() + Vec3(fromPivot), output);
+            Rect dest{centre.x - w * ppu * 0.5f, centre.y - h * ppu * 0.5f, w * ppu, h * ppu};
+            if (Offscreen(dest, output, std::max(dest.width, dest.height)))
+                continue;
             float borderScale =
                 ppu / sprite.pixelsPerUnit() * std::min(std::fabs(scale.x), std::fabs(scale.y));
             renderer.DrawSliced(sprite.image(), sprite.rect(), sprite.border(), dest, tint,
                                 borderScale);
         } else {
-            renderer.DrawQuad(sprite.image(), sprite.rect(), dest, tint, degrees);
+            DrawWorldSprite(sprite, t.position(), w, h, degrees, tint, camera, renderer, output,
+                            ppu);
         }
     }
+}
+
+void DrawPass::DrawWorldSprite(const Sprite& sprite, Vec3 pivot, float w, float h, float degrees,
+                               Color tint, const Camera& camera, Renderer& renderer, Vec2 output,
+                               float ppu) const {
+    if (tint.a <= 0.0f || w <= 0.0f || h <= 0.0f)
+        return;
+    // The renderer turns a quad about its centre; the centre is found from the pivot.
+    Vec2 fromPivot{(0.5f - sprite.pivot().x) * w, (0.5f - sprite.pivot().y) * h};
+    if (degrees != 0.0f) {
+        float cs = std::cos(degrees * DEG_TO_RAD);
+        float sn = std::sin(degrees * DEG_TO_RAD);
+        fromPivot = {fromPivot.x * cs - fromPivot.y * sn, fromPivot.x * sn + fromPivot.y * cs};
+    }
+    Vec3 centre = camera.WorldToScreenPoint(pivot + Vec3(fromPivot), output);
+    Rect dest{centre.x - w * ppu * 0.5f, centre.y - h * ppu * 0.5f, w * ppu, h * ppu};
+    if (Offscreen(dest, output, std::max(dest.width, dest.height)))
+        return;
+    renderer.DrawQuad(sprite.image(), sprite.rect(), dest, tint, degrees);
 }
 
 void DrawPass::DrawTextMesh(const TextMesh& tm, const Camera& camera, Renderer& renderer,

@@ -13,7 +13,9 @@ namespace engine {
 class Camera;
 class Canvas;
 class Graphic;
+class ParticleBurst;
 class Renderer;
+class Sprite;
 class SpriteRenderer;
 class TextMesh;
 class World;
@@ -26,14 +28,21 @@ public:
     void Draw(World& world, Renderer& renderer);
 
 private:
+    // One of: a sprite renderer, a world-space text, a particle burst.
     struct SpriteItem {
         int sortingOrder;
         uint32_t sequence;
-        const SpriteRenderer* renderer; // or, when none, a world-space text
+        const SpriteRenderer* renderer;
         const TextMesh* text;
+        const ParticleBurst* burst;
     };
 
     void DrawSprites(const World& world, const Camera& camera, Renderer& renderer, Vec2 output);
+    // A sprite whose pivot stands at `pivot` (world), `w` × `h` world units, turned about
+    // its centre.
+    void DrawWorldSprite(const Sprite& sprite, Vec3 pivot, float w, float h, float degrees,
+                         Color tint, const Camera& camera, Renderer& renderer, Vec2 output,
+                         float ppu) const;
     void DrawTextMesh(const TextMesh& text, const Camera& camera, Renderer& renderer, Vec2 output,
                       float ppu) const;
     void DrawGraphic(const Graphic& graphic, const Canvas& canvas, Renderer& renderer) const;

@@ -1,22 +1,25 @@
 // A small burst of sprite particles: shards fly out from the object, fall under gravity,
-// bounce on a floor line and fade. Particles are child sprite renderers made once, so a
-// pooled burst replays without allocating. Each floor hit is reported to a listener.
+// bounce on a floor line and fade. The particles are plain values inside the component and
+// the draw pass draws them as sprites, so a burst costs one object and replays without
+// allocating. Each floor hit is reported to a listener.
 #pragma once
 
+#include <array>
+#include <cmath>
 #include <functional>
-#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/core/Transform.h"
 #include "platform/render/Sprite.h"
 
 namespace engine {
 
-class SpriteRenderer;
-
 class ParticleBurst : public Behaviour {
 public:
-    int count = 10;
+    static constexpr int MAX_PARTICLES = 16;
+
+    int count = 10; // at most MAX_PARTICLES
     SpritePtr sprite;
     Color color = Color::White();
     float minSpeed = 2.0f;
@@ -41,18 +44,34 @@ public:
     void Update() override;
     void OnDisable() override { Stop(); }
 
+    // Calls visit(Vec3 worldPosition, Vec2 worldSize, float degrees, Color color) for each
+    // live particle, in emission order.
+    template <typename Visitor> void ForEachParticle(Visitor&& visit) const {
+        if (!m_Playing)
+            return;
+        const Transform& t = transform();
+        const Vec3 scale = t.lossyScale();
+        const float turn = t.rotation();
+        for (const Particle& p : m_Particles)
+            if (p.alive)
+                visit(t.TransformPoint({p.position.x, p.position.y, 0.0f}),
+                      Vec2{p.size * std::abs(scale.x), p.size * std::abs(scale.y)},
+                      turn + p.rotation, color.WithAlpha(color.a * p.alpha));
+    }
+
 private:
     struct Particle {
-        SpriteRenderer* renderer = nullptr;
+        Vec2 position; // in the burst's own space
         Vec2 velocity;
+        float rotation = 0.0f;
         float age = 0.0f;
         float life = 1.0f;
         float spin = 0.0f;
         float size = 0.25f;
+        float alpha = 1.0f;
         bool alive = false;
     };
-    void EnsureParticles();
-    std::vector<Particle> m_Particles;
+    std::array<Particle, MAX_PARTICLES> m_Particles{};
     bool m_Playing = false;
 };
 

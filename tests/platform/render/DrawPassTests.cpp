@@ -8,6 +8,7 @@
 #include "platform/render/Canvas.h"
 #include "platform/render/CanvasGroup.h"
 #include "platform/render/DrawPass.h"
+#include "platform/render/ParticleBurst.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/ui/Image.h"
@@ -267,6 +268,38 @@ TEST_F(DrawPassTest, PreserveAspectAndRawImagesFitTheirRects) {
     EXPECT_EQ(renderer.calls[2].what, "picture");
     ExpectRect(renderer.calls[2].dest, Rect{310, 540, 100, 200});
     ExpectRect(renderer.calls[2].source, Rect{0, 0, 10, 10});
+}
+
+// A burst draws its live particles as quads at its sorting order, bounces them on its floor
+// (one report per hit) and stops drawing once they have all faded; a count above the burst's
+// room is clamped, not overrun.
+TEST_F(DrawPassTest, ParticleBurstsDrawTheirLiveParticlesBounceAndEnd) {
+    AddCamera();
+    AddSprite("under", 0);
+    engine::GameObject* go = t.world.CreateGameObject("Burst");
+    auto* burst = go->AddComponent<engine::ParticleBurst>();
+    burst->sprite = MakeSprite("shard");
+    burst->count = engine::ParticleBurst::MAX_PARTICLES + 5;
+    burst->sortingOrder = 5;
+    burst->floorY = -1.0f;
+    int hits = 0;
+    burst->onCollision = [&hits] { ++hits; };
+    AddSprite("over", 9);
+
+    burst->Play();
+    EXPECT_EQ(burst->aliveCount(), engine::ParticleBurst::MAX_PARTICLES);
+    pass.Draw(t.world, renderer);
+    const std::vector<std::string> drawn = renderer.Sequence("quad");
+    ASSERT_EQ(drawn.size(), engine::ParticleBurst::MAX_PARTICLES + 2u);
+    EXPECT_EQ(drawn.front(), "under");
+    EXPECT_EQ(drawn.back(), "over");
+
+    t.Step(static_cast<int>(burst->lifetime * 1.25f * 60.0f) + 2);
+    EXPECT_GT(hits, 0);
+    EXPECT_FALSE(burst->isPlaying());
+    renderer.calls.clear();
+    pass.Draw(t.world, renderer);
+    EXPECT_EQ(renderer.Sequence("quad"), (std::vector<std::string>{"under", "over"}));
 }
 
 } // namespace
