@@ -330,8 +330,10 @@ engine::Sequence Board::DoHandleLose(Callback onComplete) {
         std::array<std::pair<float, int>, GRID_SIZE> keyed{};
         for (int i = 0; i < GRID_SIZE; ++i)
             keyed[static_cast<size_t>(i)] = {engine::Random::Value01(), i};
-        std::stable_sort(keyed.begin(), keyed.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        // A stable insertion sort: std::stable_sort would take a scratch buffer from the heap.
+        for (size_t i = 1; i < keyed.size(); ++i)
+            for (size_t j = i; j > 0 && keyed[j].first < keyed[j - 1].first; --j)
+                std::swap(keyed[j], keyed[j - 1]);
         std::array<int, GRID_SIZE> order{};
         for (int i = 0; i < GRID_SIZE; ++i)
             order[static_cast<size_t>(i)] = keyed[static_cast<size_t>(i)].second;

@@ -1,6 +1,8 @@
 #include "foundation/Logger.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 #include "game/GameManager.h"
@@ -8,18 +10,36 @@
 #include "platform/services/Firebase.h"
 #include "platform/services/Services.h"
 
-LogValue::LogValue(double value) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%g", value);
-    m_Text = buffer;
+void LogValue::Take(int written) {
+    m_Length = written < 0 ? 0 : std::min(written, static_cast<int>(sizeof m_Digits) - 1);
+}
+void LogValue::FormatSigned(long long value) {
+    Take(std::snprintf(m_Digits, sizeof m_Digits, "%lld", value));
+}
+void LogValue::FormatUnsigned(unsigned long long value) {
+    Take(std::snprintf(m_Digits, sizeof m_Digits, "%llu", value));
+}
+void LogValue::FormatDouble(double value) {
+    Take(std::snprintf(m_Digits, sizeof m_Digits, "%g", value));
 }
 
-std::string Logger::JoinValues(std::span<const LogValue> data) {
-    std::string line;
+LogValue& LogValue::operator=(const LogValue& other) {
+    m_View = other.m_View;
+    m_Length = other.m_Length;
+    std::memcpy(m_Digits, other.m_Digits, sizeof m_Digits);
+    return *this;
+}
+
+void Logger::AppendValues(std::string& line, std::span<const LogValue> data) {
     for (const LogValue& v : data) {
         line += v.text();
         line += ' ';
     }
+}
+
+std::string Logger::JoinValues(std::span<const LogValue> data) {
+    std::string line;
+    AppendValues(line, data);
     return line;
 }
 
@@ -43,8 +63,19 @@ void Logger::d(std::initializer_list<LogValue> data) {
     d(std::span<const LogValue>(data.begin(), data.size()));
 }
 
+namespace {
+// The line being written, reused so that logging during play does not allocate.
+std::string& LineBuffer() {
+    static thread_local std::string line;
+    line.clear();
+    return line;
+}
+} // namespace
+
 void Logger::d(std::span<const LogValue> data) {
-    d(std::string_view(JoinValues(data)));
+    std::string& line = LineBuffer();
+    AppendValues(line, data);
+    d(std::string_view(line));
 }
 
 void Logger::d(std::string_view title, const std::vector<int>& listInt) {
@@ -74,7 +105,9 @@ void Logger::e(std::initializer_list<LogValue> data) {
 }
 
 void Logger::e(std::span<const LogValue> data) {
-    e(std::string_view(JoinValues(data)));
+    std::string& line = LineBuffer();
+    AppendValues(line, data);
+    e(std::string_view(line));
 }
 
 void Logger::CrashlyticsLog(std::string_view message) {

@@ -13,22 +13,35 @@
 // One value of a logged array: text, a number or a flag, written as its text.
 class LogValue {
 public:
-    LogValue(const char* text) : m_Text(text ? text : "") {}
-    LogValue(std::string_view text) : m_Text(text) {}
-    LogValue(const std::string& text) : m_Text(text) {}
-    LogValue(bool value) : m_Text(value ? "True" : "False") {}
-    LogValue(int value) : m_Text(std::to_string(value)) {}
-    LogValue(long value) : m_Text(std::to_string(value)) {}
-    LogValue(long long value) : m_Text(std::to_string(value)) {}
-    LogValue(unsigned value) : m_Text(std::to_string(value)) {}
-    LogValue(unsigned long value) : m_Text(std::to_string(value)) {}
-    LogValue(unsigned long long value) : m_Text(std::to_string(value)) {}
-    LogValue(double value);
+    // Texts are viewed, not copied: a value lives only for the call that logs it.
+    LogValue(const char* text) : m_View(text ? text : "") {}
+    LogValue(std::string_view text) : m_View(text) {}
+    LogValue(const std::string& text) : m_View(text) {}
+    LogValue(bool value) : m_View(value ? "True" : "False") {}
+    LogValue(int value) { FormatSigned(value); }
+    LogValue(long value) { FormatSigned(value); }
+    LogValue(long long value) { FormatSigned(value); }
+    LogValue(unsigned value) { FormatUnsigned(value); }
+    LogValue(unsigned long value) { FormatUnsigned(value); }
+    LogValue(unsigned long long value) { FormatUnsigned(value); }
+    LogValue(double value) { FormatDouble(value); }
     LogValue(float value) : LogValue(static_cast<double>(value)) {}
-    const std::string& text() const { return m_Text; }
+    LogValue(const LogValue& other) { *this = other; }
+    LogValue& operator=(const LogValue& other);
+
+    std::string_view text() const {
+        return m_Length >= 0 ? std::string_view(m_Digits, static_cast<size_t>(m_Length)) : m_View;
+    }
 
 private:
-    std::string m_Text;
+    void FormatSigned(long long value);
+    void FormatUnsigned(unsigned long long value);
+    void FormatDouble(double value);
+    void Take(int written);
+
+    std::string_view m_View;
+    char m_Digits[32] = {}; // a number's text, kept inside the value
+    int m_Length = -1;      // -1: the text is m_View
 };
 
 class Logger {
@@ -52,4 +65,5 @@ public:
 
 private:
     static void CrashlyticsLog(std::string_view message);
+    static void AppendValues(std::string& line, std::span<const LogValue> data);
 };

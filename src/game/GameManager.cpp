@@ -59,6 +59,11 @@ void GameManager::Awake() {
         return;
     m_State = GameState::StartUp;
     m_TaskState = TaskState::Idle;
+    // The placement lists never hold more than the board, so they never grow during play.
+    for (auto* list : {&m_CheckingElements, &m_WillBreakElements})
+        list->reserve(Board::GRID_SIZE * Board::GRID_SIZE);
+    m_Pending.landing.reserve(Board::GRID_SIZE * Board::GRID_SIZE);
+    m_Pending.breaking.reserve(Board::GRID_SIZE * Board::GRID_SIZE);
     engine::Time::SetTargetFrameRate(60);
     float aspect = CameraAspect();
     engine::Screen::SetResolution(720, static_cast<int>(720.0f / aspect), true);

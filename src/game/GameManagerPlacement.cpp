@@ -1,7 +1,8 @@
 // Drag and placement: a dragged block previews its landing cells, a valid release places it,
 // fills the cells, scores, breaks full lines in waves and checks whether any block still fits.
 #include <algorithm>
-#include <memory>
+#include <array>
+#include <span>
 
 #include "blocks/Block.h"
 #include "blocks/BlockSpawner.h"
@@ -159,7 +160,11 @@ bool GameManager::CheckAvailableSpaceForBlocks() {
 }
 
 engine::Sequence GameManager::DoPlaceBlock(int index) {
-    std::vector<GridElement*> cells = m_CheckingElements;
+    // The landing cells live in the frame: a block covers at most the whole board.
+    std::array<GridElement*, 64> landing{};
+    const size_t landingCount = std::min(m_CheckingElements.size(), landing.size());
+    std::copy_n(m_CheckingElements.begin(), landingCount, landing.begin());
+    const std::span<GridElement*> cells(landing.data(), landingCount);
     // The line count is the placement's own: sending the other blocks home (on a focus
     // return, say) resets the drag's count while the waves still have to score.
     const int32_t brokenLines = m_BrokenLines;
@@ -202,23 +207,30 @@ engine::Sequence GameManager::DoPlaceBlock(int index) {
 
     engine::Vec3 target = block->transform().position() + (cells.front()->transform().position() -
                                                            block->elements().front()->position());
-    // Completion flags are shared with the callbacks, which may outlive this sequence.
-    auto blockMoving = std::make_shared<bool>(true);
-    block->PlaceBlock(target, [blockMoving] { *blockMoving = false; });
-    while (*blockMoving && placed)
+    // The callbacks may outlive this sequence: they reach the manager through a reference
+    // that knows when it is gone, and only ever raise the finished step.
+    engine::Ref<GameManager> self(this);
+    auto finished = [self](uint32_t step) {
+        return [self, step] {
+            if (self)
+                self->m_PlacementStepDone = std::max(self->m_PlacementStepDone, step);
+        };
+    };
+    uint32_t step = ++m_PlacementStep;
+    block->PlaceBlock(target, finished(step));
+    while (m_PlacementStepDone < step && placed)
         co_await engine::NextFrame{};
 
-    auto animating = std::make_shared<bool>(false);
     if (m_WillBreakElements.empty() && placed) {
-        *animating = true;
-        placed->ScaleWithChildren(1.0f, 0.7f, 0.1f, [animating] { *animating = false; });
-        while (*animating)
+        step = ++m_PlacementStep;
+        placed->ScaleWithChildren(1.0f, 0.7f, 0.1f, finished(step));
+        while (m_PlacementStepDone < step)
             co_await engine::NextFrame{};
     }
     if (placed) {
-        *animating = true;
-        placed->ScaleWithChildren(1.0f, 1.0f, 0.1f, [animating] { *animating = false; });
-        while (*animating)
+        step = ++m_PlacementStep;
+        placed->ScaleWithChildren(1.0f, 1.0f, 0.1f, finished(step));
+        while (m_PlacementStepDone < step)
             co_await engine::NextFrame{};
     }
 
@@ -242,10 +254,15 @@ engine::Sequence GameManager::DoPlaceBlock(int index) {
         }
         if (brokenLines > 1)
             SoundManager::Instance()->PlayVoice();
-        std::stable_sort(m_WillBreakElements.begin(), m_WillBreakElements.end(),
-                         [](const GridElement* a, const GridElement* b) {
-                             return a->breakingOrder < b->breakingOrder;
-                         });
+        // A stable insertion sort: at most a board of cells, and unlike std::stable_sort it
+        // needs no scratch buffer from the heap.
+        for (size_t i = 1; i < m_WillBreakElements.size(); ++i) {
+            GridElement* cell = m_WillBreakElements[i];
+            size_t j = i;
+            for (; j > 0 && m_WillBreakElements[j - 1]->breakingOrder > cell->breakingOrder; --j)
+                m_WillBreakElements[j] = m_WillBreakElements[j - 1];
+            m_WillBreakElements[j] = cell;
+        }
         int32_t currentOrder = 0;
         // Waves: cells of one order break together, each new order 0.095 s after the last.
         for (size_t i = 0; i < m_WillBreakElements.size(); ++i) {

@@ -25,7 +25,7 @@ public:
     void SetName(std::string name) { m_Name = std::move(name); }
     const std::string& tag() const { return m_Tag; }
     void SetTag(std::string tag) { m_Tag = std::move(tag); }
-    bool CompareTag(const std::string& tag) const { return m_Tag == tag; }
+    bool CompareTag(std::string_view tag) const { return m_Tag == tag; }
 
     bool activeSelf() const { return m_ActiveSelf; }
     bool activeInHierarchy() const { return m_ActiveInHierarchy; }

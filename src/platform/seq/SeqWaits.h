@@ -2,6 +2,7 @@
 // wait; the SequenceScheduler decides in which frame, and which pass, the sequence resumes.
 #pragma once
 
+#include "platform/seq/DoneFlag.h"
 #include "platform/seq/Sequence.h"
 
 #include <functional>
@@ -76,12 +77,12 @@ struct EndOfFrame {
 
 // Starts an operation that reports its end through a callback, `start(done)`, and waits for the
 // report: `co_await WaitForCallback(...)` goes straight on when the operation ended at once, and
-// otherwise resumes in the first frame after `done` ran. The flag is shared with the callback,
-// which may outlive the waiting sequence.
+// otherwise resumes in the first frame after `done` ran. `done` may outlive the waiting
+// sequence; once the wait is over or gone, calling it does nothing.
 template <class Start> Sequence WaitForCallback(Start start) {
-    auto running = std::make_shared<bool>(true);
-    start(std::function<void()>([running] { *running = false; }));
-    while (*running)
+    const HeldDoneFlag done;
+    start(std::function<void()>([flag = done.flag()] { flag.Set(); }));
+    while (!done.IsSet())
         co_await NextFrame{};
 }
 
