@@ -61,7 +61,8 @@ struct Game {
 
 void BM_SteadyPlayFrame(benchmark::State& state) {
     Game game;
-    for (int i = 0; i < 3600; ++i) // one minute of warm-up: pools, caches, the first trays
+    // Five minutes of warm-up: pools and caches filled, the first trays, the first lost game.
+    for (int i = 0; i < 18000; ++i)
         game.Step();
     std::vector<double> micros;
     micros.reserve(36000);
