@@ -1,5 +1,6 @@
 #include "app/MenuLayout.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -48,16 +49,36 @@ constexpr float MENU_BUTTON_SIZE = 150.0f;
 constexpr float MENU_BUTTON_GAP = 190.0f;
 
 // Straight-alpha "over": `src`, tinted, drawn onto `dst` with its top left at (ox, oy).
+// `src` tinted, composited over `dst` at (ox, oy) (straight alpha both). Works on the packed
+// pixels directly: these buttons are drawn while the game starts.
 void Over(engine::Image& dst, const engine::Image& src, int ox, int oy, const Color& tint) {
-    for (int y = 0; y < src.height(); ++y)
-        for (int x = 0; x < src.width(); ++x) {
-            Color s = src.GetColor(x, y) * tint;
-            if (s.a <= 0.0f)
+    using engine::Image;
+    constexpr float INV = 1.0f / 255.0f;
+    const int x0 = std::max(0, -ox), y0 = std::max(0, -oy);
+    const int x1 = std::min(src.width(), dst.width() - ox);
+    const int y1 = std::min(src.height(), dst.height() - oy);
+    const uint32_t* in = src.data();
+    uint32_t* out = dst.data();
+    auto byte = [](float v) { return static_cast<uint32_t>(engine::Clamp01(v) * 255.0f + 0.5f); };
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const uint32_t sp = in[static_cast<size_t>(y) * static_cast<size_t>(src.width()) +
+                                   static_cast<size_t>(x)];
+            const float sa = static_cast<float>(Image::Alpha(sp)) * INV * tint.a;
+            if (sa <= 0.0f)
                 continue;
-            Color d = dst.GetColor(x + ox, y + oy);
-            float a = s.a + d.a * (1.0f - s.a);
-            auto mix = [&](float sc, float dc) { return (sc * s.a + dc * d.a * (1.0f - s.a)) / a; };
-            dst.SetColor(x + ox, y + oy, {mix(s.r, d.r), mix(s.g, d.g), mix(s.b, d.b), a});
+            uint32_t& dp = out[static_cast<size_t>(y + oy) * static_cast<size_t>(dst.width()) +
+                               static_cast<size_t>(x + ox)];
+            const float da = static_cast<float>(Image::Alpha(dp)) * INV;
+            const float a = sa + da * (1.0f - sa);
+            auto mix = [&](uint32_t sc, float t, uint32_t dc) {
+                return (static_cast<float>(sc) * INV * t * sa +
+                        static_cast<float>(dc) * INV * da * (1.0f - sa)) /
+                       a;
+            };
+            dp = Image::Pack(byte(mix(Image::Red(sp), tint.r, Image::Red(dp))),
+                             byte(mix(Image::Green(sp), tint.g, Image::Green(dp))),
+                             byte(mix(Image::Blue(sp), tint.b, Image::Blue(dp))), byte(a));
         }
 }
 

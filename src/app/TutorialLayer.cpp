@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "app/GameData.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/render/CanvasGroup.h"
@@ -147,7 +148,7 @@ void BuildTutorialLayer(engine::World& world, engine::Transform& canvas,
 
     // The hand is drawn over the overlay; its rectangle's pivot is the fingertip.
     GameObject* hand = Child(world, "Hand", root->transform());
-    SpritePtr handSprite = engine::SpriteLibrary::Default().Get("hand");
+    SpritePtr handSprite = GameData::Get().sprites.Get("hand");
     engine::RectTransform& handRect = *hand->rectTransform();
     handRect.sizeDelta = {HAND_SIZE, HAND_SIZE};
     if (handSprite)

@@ -6,8 +6,12 @@
 namespace engine {
 namespace {
 
+// Rounds half up: the clamped value is never negative, so adding a half and truncating does
+// what std::lround does at a fraction of its cost (every generated sprite pixel comes here).
+// NaN counts as 0.
 uint32_t ToByte(float v) {
-    return static_cast<uint32_t>(std::lround(Clamp01(v) * 255.0f));
+    const float c = v > 0.0f ? Clamp01(v) : 0.0f;
+    return static_cast<uint32_t>(c * 255.0f + 0.5f);
 }
 
 } // namespace

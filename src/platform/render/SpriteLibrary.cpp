@@ -1,7 +1,13 @@
 #include "platform/render/SpriteLibrary.h"
 
+#include <algorithm>
+#include <atomic>
+#include <functional>
 #include <memory>
+#include <string>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "platform/core/Log.h"
 #include "platform/render/SpriteFactory.h"
@@ -30,6 +36,23 @@ std::shared_ptr<const Image> Share(Image image) {
     return std::make_shared<const Image>(std::move(image));
 }
 
+// Runs work(0) .. work(count - 1) on up to one thread per core, this one included.
+template <typename Work> void ParallelFor(size_t count, Work&& work) {
+    const size_t threads =
+        std::min<size_t>(count, std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    std::atomic<size_t> next{0};
+    auto run = [&] {
+        for (size_t i = next++; i < count; i = next++)
+            work(i);
+    };
+    std::vector<std::thread> helpers;
+    for (size_t t = 1; t < threads; ++t)
+        helpers.emplace_back(run);
+    run();
+    for (std::thread& helper : helpers)
+        helper.join();
+}
+
 } // namespace
 
 std::array<Color, SpriteLibrary::TILE_COLOURS> SpriteLibrary::DefaultTileColors() {
@@ -45,23 +68,49 @@ void SpriteLibrary::Build(std::span<const Color> tileColors) {
     for (size_t i = 0; i < colours.size() && i < tileColors.size(); ++i)
         colours[i] = tileColors[i];
 
+    // What each sprite is and how its picture is drawn; the pictures are drawn in parallel
+    // below, since start-up waits for them, and the sprites added in this order after.
+    struct Entry {
+        std::string name;
+        float pixelsPerUnit;
+        Vec2 pivot = {0.5f, 0.5f};
+        SpriteBorder border = {};
+        std::function<Image()> draw;
+    };
+    std::vector<Entry> entries;
     for (int i = 0; i < TILE_COLOURS; ++i)
-        Add(std::make_shared<Sprite>(
-            TileName(i), Share(SpriteFactory::MakeTile(colours[static_cast<size_t>(i)], i)),
-            TILE_PIXELS_PER_UNIT));
-    Add(std::make_shared<Sprite>("cell_empty", Share(SpriteFactory::MakeEmptyCell()),
-                                 TILE_PIXELS_PER_UNIT));
-    Add(std::make_shared<Sprite>("panel", Share(SpriteFactory::MakePanel()), UI_PIXELS_PER_UNIT,
-                                 Vec2{0.5f, 0.5f}, SpriteFactory::PANEL_BORDER));
-    Add(std::make_shared<Sprite>("circle", Share(SpriteFactory::MakeCircle()),
-                                 TILE_PIXELS_PER_UNIT));
-    Add(std::make_shared<Sprite>("hand", Share(SpriteFactory::MakeHand()), TILE_PIXELS_PER_UNIT,
-                                 SpriteFactory::HAND_TIP));
+        entries.push_back(
+            {TileName(i),
+             TILE_PIXELS_PER_UNIT,
+             {0.5f, 0.5f},
+             {},
+             [c = colours[static_cast<size_t>(i)], i] { return SpriteFactory::MakeTile(c, i); }});
+    entries.push_back({"cell_empty", TILE_PIXELS_PER_UNIT, {0.5f, 0.5f}, {}, [] {
+                           return SpriteFactory::MakeEmptyCell();
+                       }});
+    entries.push_back({"panel", UI_PIXELS_PER_UNIT, {0.5f, 0.5f}, SpriteFactory::PANEL_BORDER, [] {
+                           return SpriteFactory::MakePanel();
+                       }});
+    entries.push_back({"circle", TILE_PIXELS_PER_UNIT, {0.5f, 0.5f}, {}, [] {
+                           return SpriteFactory::MakeCircle();
+                       }});
+    entries.push_back({"hand", TILE_PIXELS_PER_UNIT, SpriteFactory::HAND_TIP, {}, [] {
+                           return SpriteFactory::MakeHand();
+                       }});
     for (const IconName& icon : ICONS)
-        Add(std::make_shared<Sprite>(icon.name, Share(SpriteFactory::MakeIcon(icon.icon)),
-                                     TILE_PIXELS_PER_UNIT));
-    Add(std::make_shared<Sprite>("white", Share(SpriteFactory::MakeSolid(4, Color::White())),
-                                 UI_PIXELS_PER_UNIT));
+        entries.push_back({icon.name, TILE_PIXELS_PER_UNIT, {0.5f, 0.5f}, {}, [i = icon.icon] {
+                               return SpriteFactory::MakeIcon(i);
+                           }});
+    entries.push_back({"white", UI_PIXELS_PER_UNIT, {0.5f, 0.5f}, {}, [] {
+                           return SpriteFactory::MakeSolid(4, Color::White());
+                       }});
+
+    std::vector<Image> images(entries.size());
+    ParallelFor(entries.size(), [&](size_t i) { images[i] = entries[i].draw(); });
+    for (size_t i = 0; i < entries.size(); ++i)
+        Add(std::make_shared<Sprite>(entries[i].name, Share(std::move(images[i])),
+                                     entries[i].pixelsPerUnit, entries[i].pivot,
+                                     entries[i].border));
 }
 
 void SpriteLibrary::Add(SpritePtr sprite) {
