@@ -489,50 +489,76 @@ void RenderNote(const Note& n, std::vector<float>& out) {
     }
 }
 
+// The effects run in place, one sample at a time, keeping only their delay lines: a second
+// buffer as long as the clip would double the memory taken while the music is made.
 void ApplyEcho(const Description& d, std::vector<float>& buf) {
     std::size_t delay = static_cast<std::size_t>(std::lround(d.echoDelay * SR));
-    std::vector<float> wet(buf.size(), 0.0f);
-    for (std::size_t i = delay; i < buf.size(); ++i)
-        wet[i] = buf[i - delay] + static_cast<float>(d.echoFeedback) * wet[i - delay];
-    for (std::size_t i = 0; i < buf.size(); ++i)
-        buf[i] += static_cast<float>(d.echoMix) * wet[i];
+    if (delay == 0 || delay >= buf.size()) {
+        // Nothing echoes inside the clip; a zero delay feeds back on itself at once.
+        if (delay == 0)
+            for (float& v : buf)
+                v += static_cast<float>(d.echoMix) * v;
+        return;
+    }
+    // The dry input and the echo `delay` samples back, in rings of that length.
+    std::vector<float> dry(delay, 0.0f), wet(delay, 0.0f);
+    std::size_t pos = 0;
+    for (std::size_t i = 0; i < buf.size(); ++i) {
+        const float in = buf[i];
+        const float echo =
+            i >= delay ? dry[pos] + static_cast<float>(d.echoFeedback) * wet[pos] : 0.0f;
+        dry[pos] = in;
+        wet[pos] = echo;
+        buf[i] = in + static_cast<float>(d.echoMix) * echo;
+        if (++pos == delay)
+            pos = 0;
+    }
 }
 
 // A small mono reverb: four damped feedback combs in parallel, then two all-passes.
 void ApplyReverb(const Description& d, std::vector<float>& buf) {
     static constexpr double COMB_MS[] = {29.7, 37.1, 41.1, 43.7};
     static constexpr double ALLPASS_MS[] = {5.0, 1.7};
-    std::vector<float> wet(buf.size(), 0.0f);
-    for (double ms : COMB_MS) {
-        std::size_t len = static_cast<std::size_t>(ms * SR / 1000.0);
-        double feedback = std::pow(10.0, -3.0 * (ms / 1000.0) / d.reverbTime);
-        std::vector<float> line(len, 0.0f);
+    struct Comb {
+        std::vector<float> line;
+        double feedback = 0;
         double lp = 0;
         std::size_t pos = 0;
-        for (std::size_t i = 0; i < buf.size(); ++i) {
-            double y = line[pos];
-            lp = y * (1.0 - d.reverbDamp) + lp * d.reverbDamp;
-            line[pos] = static_cast<float>(buf[i] + lp * feedback);
-            wet[i] += static_cast<float>(y * 0.25);
-            if (++pos == len)
-                pos = 0;
-        }
-    }
-    for (double ms : ALLPASS_MS) {
-        std::size_t len = static_cast<std::size_t>(ms * SR / 1000.0);
-        std::vector<float> line(len, 0.0f);
+    };
+    struct AllPass {
+        std::vector<float> line;
         std::size_t pos = 0;
-        for (std::size_t i = 0; i < buf.size(); ++i) {
-            double delayed = line[pos];
-            double x = wet[i];
-            line[pos] = static_cast<float>(x + delayed * 0.5);
-            wet[i] = static_cast<float>(delayed - x * 0.5);
-            if (++pos == len)
-                pos = 0;
-        }
+    };
+    std::array<Comb, 4> combs;
+    for (size_t c = 0; c < combs.size(); ++c) {
+        const double ms = COMB_MS[c];
+        combs[c].line.assign(static_cast<std::size_t>(ms * SR / 1000.0), 0.0f);
+        combs[c].feedback = std::pow(10.0, -3.0 * (ms / 1000.0) / d.reverbTime);
     }
-    for (std::size_t i = 0; i < buf.size(); ++i)
-        buf[i] += static_cast<float>(d.reverbMix) * wet[i];
+    std::array<AllPass, 2> passes;
+    for (size_t a = 0; a < passes.size(); ++a)
+        passes[a].line.assign(static_cast<std::size_t>(ALLPASS_MS[a] * SR / 1000.0), 0.0f);
+
+    for (std::size_t i = 0; i < buf.size(); ++i) {
+        float wet = 0.0f;
+        for (Comb& c : combs) {
+            double y = c.line[c.pos];
+            c.lp = y * (1.0 - d.reverbDamp) + c.lp * d.reverbDamp;
+            c.line[c.pos] = static_cast<float>(buf[i] + c.lp * c.feedback);
+            wet += static_cast<float>(y * 0.25);
+            if (++c.pos == c.line.size())
+                c.pos = 0;
+        }
+        for (AllPass& a : passes) {
+            double delayed = a.line[a.pos];
+            double x = wet;
+            a.line[a.pos] = static_cast<float>(x + delayed * 0.5);
+            wet = static_cast<float>(delayed - x * 0.5);
+            if (++a.pos == a.line.size())
+                a.pos = 0;
+        }
+        buf[i] += static_cast<float>(d.reverbMix) * wet;
+    }
 }
 
 AudioClip Render(std::string name, const Description& d) {
@@ -557,16 +583,14 @@ AudioClip Render(std::string name, const Description& d) {
     AudioClip clip;
     clip.name = std::move(name);
     std::size_t size = static_cast<std::size_t>(std::lround(length * SR));
-    if (d.loopLength > 0) {
+    if (d.loopLength > 0 && size > 0) {
         // Whatever rings past the loop point sounds again from its start, so the loop
-        // plays on without a seam.
-        clip.samples.assign(size, 0.0f);
-        for (std::size_t i = 0; i < buf.size(); ++i)
-            clip.samples[i % size] += buf[i];
-    } else {
-        buf.resize(size, 0.0f);
-        clip.samples = std::move(buf);
+        // plays on without a seam. Folded in place, then cut to the loop's length.
+        for (std::size_t i = size; i < buf.size(); ++i)
+            buf[i % size] += buf[i];
     }
+    buf.resize(size, 0.0f);
+    clip.samples = std::move(buf);
     for (float& s : clip.samples)
         s *= static_cast<float>(d.gain);
     return clip;
