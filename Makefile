@@ -38,12 +38,17 @@ asan: deps
 soak: build
 	TILVARA_KILLS=1000 python3 tests/e2e/test_sudden_death.py build/tilvara
 
-# Long play under the sanitizers: 10,000 games with the bot in the asan build, then the peak
-# memory of the process.
+# Long play: 10,000 games with the bot in the asan build, spread over one process per core
+# (no sanitizer report, no leak), then the peak memory of the optimised build after 100 and
+# after 10,000 games in one process (within 5 %).
+LONGPLAY_GAMES ?= 10000
 longplay: deps
 	@[ -f build-asan/build.ninja ] || cmake --preset asan
+	@[ -f build-release/build.ninja ] || cmake --preset release
 	cmake --build build-asan -j $(JOBS) --target tilvara
-	python3 tools/longplay.py build-asan/tilvara 10000
+	cmake --build build-release -j $(JOBS) --target tilvara
+	python3 tools/longplay.py build-asan/tilvara $(LONGPLAY_GAMES) --workers $(JOBS) \
+	  --memory build-release/tilvara
 
 format:
 	find src tests bench fuzz tools -name '*.cpp' -o -name '*.h' | xargs clang-format -i

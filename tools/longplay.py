@@ -1,29 +1,81 @@
-"""Plays many games with the bot in one process and reports the peak memory after a few
-games and after all of them: memory must not grow with the number of games played."""
+"""Long play: many games with the bot, to show that they leave no sanitizer report, no leak
+and no growth of memory.
+
+  longplay.py ASAN_BINARY GAMES [--workers N] [--memory BINARY]
+
+The games are split over N processes of the sanitizer build (one per core by default), each
+with its own seed; any exit code other than 0 or any sanitizer line fails the run (the leak
+check runs as each process exits). With --memory, BINARY (an optimised build) plays 100 games
+and then GAMES games in one process each, and the peak resident memory of the two must be
+within 5 % of each other. A sanitizer build plays a game about 20 times slower, which is why
+the memory check runs on the optimised build."""
+import argparse
+import os
 import resource
 import subprocess
 import sys
+import time
+
+REPORTS = ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:")
+
+
+def simulate(binary, games, seed):
+    return subprocess.Popen([binary, "--simulate", str(games), "--seed", str(seed)],
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+
+
+def check(p, label):
+    out, err = p.communicate()
+    if p.returncode != 0 or any(r in err for r in REPORTS):
+        lines = [line for line in err.splitlines() if not line.startswith("D ")]
+        sys.exit(f"{label}: exit {p.returncode}\n" + "\n".join(lines[-60:]))
+    return out
+
+
+def played(report):
+    for line in report.splitlines():
+        if line.startswith("games: "):
+            return int(line.split()[1])
+    return 0
 
 
 def peak_kb(binary, games):
-    before = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss
-    p = subprocess.run([binary, "--simulate", str(games), "--seed", "1"],
-                       capture_output=True, text=True)
+    """Peak resident memory of one process playing `games` games, read with wait4."""
+    p = simulate(binary, games, 1)
+    out, err = p.communicate()
     if p.returncode != 0:
-        sys.exit(f"{games} games: exit {p.returncode}\n{p.stderr[-3000:]}")
-    if "ERROR: AddressSanitizer" in p.stderr or "runtime error" in p.stderr:
-        sys.exit(f"{games} games: sanitizer report\n{p.stderr[-3000:]}")
-    return resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss, before
+        sys.exit(f"{games} games: exit {p.returncode}\n{err[-3000:]}")
+    return resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss, played(out)
 
 
 def main():
-    binary, games = sys.argv[1], int(sys.argv[2])
-    small, _ = peak_kb(binary, 100)
-    large, _ = peak_kb(binary, games)
-    growth = 100.0 * (large - small) / small
-    print(f"peak memory: {small} KB after 100 games, {large} KB after {games} games "
-          f"({growth:+.1f} %)")
-    sys.exit(0 if growth <= 5.0 else 1)
+    parser = argparse.ArgumentParser()
+    parser.add_argument("binary")
+    parser.add_argument("games", type=int)
+    parser.add_argument("--workers", type=int, default=os.cpu_count() or 2)
+    parser.add_argument("--memory")
+    args = parser.parse_args()
+
+    start = time.time()
+    workers = max(1, min(args.workers, args.games))
+    share = [args.games // workers + (1 if i < args.games % workers else 0)
+             for i in range(workers)]
+    procs = [simulate(args.binary, n, seed + 1) for seed, n in enumerate(share)]
+    total = sum(played(check(p, f"worker {i + 1}")) for i, p in enumerate(procs))
+    print(f"{total} games in {workers} sanitizer processes, {time.time() - start:.0f} s: "
+          "no sanitizer report, no leak")
+    if total < args.games:
+        sys.exit(f"only {total} of {args.games} games finished")
+
+    if args.memory:
+        # RUSAGE_CHILDREN keeps the largest peak of the children waited for so far, so the
+        # small run goes first and the large run's figure is the larger of the two.
+        small, _ = peak_kb(args.memory, 100)
+        large, n = peak_kb(args.memory, args.games)
+        growth = 100.0 * (large - small) / small
+        print(f"peak memory: {small} KB after 100 games, {large} KB after {n} games "
+              f"({growth:+.1f} %)")
+        sys.exit(0 if growth <= 5.0 else 1)
 
 
 if __name__ == "__main__":
