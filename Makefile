@@ -26,8 +26,8 @@ build: deps
 
 bench: deps
 	@[ -f build-release/build.ninja ] || cmake --preset release
-	cmake --build build-release -j $(JOBS) --target tilvara_bench
-	./build-release/bench/tilvara_bench
+	cmake --build build-release -j $(JOBS) --target tilvara_bench tilvara
+	python3 tools/bench_table.py build-release/bench/tilvara_bench build-release/tilvara
 
 asan: deps
 	@[ -f build-asan/build.ninja ] || cmake --preset asan

@@ -11,7 +11,6 @@ within 5 % of each other. A sanitizer build plays a game about 20 times slower, 
 the memory check runs on the optimised build."""
 import argparse
 import os
-import resource
 import subprocess
 import sys
 import time
@@ -41,11 +40,13 @@ def played(report):
 
 def peak_kb(binary, games):
     """Peak resident memory of one process playing `games` games, read with wait4."""
-    p = simulate(binary, games, 1)
-    out, err = p.communicate()
-    if p.returncode != 0:
-        sys.exit(f"{games} games: exit {p.returncode}\n{err[-3000:]}")
-    return resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss, played(out)
+    p = subprocess.Popen([binary, "--simulate", str(games), "--seed", "1"],
+                         stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    out = p.stdout.read()
+    _, code, usage = os.wait4(p.pid, 0)
+    if os.waitstatus_to_exitcode(code) != 0:
+        sys.exit(f"{games} games: exit {os.waitstatus_to_exitcode(code)}")
+    return usage.ru_maxrss, played(out)
 
 
 def main():
@@ -68,8 +69,6 @@ def main():
         sys.exit(f"only {total} of {args.games} games finished")
 
     if args.memory:
-        # RUSAGE_CHILDREN keeps the largest peak of the children waited for so far, so the
-        # small run goes first and the large run's figure is the larger of the two.
         small, _ = peak_kb(args.memory, 100)
         large, n = peak_kb(args.memory, args.games)
         growth = 100.0 * (large - small) / small

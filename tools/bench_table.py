@@ -1,0 +1,109 @@
+"""Runs the benchmarks and an hour of headless autoplay, and prints one table of the game's
+speed and size figures against their goals.
+
+  bench_table.py BENCH_BINARY GAME_BINARY
+
+Each benchmark is repeated and its median taken. The hour of autoplay is one run of the game
+itself (216,000 frames, headless, no drawing); its CPU time and peak resident memory are read
+from the kernel when it ends."""
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+REPETITIONS = 5
+
+
+def medians(bench):
+    out = subprocess.run([bench, "--benchmark_format=json", "--benchmark_filter=-BM_Launch",
+                          f"--benchmark_repetitions={REPETITIONS}",
+                          "--benchmark_report_aggregates_only=true"],
+                         capture_output=True, text=True, check=True).stdout
+    found = {}
+    for b in json.loads(out)["benchmarks"]:
+        if b.get("aggregate_name") == "median":
+            found[b["run_name"].split("/")[0]] = b
+    return found
+
+
+def launch_ms(bench):
+    """A launch is measured once per process: later launches in one process would find the
+    designer data and sprites already made."""
+    times = []
+    for _ in range(REPETITIONS):
+        out = subprocess.run([bench, "--benchmark_format=json", "--benchmark_filter=BM_Launch"],
+                             capture_output=True, text=True, check=True).stdout
+        times.append(json.loads(out)["benchmarks"][0]["first_frame_ms"])
+    return sorted(times)[len(times) // 2]
+
+
+def run_alone(command):
+    """Runs a command and answers its own CPU seconds and peak resident MB."""
+    p = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    _, code, usage = os.wait4(p.pid, 0)
+    p.returncode = os.waitstatus_to_exitcode(code)
+    if p.returncode != 0:
+        sys.exit(f"{command[0]}: exit {p.returncode}")
+    return usage.ru_utime + usage.ru_stime, usage.ru_maxrss / 1024.0
+
+
+def hour_of_autoplay(game):
+    folder = tempfile.mkdtemp(prefix="tilvara-bench-")
+    try:
+        prefs = os.path.join(folder, "prefs.json")
+        with open(prefs, "w") as f:
+            json.dump({"int": {"prefs_shown_tutorial": 1}}, f)
+        return run_alone([game, "--headless", "--autoplay", "--frames", "216000", "--prefs",
+                          prefs, "--data-dir", folder])
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def status(ok):
+    return "met" if ok else "MISSED"
+
+
+def main():
+    bench, game = sys.argv[1], sys.argv[2]
+    b = medians(bench)
+    cpu, peak_mb = hour_of_autoplay(game)
+    steady = b["BM_SteadyPlayFrame"]
+    launch = launch_ms(bench)
+    draw_ms = b["BM_DrawFullBoard"]["real_time"]
+    if b["BM_DrawFullBoard"]["time_unit"] == "us":
+        draw_ms /= 1000.0
+    allocs = steady["allocs_per_frame"]
+    rows = [
+        ("one hour of autoplay (216,000 frames, headless, no drawing)", f"{cpu:.2f} s CPU",
+         "under 4 s of CPU", status(cpu < 4.0)),
+        ("CPU per frame in steady play (10 min of autoplay), mean / p99",
+         f"{steady['mean_us']:.1f} µs / {steady['p99_us']:.1f} µs", "≤ 18 µs mean",
+         status(steady["mean_us"] <= 18.0)),
+        ("heap allocations per frame after warm-up (10 min of autoplay)", f"{allocs:.4g}", "0",
+         status(allocs == 0)),
+        ("launch to first frame drawn (scene load to drawn frame, software renderer)", f"{launch:.1f} ms",
+         "≤ 50 ms", status(launch <= 50.0)),
+        ("headless peak resident memory (the hour of autoplay)", f"{peak_mb:.1f} MB", "≤ 20 MB",
+         status(peak_mb <= 20.0)),
+        ("draw pass of a full board, tray and UI (software renderer)", f"{draw_ms:.1f} ms",
+         "report", ""),
+    ]
+    for name, label in (("BM_Frame", "engine frame: 500 behaviours, 200 tweens, 100 sequences"),
+                        ("BM_HandleMovingBlock", "board: one drag step of a block"),
+                        ("BM_CheckThreeBlocks", "board: can any of three blocks fit")):
+        if name in b:
+            r = b[name]
+            unit = {"ns": "ns", "us": "µs", "ms": "ms"}[r["time_unit"]]
+            rows.append((label, f"{r['cpu_time']:.1f} {unit}", "report", ""))
+    print(f"Medians of {REPETITIONS} runs (each launch in a fresh process); the hour of "
+          "autoplay ran once.\n")
+    print("| figure | measured | goal | |")
+    print("|---|---|---|---|")
+    for row in rows:
+        print("| " + " | ".join(row) + " |")
+
+
+if __name__ == "__main__":
+    main()
