@@ -1,6 +1,7 @@
 #include "app/MenuLayout.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "foundation/Consts.h"
 #include "foundation/PrefsUtils.h"
 #include "platform/core/Log.h"
+#include "platform/core/Parallel.h"
 #include "platform/core/World.h"
 #include "platform/render/Button.h"
 #include "platform/render/CanvasGroup.h"
@@ -169,9 +171,26 @@ void BuildMenuBar(World& world, Transform& safeArea, MenuBar& menu) {
         if (engine::CanvasGroup* group = AdoptScoreGroup(safeArea, *bar, name))
             menu.m_ScroreCanvasGroup.emplace_back(group);
 
+    // The six button pictures are drawn at once, one per core: the game is starting.
+    struct Drawn {
+        const char* name;
+        Color face;
+        Icon icon;
+        engine::SpritePtr sprite;
+    };
+    std::array<Drawn, 6> drawn{{{"button_pause", PAUSE_FACE, Icon::Pause, nullptr},
+                                {"button_sound_on", BLUE, Icon::SoundOn, nullptr},
+                                {"button_sound_off", SLATE, Icon::SoundOff, nullptr},
+                                {"button_replay", GREEN, Icon::Replay, nullptr},
+                                {"button_leaderboard", ORANGE, Icon::Leaderboard, nullptr},
+                                {"button_home", RED, Icon::Home, nullptr}}};
+    engine::ParallelFor(drawn.size(), [&drawn](size_t i) {
+        drawn[i].sprite = RoundButtonSprite(drawn[i].name, drawn[i].face, drawn[i].icon);
+    });
+
     GameObject* pause =
         ui::Rect(world, "MenuPauseButton", *bar, {1.0f, 1.0f}, {-92.0f, -66.0f}, {112.0f, 112.0f});
-    ui::Picture(pause, RoundButtonSprite("button_pause", PAUSE_FACE, Icon::Pause), Color::White());
+    ui::Picture(pause, drawn[0].sprite, Color::White());
     pause->AddComponent<engine::Button>();
     OnClick(pause, menu, &MenuBar::PressedPause);
 
@@ -182,8 +201,8 @@ void BuildMenuBar(World& world, Transform& safeArea, MenuBar& menu) {
     movement->m_TargetAnchorPosition = {0.0f, MENU_ROW_Y};
     menu.m_ChildrenMovement = movement;
 
-    menu.m_SoundOnSprite = RoundButtonSprite("button_sound_on", BLUE, Icon::SoundOn);
-    menu.m_SoundOffSprite = RoundButtonSprite("button_sound_off", SLATE, Icon::SoundOff);
+    menu.m_SoundOnSprite = drawn[1].sprite;
+    menu.m_SoundOffSprite = drawn[2].sprite;
     struct Entry {
         const char* name;
         engine::SpritePtr sprite;
@@ -193,12 +212,9 @@ void BuildMenuBar(World& world, Transform& safeArea, MenuBar& menu) {
     const Entry entries[] = {
         {"MenuSoundButton", soundOn ? menu.m_SoundOnSprite : menu.m_SoundOffSprite,
          &MenuBar::SwitchSound},
-        {"MenuReplayButton", RoundButtonSprite("button_replay", GREEN, Icon::Replay),
-         &MenuBar::Replay},
-        {"MenuLeaderboardButton",
-         RoundButtonSprite("button_leaderboard", ORANGE, Icon::Leaderboard),
-         &MenuBar::OpenLeaderboard},
-        {"MenuHomeButton", RoundButtonSprite("button_home", RED, Icon::Home), &MenuBar::OpenHome},
+        {"MenuReplayButton", drawn[3].sprite, &MenuBar::Replay},
+        {"MenuLeaderboardButton", drawn[4].sprite, &MenuBar::OpenLeaderboard},
+        {"MenuHomeButton", drawn[5].sprite, &MenuBar::OpenHome},
     };
     for (int i = 0; i < 4; ++i) {
         const Entry& e = entries[i];

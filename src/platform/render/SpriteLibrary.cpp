@@ -1,15 +1,14 @@
 #include "platform/render/SpriteLibrary.h"
 
 #include <algorithm>
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/core/Parallel.h"
 #include "platform/render/SpriteFactory.h"
 
 namespace engine {
@@ -34,23 +33,6 @@ constexpr std::array<IconName, 9> ICONS{{
 
 std::shared_ptr<const Image> Share(Image image) {
     return std::make_shared<const Image>(std::move(image));
-}
-
-// Runs work(0) .. work(count - 1) on up to one thread per core, this one included.
-template <typename Work> void ParallelFor(size_t count, Work&& work) {
-    const size_t threads =
-        std::min<size_t>(count, std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
-    std::atomic<size_t> next{0};
-    auto run = [&] {
-        for (size_t i = next++; i < count; i = next++)
-            work(i);
-    };
-    std::vector<std::thread> helpers;
-    for (size_t t = 1; t < threads; ++t)
-        helpers.emplace_back(run);
-    run();
-    for (std::thread& helper : helpers)
-        helper.join();
 }
 
 } // namespace
