@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include "platform/core/MainThreadQueue.h"
 
@@ -15,9 +16,58 @@ namespace {
 constexpr double MAX_TIMEOUT_SECONDS = 600.0;
 constexpr long MAX_REDIRECTS = 5;
 
-void InitCurlOnce() {
+// libcurl, with the TLS and protocol libraries it pulls in, is loaded on the first request,
+// not at start-up: a game that never fetches (no remote configuration address is set) never
+// maps them, which is a third of its resident memory.
+struct Curl {
+    CURLcode (*globalInit)(long);
+    CURL* (*easyInit)();
+    CURLcode (*easySetopt)(CURL*, CURLoption, ...);
+    CURLcode (*easyPerform)(CURL*);
+    CURLcode (*easyGetinfo)(CURL*, CURLINFO, ...);
+    void (*easyCleanup)(CURL*);
+    const char* (*easyStrerror)(CURLcode);
+};
+
+// The loaded library, or none with the reason in `error`; loaded and initialised once.
+const Curl* LoadCurl(std::string& error) {
     static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    static Curl curl{};
+    static bool loaded = false;
+    static std::string failure;
+    std::call_once(once, [] {
+        void* library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!library) {
+            const char* why = dlerror();
+            failure = std::string("cannot load libcurl: ") + (why ? why : "not found");
+            return;
+        }
+        auto symbol = [library](const char* name) { return dlsym(library, name); };
+        curl.globalInit = reinterpret_cast<decltype(curl.globalInit)>(symbol("curl_global_init"));
+        curl.easyInit = reinterpret_cast<decltype(curl.easyInit)>(symbol("curl_easy_init"));
+        curl.easySetopt = reinterpret_cast<decltype(curl.easySetopt)>(symbol("curl_easy_setopt"));
+        curl.easyPerform =
+            reinterpret_cast<decltype(curl.easyPerform)>(symbol("curl_easy_perform"));
+        curl.easyGetinfo =
+            reinterpret_cast<decltype(curl.easyGetinfo)>(symbol("curl_easy_getinfo"));
+        curl.easyCleanup =
+            reinterpret_cast<decltype(curl.easyCleanup)>(symbol("curl_easy_cleanup"));
+        curl.easyStrerror =
+            reinterpret_cast<decltype(curl.easyStrerror)>(symbol("curl_easy_strerror"));
+        if (!curl.globalInit || !curl.easyInit || !curl.easySetopt || !curl.easyPerform ||
+            !curl.easyGetinfo || !curl.easyCleanup || !curl.easyStrerror) {
+            failure = "cannot load libcurl: a function is missing";
+            return;
+        }
+        if (curl.globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+            failure = "cannot start libcurl";
+            return;
+        }
+        loaded = true;
+    });
+    if (!loaded)
+        error = failure;
+    return loaded ? &curl : nullptr;
 }
 
 struct Transfer {
@@ -51,7 +101,10 @@ long TimeoutMillis(double seconds) {
 
 HttpResult Perform(const HttpRequest& request, const std::atomic<bool>& cancelled) {
     HttpResult result;
-    CURL* curl = curl_easy_init();
+    const Curl* api = LoadCurl(result.error);
+    if (!api)
+        return result;
+    CURL* curl = api->easyInit();
     if (!curl) {
         result.error = "cannot start an HTTP transfer";
         return result;
@@ -60,29 +113,29 @@ HttpResult Perform(const HttpRequest& request, const std::atomic<bool>& cancelle
     Transfer transfer{&result.body, request.maxBytes, false, &cancelled};
     const long timeoutMs = TimeoutMillis(request.timeoutSeconds);
 
-    curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, MAX_REDIRECTS);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
-    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBytes));
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, Progress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, "Tilvara/" TILVARA_VERSION);
+    api->easySetopt(curl, CURLOPT_URL, request.url.c_str());
+    api->easySetopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    api->easySetopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    api->easySetopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    api->easySetopt(curl, CURLOPT_MAXREDIRS, MAX_REDIRECTS);
+    api->easySetopt(curl, CURLOPT_NOSIGNAL, 1L);
+    api->easySetopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);
+    api->easySetopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
+    api->easySetopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBytes));
+    api->easySetopt(curl, CURLOPT_WRITEFUNCTION, WriteBody);
+    api->easySetopt(curl, CURLOPT_WRITEDATA, &transfer);
+    api->easySetopt(curl, CURLOPT_NOPROGRESS, 0L);
+    api->easySetopt(curl, CURLOPT_XFERINFOFUNCTION, Progress);
+    api->easySetopt(curl, CURLOPT_XFERINFODATA, &transfer);
+    api->easySetopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+    api->easySetopt(curl, CURLOPT_USERAGENT, "Tilvara/" TILVARA_VERSION);
 
-    const CURLcode code = curl_easy_perform(curl);
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.status);
+    const CURLcode code = api->easyPerform(curl);
+    api->easyGetinfo(curl, CURLINFO_RESPONSE_CODE, &result.status);
     curl_off_t retryAfter = 0;
-    if (curl_easy_getinfo(curl, CURLINFO_RETRY_AFTER, &retryAfter) == CURLE_OK && retryAfter > 0)
+    if (api->easyGetinfo(curl, CURLINFO_RETRY_AFTER, &retryAfter) == CURLE_OK && retryAfter > 0)
         result.retryAfterSeconds = static_cast<double>(retryAfter);
-    curl_easy_cleanup(curl);
+    api->easyCleanup(curl);
 
     if (code != CURLE_OK) {
         if (transfer.overflow || code == CURLE_FILESIZE_EXCEEDED)
@@ -91,7 +144,7 @@ HttpResult Perform(const HttpRequest& request, const std::atomic<bool>& cancelle
         else if (cancelled.load())
             result.error = "the request was cancelled";
         else
-            result.error = errorBuffer[0] ? errorBuffer : curl_easy_strerror(code);
+            result.error = errorBuffer[0] ? errorBuffer : api->easyStrerror(code);
         result.body.clear();
         return result;
     }
@@ -116,9 +169,7 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
 
 HttpClient::HttpClient(MainThreadQueue& mainThread)
     : m_MainThread(mainThread), m_Cancelled(std::make_shared<std::atomic<bool>>(false)),
-      m_Alive(std::make_shared<bool>(true)) {
-    InitCurlOnce();
-}
+      m_Alive(std::make_shared<bool>(true)) {}
 
 HttpClient::~HttpClient() {
     m_Alive.reset();
