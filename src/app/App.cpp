@@ -21,6 +21,7 @@
 #include "platform/backend/sdl/SdlBackend.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
+#include "platform/core/ProcessMemory.h"
 #include "platform/core/Random.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Settings.h"
@@ -104,6 +105,7 @@ void PrintState(engine::World& world) {
 } // namespace
 
 int RunApp(const std::vector<std::string>& args) {
+    engine::UseOneHeapArena();
     DeclareSettings();
     ParseResult parsed = ParseCommandLine(args);
     if (!parsed.error.empty())
