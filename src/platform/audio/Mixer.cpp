@@ -171,7 +171,7 @@ void Mixer::Render(float* out, int frames) {
     for (Voice& v : m_Voices) {
         if (!v.clip)
             continue;
-        const float* samples = v.clip->samples.data();
+        const std::int16_t* samples = v.clip->samples.data();
         const std::size_t size = v.clip->samples.size();
         // With nothing to write and a steady gain, a voice only moves on: skip the samples.
         if (!out && v.gain == v.target() && v.gain != 0.0f && size > 0) {
@@ -204,7 +204,7 @@ void Mixer::Render(float* out, int frames) {
             if (v.gain != target)
                 v.gain = target > v.gain ? std::min(target, v.gain + RAMP_STEP)
                                          : std::max(target, v.gain - RAMP_STEP);
-            float s = samples[v.position++] * v.gain;
+            float s = static_cast<float>(samples[v.position++]) * (v.gain / Pcm16::SCALE);
             if (out) {
                 out[2 * f] += s;
                 out[2 * f + 1] += s;

@@ -590,9 +590,9 @@ AudioClip Render(std::string name, const Description& d) {
             buf[i % size] += buf[i];
     }
     buf.resize(size, 0.0f);
-    clip.samples = std::move(buf);
-    for (float& s : clip.samples)
+    for (float& s : buf)
         s *= static_cast<float>(d.gain);
+    clip.samples.assign(buf.begin(), buf.end());
     return clip;
 }
 

@@ -67,20 +67,21 @@ TEST_F(MixerTest, OverlappingOneShotsOfOneClipSum) {
     EXPECT_EQ(mixer.ActiveVoices(), 0);
 }
 
+// Levels are multiples of 1/32768, which clips keep exactly.
 TEST_F(MixerTest, OneShotsPlayBesideTheMainClip) {
-    AudioClip music = Constant(0.1f, 1000);
-    AudioClip shot = Constant(0.2f, 50);
+    AudioClip music = Constant(0.125f, 1000);
+    AudioClip shot = Constant(0.25f, 50);
     settings.loop = true;
     ASSERT_TRUE(mixer.Play(7, music, settings));
     ASSERT_TRUE(mixer.PlayOneShot(7, shot, 1.0f, settings));
-    EXPECT_NEAR(Mix(1)[0], 0.3f, 1e-6f);
+    EXPECT_NEAR(Mix(1)[0], 0.375f, 1e-6f);
     Mix(100);
     EXPECT_TRUE(mixer.IsPlaying(7));
-    EXPECT_NEAR(Mix(1)[0], 0.1f, 1e-6f);
+    EXPECT_NEAR(Mix(1)[0], 0.125f, 1e-6f);
     // The loop wraps and plays on.
     Mix(2000);
     EXPECT_TRUE(mixer.IsPlaying(7));
-    EXPECT_NEAR(Mix(1)[0], 0.1f, 1e-6f);
+    EXPECT_NEAR(Mix(1)[0], 0.125f, 1e-6f);
 }
 
 TEST_F(MixerTest, ClipEndsUnlessLooping) {
@@ -141,11 +142,11 @@ TEST_F(MixerTest, PauseHoldsThePlaceAndPlayStartsOver) {
 }
 
 TEST_F(MixerTest, VolumeAndMuteRampToTheirLevel) {
-    AudioClip clip = Constant(0.4f, 5000);
+    AudioClip clip = Constant(0.375f, 5000);
     mixer.Play(1, clip, settings);
     settings.volume = 0.5f;
     mixer.Apply(1, settings);
-    EXPECT_NEAR(Mix(RAMP)[RAMP - 1], 0.2f, 1e-6f);
+    EXPECT_NEAR(Mix(RAMP)[RAMP - 1], 0.1875f, 1e-6f);
     settings.mute = true;
     mixer.Apply(1, settings);
     EXPECT_EQ(Mix(RAMP)[RAMP - 1], 0.0f);
@@ -153,7 +154,7 @@ TEST_F(MixerTest, VolumeAndMuteRampToTheirLevel) {
     mixer.SetMasterVolume(0.5f);
     settings.mute = false;
     mixer.Apply(1, settings);
-    EXPECT_NEAR(Mix(RAMP)[RAMP - 1], 0.1f, 1e-6f);
+    EXPECT_NEAR(Mix(RAMP)[RAMP - 1], 0.09375f, 1e-6f);
 }
 
 TEST_F(MixerTest, FullPoolDropsTheOldestOneShot) {

@@ -56,8 +56,11 @@ TEST(SdlAudioTest, NoDeviceRunsSilentAndSaysSoOnce) {
 }
 
 TEST(SdlAudioTest, DiskDriverReceivesTheMix) {
+    // A name of its own, so test runs side by side (two build folders) do not share the file.
     std::filesystem::path file =
-        std::filesystem::path(testing::TempDir()) / "tilvara_disk_audio.raw";
+        std::filesystem::path(testing::TempDir()) /
+        ("tilvara_disk_audio_" +
+         std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + ".raw");
     std::filesystem::remove(file);
     ScopedEnv driver("SDL_AUDIODRIVER", "disk");
     ScopedEnv output("SDL_DISKAUDIOFILE", file.string());

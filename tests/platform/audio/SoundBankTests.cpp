@@ -55,7 +55,7 @@ TEST(SoundBankTest, BankHoldsEverySoundByName) {
     EXPECT_GE(music->length(), 16.0f);
     EXPECT_LE(music->length(), 32.0f);
     // No seam: the step from the last sample back to the first is as small as any inside.
-    const std::vector<float>& s = music->samples;
+    const engine::Pcm16& s = music->samples;
     float largestStep = 0;
     for (size_t i = 1; i < s.size(); ++i)
         largestStep = std::max(largestStep, std::abs(s[i] - s[i - 1]));
