@@ -13,22 +13,31 @@ import argparse
 import os
 import subprocess
 import sys
+import tempfile
 import time
 
 REPORTS = ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:")
 
 
-def simulate(binary, games, seed):
-    return subprocess.Popen([binary, "--simulate", str(games), "--seed", str(seed)],
-                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+def simulate(binary, games, seed, folder):
+    """Starts a worker; its report and its log go to files, so no worker waits on a pipe."""
+    out = open(os.path.join(folder, f"worker{seed}.out"), "w+")
+    err = open(os.path.join(folder, f"worker{seed}.err"), "w+")
+    p = subprocess.Popen([binary, "--simulate", str(games), "--seed", str(seed)], stdout=out,
+                         stderr=err, text=True)
+    return p, out, err
 
 
-def check(p, label):
-    out, err = p.communicate()
-    if p.returncode != 0 or any(r in err for r in REPORTS):
-        lines = [line for line in err.splitlines() if not line.startswith("D ")]
+def check(worker, label):
+    p, out, err = worker
+    p.wait()
+    out.seek(0)
+    err.seek(0)
+    report, log = out.read(), err.read()
+    if p.returncode != 0 or any(r in log for r in REPORTS):
+        lines = [line for line in log.splitlines() if not line.startswith("D ")]
         sys.exit(f"{label}: exit {p.returncode}\n" + "\n".join(lines[-60:]))
-    return out
+    return report
 
 
 def played(report):
@@ -61,8 +70,9 @@ def main():
     workers = max(1, min(args.workers, args.games))
     share = [args.games // workers + (1 if i < args.games % workers else 0)
              for i in range(workers)]
-    procs = [simulate(args.binary, n, seed + 1) for seed, n in enumerate(share)]
-    total = sum(played(check(p, f"worker {i + 1}")) for i, p in enumerate(procs))
+    with tempfile.TemporaryDirectory(prefix="tilvara-longplay-") as folder:
+        workers_run = [simulate(args.binary, n, seed + 1, folder) for seed, n in enumerate(share)]
+        total = sum(played(check(w, f"worker {i + 1}")) for i, w in enumerate(workers_run))
     print(f"{total} games in {workers} sanitizer processes, {time.time() - start:.0f} s: "
           "no sanitizer report, no leak")
     if total < args.games:
