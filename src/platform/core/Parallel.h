@@ -1,6 +1,7 @@
 // Runs independent pieces of start-up work on the machine's cores: work(0) .. work(count - 1)
 // on up to one thread per core (at most eight), the calling thread included, returning when
-// all are done. The work must not touch the world or anything else shared without a lock.
+// all are done (on a page without threads, one after another on the calling thread). The
+// work must not touch the world or anything else shared without a lock.
 #pragma once
 
 #include <algorithm>
@@ -12,8 +13,12 @@
 namespace engine {
 
 template <typename Work> void ParallelFor(std::size_t count, Work&& work) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    const std::size_t threads = 1; // a page without shared memory has no threads
+#else
     const std::size_t threads =
         std::min<std::size_t>(count, std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+#endif
     std::atomic<std::size_t> next{0};
     auto run = [&] {
         for (std::size_t i = next++; i < count; i = next++)
