@@ -1,7 +1,8 @@
 // Runs independent pieces of start-up work on the machine's cores: work(0) .. work(count - 1)
-// on up to one thread per core (at most eight), the calling thread included, returning when
-// all are done (on a page without threads, one after another on the calling thread). The
-// work must not touch the world or anything else shared without a lock.
+// on up to one thread per core (at most four: each piece may hold a large scratch picture),
+// the calling thread included, returning when all are done (on a page without threads, one
+// after another on the calling thread). The work must not touch the world or anything else
+// shared without a lock.
 #pragma once
 
 #include <algorithm>
@@ -17,7 +18,7 @@ template <typename Work> void ParallelFor(std::size_t count, Work&& work) {
     const std::size_t threads = 1; // a page without shared memory has no threads
 #else
     const std::size_t threads =
-        std::min<std::size_t>(count, std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+        std::min<std::size_t>(count, std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
 #endif
     std::atomic<std::size_t> next{0};
     auto run = [&] {
