@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# Builds the libraries of the web build once and keeps them: SDL2, SDL2_ttf, SDL2_image (its
+# own PNG/JPEG decoder, no libpng) and FreeType, from Debian 12's source packages, compiled
+# with emscripten into DIR/prefix. Installs the Debian packages it needs first (through sudo
+# when not root). A library whose stamp file exists is not built again.
+#
+# Usage: tools/web-deps.sh DIR
+set -euo pipefail
+
+DIR="$(mkdir -p "${1:?usage: web-deps.sh DIR}" && cd "$1" && pwd)"
+PREFIX="$DIR/prefix"
+SRC="$DIR/src"
+JOBS="${JOBS:-$(nproc 2>/dev/null || echo 2)}"
+PKGS="emscripten node-acorn chromium dpkg-dev cmake ninja-build fonts-dejavu-core nlohmann-json3-dev"
+
+SUDO=""
+if [ "$(id -u)" != 0 ]; then
+    if command -v sudo >/dev/null 2>&1; then SUDO="sudo"; else SUDO="none"; fi
+fi
+
+missing=""
+for p in $PKGS; do
+    dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null | grep -q '^install ok installed' ||
+        missing="$missing $p"
+done
+# npm comes with some Node.js builds and is a package of its own with others.
+command -v npm >/dev/null 2>&1 || missing="$missing npm"
+if [ -n "$missing" ]; then
+    echo "Installing missing packages:$missing"
+    if [ "$SUDO" = none ]; then
+        echo "Cannot install packages. Run as root: apt-get install -y$missing"
+        exit 1
+    fi
+    $SUDO apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends $missing
+fi
+
+# Debian's emscripten finds acorn among Debian's node packages.
+export NODE_PATH=/usr/share/nodejs
+
+# Source packages come through a source list of our own, so the machine's apt setup is
+# left as it is.
+fetch_sources() {
+    local apt="$DIR/apt"
+    mkdir -p "$apt/lists/partial" "$SRC"
+    echo "deb-src http://deb.debian.org/debian bookworm main" >"$apt/sources.list"
+    local opts=(-o "Dir::Etc::SourceList=$apt/sources.list" -o "Dir::Etc::SourceParts=/dev/null"
+        -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache" -o "APT::Sandbox::User=root")
+    if [ ! -f "$apt/updated" ]; then
+        apt-get "${opts[@]}" update -qq
+        touch "$apt/updated"
+    fi
+    (cd "$SRC" && apt-get "${opts[@]}" source -qq "$@")
+}
+
+need_sources=""
+[ -d "$SRC"/libsdl2-2.26.5+dfsg ] || need_sources="$need_sources libsdl2=2.26.5+dfsg-1"
+[ -d "$SRC"/libsdl2-ttf-2.20.1+dfsg ] || need_sources="$need_sources libsdl2-ttf=2.20.1+dfsg-2"
+[ -d "$SRC"/libsdl2-image-2.6.3+dfsg ] || need_sources="$need_sources libsdl2-image=2.6.3+dfsg-1"
+ls -d "$SRC"/freetype-2.12.1* >/dev/null 2>&1 || need_sources="$need_sources freetype"
+[ -z "$need_sources" ] || fetch_sources $need_sources
+
+# build NAME SOURCE_DIR CMAKE_ARGS...: configure, build and install one library.
+build() {
+    local name="$1" source="$2"
+    shift 2
+    [ -f "$DIR/$name.stamp" ] && return 0
+    echo "Building $name for the web"
+    rm -rf "$DIR/build-$name"
+    emcmake cmake -S "$source" -B "$DIR/build-$name" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_INSTALL_PREFIX="$PREFIX" -DCMAKE_PREFIX_PATH="$PREFIX" \
+        -DCMAKE_FIND_ROOT_PATH="$PREFIX" -DBUILD_SHARED_LIBS=OFF "$@" >"$DIR/$name.log" 2>&1 ||
+        { tail -30 "$DIR/$name.log"; exit 1; }
+    cmake --build "$DIR/build-$name" -j "$JOBS" >>"$DIR/$name.log" 2>&1 &&
+        cmake --install "$DIR/build-$name" >>"$DIR/$name.log" 2>&1 ||
+        { tail -30 "$DIR/$name.log"; exit 1; }
+    touch "$DIR/$name.stamp"
+}
+
+build sdl2 "$SRC"/libsdl2-2.26.5+dfsg -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
+    -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF
+build freetype "$(ls -d "$SRC"/freetype-2.12.1* | head -1)" -DFT_DISABLE_ZLIB=ON \
+    -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+build sdl2_ttf "$SRC"/libsdl2-ttf-2.20.1+dfsg -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_VENDORED=OFF \
+    -DSDL2TTF_HARFBUZZ=OFF -DSDL2_DIR="$PREFIX/lib/cmake/SDL2"
+build sdl2_image "$SRC"/libsdl2-image-2.6.3+dfsg -DSDL2IMAGE_SAMPLES=OFF \
+    -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_BACKEND_STB=ON \
+    -DSDL2IMAGE_BMP=OFF -DSDL2IMAGE_GIF=OFF -DSDL2IMAGE_LBM=OFF -DSDL2IMAGE_PCX=OFF \
+    -DSDL2IMAGE_PNM=OFF -DSDL2IMAGE_QOI=OFF -DSDL2IMAGE_SVG=OFF -DSDL2IMAGE_TGA=OFF \
+    -DSDL2IMAGE_XCF=OFF -DSDL2IMAGE_XPM=OFF -DSDL2IMAGE_XV=OFF -DSDL2IMAGE_JPG_SAVE=OFF \
+    -DSDL2_DIR="$PREFIX/lib/cmake/SDL2"
+echo "Web libraries ready in $PREFIX"
