@@ -1,0 +1,118 @@
+// Plays the web build as a person on a phone would: Debian's Chromium, a portrait phone
+// viewport with touch, one block dragged from the tray onto the board with touch events, and
+// the same board and score after the page is reloaded. Screenshots go to build-web/shots/.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { accessSync, constants, mkdirSync } from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+import { serve } from '../serve.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const BUILD = path.resolve(process.env.TILVARA_WEB_BUILD || path.join(here, '..', '..', 'build-web'));
+const SHOTS = path.join(BUILD, 'shots');
+const PHONE = { width: 390, height: 844 };
+const QUERY = '?ad_fill=0&prefs_shown_tutorial=1';
+
+function chromiumOnPath() {
+  for (const dir of (process.env.PATH || '').split(path.delimiter)) {
+    const candidate = path.join(dir || '.', 'chromium');
+    try {
+      accessSync(candidate, constants.X_OK);
+      return candidate;
+    } catch {}
+  }
+  throw new Error('no chromium on PATH: install Debian\'s chromium package');
+}
+
+const state = (page) => page.evaluate(() => window.tilvaraState());
+
+// Resolves with the state once `ready(state)` holds, polling once per animation frame.
+async function waitForState(page, ready, what, timeout = 60000) {
+  const start = Date.now();
+  let last = null;
+  while (Date.now() - start < timeout) {
+    last = await page.evaluate(() => (window.tilvaraState ? window.tilvaraState() : null));
+    if (last && ready(last))
+      return last;
+    await page.waitForTimeout(50);
+  }
+  throw new Error(`timed out waiting for ${what}; last state: ${JSON.stringify(last && {
+    scene: last.scene, state: last.state, taskState: last.taskState, score: last.score })}`);
+}
+
+const playing = (s) => s.scene === 'GamePlay' && s.state === 'Playing' &&
+  s.taskState === 'Idle' && s.touchPoints && Array.isArray(s.touchPoints.cells);
+
+// A point of the game's picture (pixels, origin bottom left) on the page (CSS pixels, origin
+// top left): the picture is letterboxed into the canvas, which fills the viewport.
+function toPage(point, screen, canvas) {
+  const [gw, gh] = screen;
+  const scale = Math.min(canvas.width / gw, canvas.height / gh);
+  const left = canvas.x + (canvas.width - gw * scale) / 2;
+  const top = canvas.y + (canvas.height - gh * scale) / 2;
+  return { x: left + point[0] * scale, y: top + (gh - point[1]) * scale };
+}
+
+// A finger pressed at `from`, moved to `to` over `steps` frames, and lifted there.
+async function touchDrag(page, cdp, from, to, steps = 20) {
+  const at = (p) => [{ x: p.x, y: p.y, id: 0, radiusX: 4, radiusY: 4, force: 1 }];
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: at(from) });
+  await page.waitForTimeout(50);
+  for (let i = 1; i <= steps; ++i) {
+    const p = { x: from.x + ((to.x - from.x) * i) / steps, y: from.y + ((to.y - from.y) * i) / steps };
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: at(p) });
+    await page.waitForTimeout(20);
+  }
+  await page.waitForTimeout(100);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+}
+
+test('a touch drag places a block, scores, and the game survives a reload', async (t) => {
+  mkdirSync(SHOTS, { recursive: true });
+  const server = await serve(BUILD);
+  t.after(() => server.close());
+  const browser = await chromium.launch({
+    executablePath: chromiumOnPath(),
+    // Root has no sandbox here; WebGL comes from the software rasteriser.
+    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
+  });
+  t.after(() => browser.close());
+  const context = await browser.newContext({
+    viewport: PHONE, deviceScaleFactor: 2, isMobile: true, hasTouch: true,
+  });
+  const page = await context.newPage();
+  const problems = [];
+  page.on('pageerror', (error) => problems.push(error.message));
+  await page.goto(server.url + QUERY);
+
+  const start = await waitForState(page, (s) => playing(s) && s.tray.every((slot) => slot.id),
+    'the game to be ready for play');
+  assert.equal(start.score, 0, 'a new game starts at 0');
+  assert.equal(start.prefs.int.prefs_shown_tutorial, 1, 'the query presets the tutorial as shown');
+  await page.screenshot({ path: path.join(SHOTS, '1-ready.png') });
+
+  const canvas = await page.locator('#canvas').boundingBox();
+  const { screen, traySlots, cells } = start.touchPoints;
+  const from = toPage(traySlots[0], screen, canvas);
+  // The block rides above the finger while dragged: aim low on the empty board.
+  const to = toPage(cells[2][1], screen, canvas);
+  const cdp = await context.newCDPSession(page);
+  await touchDrag(page, cdp, from, to);
+
+  // The score counts at the drop; the board has the block once its cells have settled.
+  const placed = await waitForState(page, (s) => s.placedBlockCount === 1 && s.score > 0 &&
+    s.taskState === 'Idle' && Object.keys(s.board).length > 0, 'the block to be placed', 10000);
+  assert.equal(placed.tray[0].id, '', 'the dragged block left its tray slot');
+  await page.screenshot({ path: path.join(SHOTS, '2-placed.png') });
+
+  await page.reload();
+  const back = await waitForState(page, playing, 'the game to be ready again after the reload');
+  assert.equal(back.score, placed.score, 'the score survives the reload');
+  assert.deepEqual(back.board, placed.board, 'the board survives the reload');
+  assert.deepEqual(back.tray.map((slot) => slot.id), placed.tray.map((slot) => slot.id),
+    'the tray survives the reload');
+  await page.screenshot({ path: path.join(SHOTS, '3-reloaded.png') });
+  assert.deepEqual(problems, [], 'the page raised no errors');
+});
