@@ -184,9 +184,10 @@ bool PlainKey(const std::string& key) {
 }
 
 // Build settings from the page address's query (?ad_fill=0), each read as its declared type.
-// Addresses are not taken from a link: a shared link could otherwise point the game's
-// configuration, icons and buttons anywhere.
+// An address (a key ending in "_url") is taken only on the page's own site: a shared link
+// could otherwise point the game's configuration, icons and buttons anywhere.
 void ApplyPageSettings(const std::vector<std::pair<std::string, std::string>>& query) {
+    const std::string ownSite = engine::web::PageOrigin() + "/";
     for (const auto& [key, value] : query) {
         if (key.starts_with("prefs_"))
             continue;
@@ -196,9 +197,9 @@ void ApplyPageSettings(const std::vector<std::pair<std::string, std::string>>& q
                 " ignored");
             continue;
         }
-        if (key.ends_with("_url")) {
+        if (key.ends_with("_url") && !value.starts_with(ownSite)) {
             engine::Log::Warning("page query: \"" + key +
-                                 "\" is an address, which a page address cannot set; ignored");
+                                 "\" must be an address on this page's own site; ignored");
             continue;
         }
         std::string error;

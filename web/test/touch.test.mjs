@@ -3,47 +3,11 @@
 // the same board and score after the page is reloaded. Screenshots go to build-web/shots/.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { accessSync, constants, mkdirSync } from 'node:fs';
+import { mkdirSync } from 'node:fs';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
-import { serve } from '../serve.mjs';
+import { openPage, playing, SHOTS, waitForState } from '../browser.mjs';
 
-const here = path.dirname(fileURLToPath(import.meta.url));
-const BUILD = path.resolve(process.env.TILVARA_WEB_BUILD || path.join(here, '..', '..', 'build-web'));
-const SHOTS = path.join(BUILD, 'shots');
-const PHONE = { width: 390, height: 844 };
 const QUERY = '?ad_fill=0&prefs_shown_tutorial=1';
-
-function chromiumOnPath() {
-  for (const dir of (process.env.PATH || '').split(path.delimiter)) {
-    const candidate = path.join(dir || '.', 'chromium');
-    try {
-      accessSync(candidate, constants.X_OK);
-      return candidate;
-    } catch {}
-  }
-  throw new Error('no chromium on PATH: install Debian\'s chromium package');
-}
-
-const state = (page) => page.evaluate(() => window.tilvaraState());
-
-// Resolves with the state once `ready(state)` holds, polling once per animation frame.
-async function waitForState(page, ready, what, timeout = 60000) {
-  const start = Date.now();
-  let last = null;
-  while (Date.now() - start < timeout) {
-    last = await page.evaluate(() => (window.tilvaraState ? window.tilvaraState() : null));
-    if (last && ready(last))
-      return last;
-    await page.waitForTimeout(50);
-  }
-  throw new Error(`timed out waiting for ${what}; last state: ${JSON.stringify(last && {
-    scene: last.scene, state: last.state, taskState: last.taskState, score: last.score })}`);
-}
-
-const playing = (s) => s.scene === 'GamePlay' && s.state === 'Playing' &&
-  s.taskState === 'Idle' && s.touchPoints && Array.isArray(s.touchPoints.cells);
 
 // A point of the game's picture (pixels, origin bottom left) on the page (CSS pixels, origin
 // top left): the picture is letterboxed into the canvas, which fills the viewport.
@@ -71,20 +35,7 @@ async function touchDrag(page, cdp, from, to, steps = 20) {
 
 test('a touch drag places a block, scores, and the game survives a reload', async (t) => {
   mkdirSync(SHOTS, { recursive: true });
-  const server = await serve(BUILD);
-  t.after(() => server.close());
-  const browser = await chromium.launch({
-    executablePath: chromiumOnPath(),
-    // Root has no sandbox here; WebGL comes from the software rasteriser.
-    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
-  });
-  t.after(() => browser.close());
-  const context = await browser.newContext({
-    viewport: PHONE, deviceScaleFactor: 2, isMobile: true, hasTouch: true,
-  });
-  const page = await context.newPage();
-  const problems = [];
-  page.on('pageerror', (error) => problems.push(error.message));
+  const { page, context, server, problems } = await openPage(t);
   await page.goto(server.url + QUERY);
 
   const start = await waitForState(page, (s) => playing(s) && s.tray.every((slot) => slot.id),

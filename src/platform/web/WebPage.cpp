@@ -30,6 +30,8 @@ void Frame(void*) {
         Hooks().frame();
 }
 
+// JavaScript: kept as written, since C++ formatting would change its operators.
+// clang-format off
 // The query as a JSON array of [key, value] texts, decoded by the browser.
 EM_JS(char*, QueryJson, (), {
     var pairs = [];
@@ -38,6 +40,8 @@ EM_JS(char*, QueryJson, (), {
     });
     return allocateUTF8(JSON.stringify(pairs));
 });
+
+EM_JS(char*, OriginText, (), { return allocateUTF8(window.location.origin); });
 
 EM_JS(void, WatchVisibility, (), {
     const report = function(visible) {
@@ -79,6 +83,7 @@ EM_JS(void, ShowStatus, (const char* text), {
 
 EM_JS(void, ConsoleLog, (const char* text, int length),
       { console.log(UTF8ToString(text, length)); });
+// clang-format on
 
 } // namespace
 
@@ -112,6 +117,13 @@ std::vector<std::pair<std::string, std::string>> QueryPairs() {
         pairs.emplace_back(std::move(key), std::move(value));
     }
     return pairs;
+}
+
+std::string PageOrigin() {
+    char* text = OriginText();
+    std::string origin = text ? text : "";
+    std::free(text);
+    return origin;
 }
 
 void OnVisibilityChange(std::function<void(bool visible)> changed) {

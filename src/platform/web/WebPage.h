@@ -23,6 +23,9 @@ constexpr std::size_t MAX_QUERY_PAIRS = 64;
 constexpr std::size_t MAX_QUERY_TEXT = 1024;
 std::vector<std::pair<std::string, std::string>> QueryPairs();
 
+// The page's origin ("https://example.org"), as the browser has it.
+std::string PageOrigin();
+
 // Runs `changed(false)` when the page is hidden or torn down (synchronously, inside the
 // browser's event, so what it saves is stored before the page can go) and `changed(true)`
 // when it is shown again. Repeated events of the same kind are delivered once.

@@ -11,11 +11,13 @@
 namespace engine {
 namespace {
 
+// JavaScript: kept as written, since C++ formatting would change its operators.
+// clang-format off
 // 0: read, `out` holds the text (null when nothing is stored); 1: storage cannot be used.
 EM_JS(int, StorageGet, (const char* key, char** out), {
     try {
         const text = window.localStorage.getItem(UTF8ToString(key));
-        HEAPU32[out >> 2] = text == = null ? 0 : allocateUTF8(text);
+        HEAPU32[out >> 2] = text == null ? 0 : allocateUTF8(text);
         return 0;
     } catch (e) {
         return 1;
@@ -31,6 +33,7 @@ EM_JS(char*, StorageSet, (const char* key, const char* value), {
         return allocateUTF8(String(e && e.name ? e.name : e));
     }
 });
+// clang-format on
 
 std::string TakeText(char* text) {
     std::string copy = text ? text : "";
