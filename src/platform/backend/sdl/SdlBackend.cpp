@@ -197,9 +197,9 @@ void SdlBackend::PumpEvents(World& world, InputSystem& input) {
 
 double SdlBackend::WaitFrame() {
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    // In a page the browser's animation frames pace the loop, and nothing may block.
 #if !defined(__EMSCRIPTEN__)
     // Vsync paces most displays; the cap keeps a fast or vsync-less display at 60 frames.
-    // In a page the browser's animation frames pace the loop, and nothing may block.
     const double target = 1.0 / 60.0;
     double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - m_LastCounter) / freq;
     if (elapsed < target) {
