@@ -53,11 +53,17 @@ fetch_sources() {
     (cd "$SRC" && apt-get "${opts[@]}" source -qq "$@")
 }
 
+# The unpacked source folder of a package ("libsdl2-2.26.5+dfsg"), empty when not fetched.
+source_dir() {
+    ls -d "$SRC/$1"-[0-9]* 2>/dev/null | head -1
+}
+
+# Debian 12's versions (SDL2 2.26, SDL2_ttf 2.20, SDL2_image 2.6, FreeType 2.12), with
+# whatever fixes the release carries now.
 need_sources=""
-[ -d "$SRC"/libsdl2-2.26.5+dfsg ] || need_sources="$need_sources libsdl2=2.26.5+dfsg-1"
-[ -d "$SRC"/libsdl2-ttf-2.20.1+dfsg ] || need_sources="$need_sources libsdl2-ttf=2.20.1+dfsg-2"
-[ -d "$SRC"/libsdl2-image-2.6.3+dfsg ] || need_sources="$need_sources libsdl2-image=2.6.3+dfsg-1"
-ls -d "$SRC"/freetype-2.12.1* >/dev/null 2>&1 || need_sources="$need_sources freetype"
+for package in libsdl2 libsdl2-ttf libsdl2-image freetype; do
+    [ -n "$(source_dir "$package")" ] || need_sources="$need_sources $package"
+done
 [ -z "$need_sources" ] || fetch_sources $need_sources
 
 # build NAME SOURCE_DIR CMAKE_ARGS...: configure, build and install one library.
@@ -77,13 +83,13 @@ build() {
     touch "$DIR/$name.stamp"
 }
 
-build sdl2 "$SRC"/libsdl2-2.26.5+dfsg -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
+build sdl2 "$(source_dir libsdl2)" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
     -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF
-build freetype "$(ls -d "$SRC"/freetype-2.12.1* | head -1)" -DFT_DISABLE_ZLIB=ON \
+build freetype "$(source_dir freetype)" -DFT_DISABLE_ZLIB=ON \
     -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
-build sdl2_ttf "$SRC"/libsdl2-ttf-2.20.1+dfsg -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_VENDORED=OFF \
+build sdl2_ttf "$(source_dir libsdl2-ttf)" -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_VENDORED=OFF \
     -DSDL2TTF_HARFBUZZ=OFF -DSDL2_DIR="$PREFIX/lib/cmake/SDL2"
-build sdl2_image "$SRC"/libsdl2-image-2.6.3+dfsg -DSDL2IMAGE_SAMPLES=OFF \
+build sdl2_image "$(source_dir libsdl2-image)" -DSDL2IMAGE_SAMPLES=OFF \
     -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_BACKEND_STB=ON \
     -DSDL2IMAGE_BMP=OFF -DSDL2IMAGE_GIF=OFF -DSDL2IMAGE_LBM=OFF -DSDL2IMAGE_PCX=OFF \
     -DSDL2IMAGE_PNM=OFF -DSDL2IMAGE_QOI=OFF -DSDL2IMAGE_SVG=OFF -DSDL2IMAGE_TGA=OFF \
