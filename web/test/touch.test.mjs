@@ -43,8 +43,10 @@ async function startAndDrag(t) {
   const canvas = await page.locator('#canvas').boundingBox();
   const { screen, traySlots, cells } = start.touchPoints;
   const from = toPage(traySlots[0], screen, canvas);
-  // The block rides above the finger while dragged: aim low on the empty board.
-  const to = toPage(cells[2][1], screen, canvas);
+  // The finger holds the block by its middle and the block rides above it while dragged:
+  // aim low and a little left of the middle of the empty board, where every starting
+  // block fits.
+  const to = toPage(cells[3][1], screen, canvas);
   const cdp = await context.newCDPSession(page);
   return { page, problems, start, drag: () => touchDrag(page, cdp, from, to) };
 }
