@@ -64,3 +64,30 @@ export async function waitForState(page, ready, what, timeout = 60000) {
 
 export const playing = (s) => s.scene === 'GamePlay' && s.state === 'Playing' &&
   s.taskState === 'Idle' && s.touchPoints && Array.isArray(s.touchPoints.cells);
+
+// A point of the game's picture (pixels, origin bottom left) on the page (CSS pixels, origin
+// top left): the picture is letterboxed into the canvas, which fills the viewport.
+export function toPage(point, screen, canvas) {
+  const [gw, gh] = screen;
+  const scale = Math.min(canvas.width / gw, canvas.height / gh);
+  const left = canvas.x + (canvas.width - gw * scale) / 2;
+  const top = canvas.y + (canvas.height - gh * scale) / 2;
+  return { x: left + point[0] * scale, y: top + (gh - point[1]) * scale };
+}
+
+// Taps the button named `name` (see touchPoints.buttons) with one finger, once it has come
+// to rest on the screen (screens slide their buttons in).
+export async function tapButton(page, name) {
+  let before = null;
+  const at = (s) => s.touchPoints && s.touchPoints.buttons[name];
+  const state = await waitForState(page, (s) => {
+    const point = at(s);
+    const still = point && before && point[0] === before[0] && point[1] === before[1];
+    before = point;
+    return still;
+  }, `the button "${name}" to come to rest`, 15000);
+  const point = at(state);
+  const canvas = await page.locator('#canvas').boundingBox();
+  const { x, y } = toPage(point, state.touchPoints.screen, canvas);
+  await page.touchscreen.tap(x, y);
+}

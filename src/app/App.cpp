@@ -47,7 +47,12 @@
 #include "foundation/Consts.h"
 #include "game/GameManager.h"
 #include "platform/input/BoxCollider2D.h"
+#include "platform/input/UIDrawOrder.h"
+#include "platform/render/Button.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Canvas.h"
+#include "platform/render/CanvasGroup.h"
+#include "platform/render/Graphic.h"
 #include "platform/web/WebPage.h"
 #include "platform/web/WebPrefsStore.h"
 #endif
@@ -248,11 +253,38 @@ nlohmann::json PointJson(engine::Vec2 p) {
     return nlohmann::json::array({p.x, p.y});
 }
 
+// The centre of every button on the screen that a touch can press now, by object name, in
+// screen pixels.
+nlohmann::json DescribeButtons(engine::World& world) {
+    nlohmann::json buttons = nlohmann::json::object();
+    engine::UIDrawOrder::ForEachGraphic(
+        world, [&](engine::Graphic& g, const engine::Canvas& canvas) {
+            if (!g.raycastTarget || !engine::CanvasGroup::AllowsPointer(g.gameObject()))
+                return;
+            for (const engine::Transform* t = &g.transform(); t; t = t->parent()) {
+                auto* button = t->gameObject().GetComponent<engine::Button>();
+                if (!button || !button->isActiveAndEnabled())
+                    continue;
+                const engine::RectTransform* rect = button->gameObject().rectTransform();
+                if (!rect || !button->interactable)
+                    return;
+                // A button still sliding in from outside the screen is not there yet.
+                const engine::Vec2 centre = canvas.CanvasToScreen(rect->CanvasRect().Center());
+                if (centre.x >= 0 && centre.y >= 0 && centre.x < engine::Screen::width() &&
+                    centre.y < engine::Screen::height())
+                    buttons[button->gameObject().name()] = PointJson(centre);
+                return;
+            }
+        });
+    return buttons;
+}
+
 // Where a person touches, for tests that play the page as one: the game's picture size and,
-// in its pixels (origin bottom left), the centre of each tray slot's touch area and of each
-// board cell ("cells"[x][y]).
-nlohmann::json DescribeTouchPoints() {
-    nlohmann::json points = {{"screen", {engine::Screen::width(), engine::Screen::height()}}};
+// in its pixels (origin bottom left), the centre of each button that takes a touch now, of
+// each tray slot's touch area and of each board cell ("cells"[x][y]).
+nlohmann::json DescribeTouchPoints(engine::World& world) {
+    nlohmann::json points = {{"screen", {engine::Screen::width(), engine::Screen::height()}},
+                             {"buttons", DescribeButtons(world)}};
     if (!GameManager::s_InstanceExists())
         return points;
     GameManager* gm = GameManager::Instance();
@@ -290,7 +322,7 @@ int RunInPage(std::unique_ptr<Session> owned) {
     Session* session = owned.release();
     engine::web::SetStateProvider([session] {
         nlohmann::json state = BuildStateDocument(*session->rt.world);
-        state["touchPoints"] = DescribeTouchPoints();
+        state["touchPoints"] = DescribeTouchPoints(*session->rt.world);
         return state.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     });
     engine::web::OnVisibilityChange([session](bool visible) {

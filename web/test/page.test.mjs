@@ -4,7 +4,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { deflateSync } from 'node:zlib';
-import { openPage, waitForState } from '../browser.mjs';
+import { openPage, playing, tapButton, waitForState } from '../browser.mjs';
 
 // A PNG of `size` x `size` opaque pixels of one colour.
 function png(size, [r, g, b]) {
@@ -109,5 +109,26 @@ test('unreadable stored preferences are kept aside and the game starts', async (
     .filter((key) => key.startsWith('tilvara.prefs.bad-'))
     .map((key) => localStorage.getItem(key)));
   assert.deepEqual(aside, ['{"int": [oops']);
+  assert.deepEqual(problems, []);
+});
+
+test('an address the game opens comes up in a new tab', async (t) => {
+  const extra = { '/privacy': { type: 'text/html; charset=utf-8', body: '<p>Privacy</p>' } };
+  const { page, context, server, problems } = await openPage(t, { extra });
+  const site = server.url.replace(/\/$/, '');
+  const query = new URLSearchParams({
+    ad_fill: '0', prefs_shown_tutorial: '1', privacy_policy_url: `${site}/privacy`,
+  });
+  await page.goto(`${server.url}?${query}`);
+  await waitForState(page, playing, 'play');
+  await tapButton(page, 'MenuPauseButton');
+  await tapButton(page, 'MenuHomeButton');
+  await waitForState(page, (st) => st.screens.home, 'the home screen');
+  const opened = context.waitForEvent('page', { timeout: 10000 });
+  await tapButton(page, 'HomePolicyButton');
+  const tab = await opened;
+  await tab.waitForLoadState();
+  assert.equal(tab.url(), `${site}/privacy`);
+  assert.equal(await tab.evaluate(() => window.opener), null, 'the new tab cannot reach the game');
   assert.deepEqual(problems, []);
 });

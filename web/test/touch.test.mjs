@@ -6,19 +6,9 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
 import path from 'node:path';
-import { openPage, playing, SHOTS, waitForState } from '../browser.mjs';
+import { openPage, playing, SHOTS, toPage, waitForState } from '../browser.mjs';
 
 const QUERY = '?ad_fill=0&prefs_shown_tutorial=1';
-
-// A point of the game's picture (pixels, origin bottom left) on the page (CSS pixels, origin
-// top left): the picture is letterboxed into the canvas, which fills the viewport.
-function toPage(point, screen, canvas) {
-  const [gw, gh] = screen;
-  const scale = Math.min(canvas.width / gw, canvas.height / gh);
-  const left = canvas.x + (canvas.width - gw * scale) / 2;
-  const top = canvas.y + (canvas.height - gh * scale) / 2;
-  return { x: left + point[0] * scale, y: top + (gh - point[1]) * scale };
-}
 
 // A finger pressed at `from`, moved to `to` over `steps` frames, and lifted there.
 async function touchDrag(page, cdp, from, to, steps = 20) {
