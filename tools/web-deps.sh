@@ -38,14 +38,22 @@ fi
 # Debian's emscripten finds acorn among Debian's node packages.
 export NODE_PATH=/usr/share/nodejs
 
-# Source packages come through a source list of our own, so the machine's apt setup is
-# left as it is.
+# Source packages come through source lists of our own: the machine's package sources, each
+# as a source-package entry, in a folder of ours, so the machine's apt setup is left as it is.
 fetch_sources() {
     local apt="$DIR/apt"
-    mkdir -p "$apt/lists/partial" "$SRC"
-    echo "deb-src http://deb.debian.org/debian bookworm main" >"$apt/sources.list"
-    local opts=(-o "Dir::Etc::SourceList=$apt/sources.list" -o "Dir::Etc::SourceParts=/dev/null"
-        -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache" -o "APT::Sandbox::User=root")
+    rm -rf "$apt/sources.list.d"
+    mkdir -p "$apt/lists/partial" "$apt/sources.list.d" "$SRC"
+    cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null |
+        sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' >"$apt/sources.list"
+    local file
+    for file in /etc/apt/sources.list.d/*.sources; do
+        [ -f "$file" ] || continue
+        sed 's/^Types:.*/Types: deb-src/' "$file" >"$apt/sources.list.d/$(basename "$file")"
+    done
+    local opts=(-o "Dir::Etc::SourceList=$apt/sources.list"
+        -o "Dir::Etc::SourceParts=$apt/sources.list.d" -o "Dir::State::Lists=$apt/lists"
+        -o "Dir::Cache=$apt/cache" -o "APT::Sandbox::User=root")
     if [ ! -f "$apt/updated" ]; then
         apt-get "${opts[@]}" update -qq
         touch "$apt/updated"
