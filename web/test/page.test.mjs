@@ -132,3 +132,29 @@ test('an address the game opens comes up in a new tab', async (t) => {
   assert.equal(await tab.evaluate(() => window.opener), null, 'the new tab cannot reach the game');
   assert.deepEqual(problems, []);
 });
+
+test('hiding the page saves the game inside the event, and showing it gives the focus back',
+  async (t) => {
+    const { page, server, problems, consoleLines } = await openPage(t);
+    await page.goto(`${server.url}?ad_fill=0&prefs_shown_tutorial=1`);
+    await waitForState(page, playing, 'play');
+    // The page's own hiding cannot be brought about here: its event is sent as the browser
+    // would, and the storage is read in the same task, before any further frame could run.
+    const before = consoleLines.length;
+    const stored = await page.evaluate(() => {
+      const setVisibility = (state) => {
+        Object.defineProperty(document, 'visibilityState', { value: state, configurable: true });
+        document.dispatchEvent(new Event('visibilitychange'));
+      };
+      localStorage.removeItem('tilvara.prefs');
+      setVisibility('hidden');
+      const text = localStorage.getItem('tilvara.prefs');
+      setVisibility('visible');
+      return text;
+    });
+    assert.ok(stored, 'the preferences were written while the page was being hidden');
+    assert.equal(JSON.parse(stored).int.prefs_shown_tutorial, 1);
+    await waitForState(page, () => consoleLines.slice(before)
+      .some((line) => /OnApplicationFocus:\s+True/.test(line)), 'the focus to come back', 10000);
+    assert.deepEqual(problems, []);
+  });
