@@ -10,6 +10,8 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 export const BUILD = path.resolve(process.env.TILVARA_WEB_BUILD || path.join(here, '..', 'build-web'));
 export const SHOTS = path.join(BUILD, 'shots');
 export const PHONE = { width: 390, height: 844 };
+// A test that hangs (a browser that stops answering) fails after this instead of stalling.
+export const TEST_TIMEOUT = 180000;
 
 export function chromiumOnPath() {
   for (const dir of (process.env.PATH || '').split(path.delimiter)) {

@@ -4,7 +4,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { deflateSync } from 'node:zlib';
-import { openPage, playing, tapButton, waitForState } from '../browser.mjs';
+import { TEST_TIMEOUT, openPage, playing, tapButton, waitForState } from '../browser.mjs';
 
 // A PNG of `size` x `size` opaque pixels of one colour.
 function png(size, [r, g, b]) {
@@ -40,7 +40,8 @@ function png(size, [r, g, b]) {
   ]);
 }
 
-test('the query sets only what it may, and remote data comes through fetch', async (t) => {
+test('the query sets only what it may, and remote data comes through fetch',
+  { timeout: TEST_TIMEOUT }, async (t) => {
   const extra = { '/icon.png': { type: 'image/png', body: png(6, [240, 160, 40]) } };
   const { page, server, problems, consoleLines } = await openPage(t, { extra });
   const site = server.url.replace(/\/$/, '');
@@ -88,7 +89,8 @@ const storedOnce = (text) => `if (!sessionStorage.getItem('seeded')) {
   localStorage.setItem('tilvara.prefs', ${JSON.stringify(text)});
 }`;
 
-test('stored preferences are read, and a preset never overwrites them', async (t) => {
+test('stored preferences are read, and a preset never overwrites them',
+  { timeout: TEST_TIMEOUT }, async (t) => {
   const stored = { int: { prefs_high_score: 120, prefs_shown_tutorial: 1 }, float: {}, string: {} };
   const { page, server, problems } = await openPage(t, { init: storedOnce(JSON.stringify(stored)) });
   await page.goto(`${server.url}?ad_fill=0&prefs_high_score=77`);
@@ -99,7 +101,8 @@ test('stored preferences are read, and a preset never overwrites them', async (t
   assert.deepEqual(problems, []);
 });
 
-test('unreadable stored preferences are kept aside and the game starts', async (t) => {
+test('unreadable stored preferences are kept aside and the game starts',
+  { timeout: TEST_TIMEOUT }, async (t) => {
   const { page, server, problems, consoleLines } = await openPage(t, { init: storedOnce('{"int": [oops') });
   await page.goto(`${server.url}?ad_fill=0&prefs_shown_tutorial=1`);
   const s = await waitForState(page, (st) => st.scene === 'GamePlay' && st.state === 'Playing',
@@ -112,7 +115,7 @@ test('unreadable stored preferences are kept aside and the game starts', async (
   assert.deepEqual(problems, []);
 });
 
-test('an address the game opens comes up in a new tab', async (t) => {
+test('an address the game opens comes up in a new tab', { timeout: TEST_TIMEOUT }, async (t) => {
   const extra = { '/privacy': { type: 'text/html; charset=utf-8', body: '<p>Privacy</p>' } };
   const { page, context, server, problems } = await openPage(t, { extra });
   const site = server.url.replace(/\/$/, '');
@@ -134,7 +137,7 @@ test('an address the game opens comes up in a new tab', async (t) => {
 });
 
 test('hiding the page saves the game inside the event, and showing it gives the focus back',
-  async (t) => {
+  { timeout: TEST_TIMEOUT }, async (t) => {
     const { page, server, problems, consoleLines } = await openPage(t);
     await page.goto(`${server.url}?ad_fill=0&prefs_shown_tutorial=1`);
     await waitForState(page, playing, 'play');

@@ -6,7 +6,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
 import path from 'node:path';
-import { openPage, playing, SHOTS, toPage, waitForState } from '../browser.mjs';
+import { SHOTS, TEST_TIMEOUT, openPage, playing, toPage, waitForState } from '../browser.mjs';
 
 const QUERY = '?ad_fill=0&prefs_shown_tutorial=1';
 
@@ -41,7 +41,8 @@ async function startAndDrag(t) {
   return { page, problems, start, drag: () => touchDrag(page, cdp, from, to) };
 }
 
-test('a touch drag places a block, scores, and the game survives a reload', async (t) => {
+test('a touch drag places a block, scores, and the game survives a reload',
+  { timeout: TEST_TIMEOUT }, async (t) => {
   mkdirSync(SHOTS, { recursive: true });
   const { page, problems, start, drag } = await startAndDrag(t);
   assert.equal(start.score, 0, 'a new game starts at 0');
@@ -66,7 +67,8 @@ test('a touch drag places a block, scores, and the game survives a reload', asyn
   assert.deepEqual(problems, [], 'the page raised no errors');
 });
 
-test('a reload at the drop, before the block has settled, keeps it', async (t) => {
+test('a reload at the drop, before the block has settled, keeps it',
+  { timeout: TEST_TIMEOUT }, async (t) => {
   const { page, problems, start, drag } = await startAndDrag(t);
   await drag();
   const dropped = await waitForState(page, (s) => s.score > 0, 'the drop', 10000);
