@@ -123,6 +123,9 @@ struct Runtime {
 
 int Fail(const std::string& message) {
     std::fprintf(stderr, "tilvara: %s\n", message.c_str());
+#if defined(__EMSCRIPTEN__)
+    engine::web::StopFrames("The game cannot start: " + message);
+#endif
     return 2;
 }
 
@@ -205,6 +208,15 @@ void ApplyPageSettings(const std::vector<std::pair<std::string, std::string>>& q
         if (key.ends_with("_url") && !value.starts_with(ownSite)) {
             engine::Log::Warning("page query: \"" + key +
                                  "\" must be an address on this page's own site; ignored");
+            continue;
+        }
+        // These two texts are checked when the services start, where a bad one would stop
+        // the game: a page address is told no at once instead.
+        engine::DependencyStatus status = engine::DependencyStatus::Available;
+        bool succeeds = false;
+        if ((key == "firebase_status" && !engine::ParseDependencyStatus(value, status)) ||
+            (key == "sign_in" && !engine::DesktopGameServices::ParseSignIn(value, succeeds))) {
+            engine::Log::Warning("page query: \"" + key + "\" takes no such value; ignored");
             continue;
         }
         std::string error;
@@ -424,6 +436,9 @@ int RunApp(const std::vector<std::string>& args) {
     engine::BackendConfig config;
     config.fullscreen = o.fullscreen;
     if (!rt.backend->Open(config, error)) {
+#if defined(__EMSCRIPTEN__)
+        engine::web::StopFrames("The game cannot start: " + error);
+#endif
         std::fprintf(stderr,
                      "tilvara: %s. Without a display, run headless: build/tilvara --headless "
                      "--frames 600 --screenshot shot.png\n",

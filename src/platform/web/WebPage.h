@@ -14,7 +14,7 @@ namespace engine::web {
 // Calls `frame` once per animation frame of the page, from now until the page goes away.
 // Returns at once; the caller keeps nothing on its stack that `frame` uses.
 void RunFrames(std::function<void()> frame);
-// Ends the frames for good (from inside a frame) and shows `message` over the page.
+// Ends the frames for good, if they run, and shows `message` over the page.
 void StopFrames(const std::string& message);
 
 // The page address's query as decoded (key, value) pairs, in their order. Keys or values
