@@ -1,10 +1,8 @@
 #include "platform/web/WebPage.h"
 
 #include <emscripten.h>
-#include <emscripten/html5.h>
 
 #include <cstdlib>
-#include <memory>
 
 #include <nlohmann/json.hpp>
 
