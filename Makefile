@@ -69,8 +69,29 @@ fuzz: deps fuzz-deps
 fuzz-deps:
 	@$(MAKE) --no-print-directory deps PKGS="$(FUZZ_PKGS)"
 
+# The web build: build-web/tilvara.html, .js and .wasm, made with Debian's emscripten against
+# SDL2, SDL2_ttf, SDL2_image and FreeType built from Debian's sources into WEB_DEPS once (kept
+# between builds; 'make clean' leaves them). test-web plays it in Debian's Chromium.
+WEB_DEPS  := build-web-deps
+WEB_ENV   := NODE_PATH=/usr/share/nodejs
+
+.PHONY: web test-web web-deps
+
+web-deps:
+	@JOBS=$(JOBS) tools/web-deps.sh $(WEB_DEPS)
+
+web: web-deps
+	@[ -f build-web/build.ninja ] || $(WEB_ENV) cmake --preset web
+	$(WEB_ENV) cmake --build build-web -j $(JOBS)
+
+web/node_modules/.package-lock.json: web/package.json web/package-lock.json
+	cd web && npm ci --no-audit --no-fund
+
+test-web: web web/node_modules/.package-lock.json
+	cd web && node --test test/
+
 clean:
-	rm -rf build build-asan build-release
+	rm -rf build build-asan build-release build-web
 
 deps:
 	@missing=""; \

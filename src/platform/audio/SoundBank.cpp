@@ -36,6 +36,18 @@ Bank& TheBank() {
     return bank;
 }
 
+void BuildClips(Bank& bank) {
+    for (auto& [name, text] : bank.descriptions) {
+        SynthResult built = Synth::Build(name, text);
+        if (!built.clip) {
+            bank.errors.push_back("Audio: sound " + built.error);
+            continue;
+        }
+        bank.clips.find(name)->second.samples = std::move(built.clip->samples);
+    }
+    bank.ready.store(true, std::memory_order_release);
+}
+
 } // namespace
 
 void SoundBank::StartLoading() {
@@ -50,17 +62,11 @@ void SoundBank::StartLoading() {
         bank.clips[name].name = name;
         bank.descriptions.emplace_back(name, std::string(Resources::LoadText(key).value_or("")));
     }
-    bank.worker = std::thread([&bank] {
-        for (auto& [name, text] : bank.descriptions) {
-            SynthResult built = Synth::Build(name, text);
-            if (!built.clip) {
-                bank.errors.push_back("Audio: sound " + built.error);
-                continue;
-            }
-            bank.clips.find(name)->second.samples = std::move(built.clip->samples);
-        }
-        bank.ready.store(true, std::memory_order_release);
-    });
+#if defined(__EMSCRIPTEN__)
+    // The web build has no worker threads: the clips are built in FinishLoading.
+#else
+    bank.worker = std::thread([&bank] { BuildClips(bank); });
+#endif
 }
 
 bool SoundBank::FinishLoading() {
@@ -68,7 +74,11 @@ bool SoundBank::FinishLoading() {
     StartLoading();
     if (bank.finished)
         return bank.allBuilt;
+#if defined(__EMSCRIPTEN__)
+    BuildClips(bank);
+#else
     bank.worker.join();
+#endif
     bank.finished = true;
     for (const std::string& error : bank.errors)
         Log::Error(error);

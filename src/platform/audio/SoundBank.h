@@ -20,7 +20,8 @@ public:
     static bool LoadAll();
     // The same, on a worker thread, so start-up does not wait for it: the clips exist at
     // once (Get works), but sound only while Ready(). FinishLoading waits for the worker and
-    // writes the log lines on the calling thread, so their place in the log is fixed.
+    // writes the log lines on the calling thread, so their place in the log is fixed. The
+    // web build has no worker: StartLoading only names the clips and FinishLoading builds them.
     static void StartLoading();
     static bool FinishLoading();
     static bool Ready();

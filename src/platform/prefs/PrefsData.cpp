@@ -3,6 +3,9 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 
 namespace engine {
@@ -14,6 +17,7 @@ constexpr const char* STRING_MEMBER = "string";
 
 // The shortest decimal that reads back as `value` makes the file readable ("0.1", not
 // "0.10000000149011612"); the exact double of the float is the fallback that is always exact.
+#if defined(__cpp_lib_to_chars)
 double JsonNumberFor(float value) {
     char text[32];
     const auto [end, error] = std::to_chars(text, text + sizeof text, value);
@@ -23,6 +27,25 @@ double JsonNumberFor(float value) {
         return shortest;
     return static_cast<double>(value);
 }
+#else
+// A standard library without floating-point to_chars (the web build's): the fewest
+// significant digits that read back as the same float.
+double JsonNumberFor(float value) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    for (int digits = 1; digits <= std::numeric_limits<float>::max_digits10; ++digits) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(value));
+        const double shortest = std::strtod(text, nullptr);
+        const float back = static_cast<float>(shortest);
+        uint32_t backBits = 0;
+        std::memcpy(&backBits, &back, sizeof backBits);
+        if (backBits == bits)
+            return shortest;
+    }
+    return static_cast<double>(value);
+}
+#endif
 
 std::optional<int32_t> ReadInt(const nlohmann::json& value) {
     if (value.is_number_unsigned()) {

@@ -5,6 +5,9 @@
 #include <string>
 
 #include "platform/core/Log.h"
+#if defined(__EMSCRIPTEN__)
+#include "platform/web/WebPage.h"
+#endif
 
 namespace engine {
 
@@ -16,6 +19,12 @@ AppendFile::~AppendFile() {
 void AppendFile::AppendLine(std::string_view line) {
     if (m_Failed || m_Path.empty())
         return;
+#if defined(__EMSCRIPTEN__)
+    // A page has no data folder that outlives it: each line goes to the browser's console,
+    // after the file's name ("analytics.jsonl: {...}").
+    web::ConsoleLine(m_Path.filename().string() + ": " + std::string(line));
+    return;
+#endif
     if (!m_File) {
         std::error_code ec;
         std::filesystem::create_directories(m_Path.parent_path(), ec);

@@ -74,8 +74,13 @@ bool DesktopGameServices::ParseSignIn(std::string_view text, bool& succeeds) {
 }
 
 std::string DesktopGameServices::LocalPlayerName() {
+#if defined(__EMSCRIPTEN__)
+    // A page has no user account (emscripten's USER is a placeholder): the default name.
+    return CleanName("");
+#else
     const char* user = std::getenv("USER");
     return CleanName(user ? user : "");
+#endif
 }
 
 void DesktopGameServices::Initialize(const Configuration&) {

@@ -216,6 +216,11 @@ bool DesktopLinks::Spawn(const std::vector<std::string>& argv, std::string& erro
         error = "no program to start";
         return false;
     }
+#if defined(__EMSCRIPTEN__)
+    // A page starts no programs; the web build opens addresses through its launcher.
+    error = "a web page cannot start " + argv.front();
+    return false;
+#else
     std::vector<char*> args;
     args.reserve(argv.size() + 1);
     for (const std::string& a : argv)
@@ -238,6 +243,7 @@ bool DesktopLinks::Spawn(const std::vector<std::string>& argv, std::string& erro
         }
     }).detach();
     return true;
+#endif
 }
 
 } // namespace engine

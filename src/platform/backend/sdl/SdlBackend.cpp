@@ -60,7 +60,12 @@ bool SdlBackend::Open(const BackendConfig& config, std::string& error) {
     // The game's picture keeps the window's starting shape; resizing letterboxes it.
     int w = 0, h = 0;
     SDL_GetWindowSize(m_Window, &w, &h);
-    Screen::SetSize(720, std::max(1, 720 * h / std::max(1, w)));
+    int gameHeight = std::max(1, 720 * h / std::max(1, w));
+#if defined(__EMSCRIPTEN__)
+    // A page starts in the browser's shape, which may be landscape: the game stays portrait.
+    gameHeight = std::max(gameHeight, 1280);
+#endif
+    Screen::SetSize(720, gameHeight);
     m_LastCounter = SDL_GetPerformanceCounter();
     return true;
 }
@@ -126,6 +131,11 @@ void SdlBackend::PumpEvents(World& world, InputSystem& input) {
             m_Quit = true;
             break;
         case SDL_WINDOWEVENT:
+#if defined(__EMSCRIPTEN__)
+            // In a page the focus follows the page's visibility (see WebPage), not the
+            // keyboard focus of the browser window.
+            break;
+#endif
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
                 e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
                 if (m_MouseDown)
@@ -186,9 +196,11 @@ void SdlBackend::PumpEvents(World& world, InputSystem& input) {
 }
 
 double SdlBackend::WaitFrame() {
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    // In a page the browser's animation frames pace the loop, and nothing may block.
+#if !defined(__EMSCRIPTEN__)
     // Vsync paces most displays; the cap keeps a fast or vsync-less display at 60 frames.
     const double target = 1.0 / 60.0;
-    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - m_LastCounter) / freq;
     if (elapsed < target) {
         Uint32 ms = static_cast<Uint32>((target - elapsed) * 1000.0);
@@ -197,6 +209,7 @@ double SdlBackend::WaitFrame() {
         while (static_cast<double>(SDL_GetPerformanceCounter() - m_LastCounter) / freq < target) {
         }
     }
+#endif
     uint64_t now = SDL_GetPerformanceCounter();
     double delta = static_cast<double>(now - m_LastCounter) / freq;
     m_LastCounter = now;

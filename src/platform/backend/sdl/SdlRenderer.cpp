@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#if !defined(__EMSCRIPTEN__)
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include <algorithm>
 #include <charconv>
@@ -23,6 +25,12 @@ constexpr const char* BOLD_FALLBACK = "/usr/share/fonts/truetype/dejavu/DejaVuSa
 // Dead images' textures are looked for this often, in frames.
 constexpr uint64_t PURGE_INTERVAL = 300;
 
+// The web build has no fontconfig: its page carries DejaVu Sans at the fallback paths.
+#if defined(__EMSCRIPTEN__)
+std::string MatchFontFile(const char*) {
+    return {};
+}
+#else
 std::string MatchFontFile(const char* pattern) {
     std::string file;
     FcPattern* query = FcNameParse(reinterpret_cast<const FcChar8*>(pattern));
@@ -40,6 +48,7 @@ std::string MatchFontFile(const char* pattern) {
     FcPatternDestroy(query);
     return file;
 }
+#endif
 
 std::vector<char> ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -1,0 +1,171 @@
+#include "platform/web/WebPage.h"
+
+#include <emscripten.h>
+
+#include <cstdlib>
+
+#include <nlohmann/json.hpp>
+
+namespace engine::web {
+namespace {
+
+struct PageHooks {
+    std::function<void()> frame;
+    std::function<void(bool)> visibility;
+    std::function<std::string()> state;
+    // The last visibility delivered: the page starts visible.
+    bool visible = true;
+    std::string stateText;
+};
+
+PageHooks& Hooks() {
+    static PageHooks hooks;
+    return hooks;
+}
+
+void Frame(void*) {
+    if (Hooks().frame)
+        Hooks().frame();
+}
+
+// JavaScript: kept as written, since C++ formatting would change its operators.
+// clang-format off
+// The query as a JSON array of [key, value] texts, decoded by the browser.
+EM_JS(char*, QueryJson, (), {
+    var pairs = [];
+    new URLSearchParams(window.location.search).forEach(function(value, key) {
+        pairs.push([ key, value ]);
+    });
+    return allocateUTF8(JSON.stringify(pairs));
+});
+
+EM_JS(char*, OriginText, (), { return allocateUTF8(window.location.origin); });
+
+EM_JS(void, WatchVisibility, (), {
+    const report = function(visible) {
+        Module['_tilvara_page_visibility'](visible ? 1 : 0);
+    };
+    document.addEventListener(
+        'visibilitychange', function() { report(document.visibilityState == 'visible'); });
+    // A page that is torn down while shown (a reload, a closed tab) is hidden first.
+    window.addEventListener(
+        'pagehide', function() { report(false); });
+    window.addEventListener(
+        'pageshow', function(event) {
+            if (event.persisted)
+                report(true);
+        });
+});
+
+EM_JS(int, OpenTab, (const char* url), {
+    const opened = window.open(UTF8ToString(url), '_blank');
+    if (!opened)
+        return 0;
+    opened.opener = null;
+    return 1;
+});
+
+EM_JS(void, InstallStateHook, (), {
+    window.tilvaraState = function() {
+        return JSON.parse(UTF8ToString(_tilvara_state_json()));
+    };
+});
+
+EM_JS(void, ShowStatus, (const char* text), {
+    const line = document.getElementById('status');
+    if (line) {
+        line.textContent = UTF8ToString(text);
+        line.style.display = 'block';
+    }
+});
+
+EM_JS(void, ConsoleLog, (const char* text, int length),
+      { console.log(UTF8ToString(text, length)); });
+// clang-format on
+
+} // namespace
+
+void RunFrames(std::function<void()> frame) {
+    Hooks().frame = std::move(frame);
+    // Zero frames a second: the browser's animation frames pace the loop.
+    emscripten_set_main_loop_arg(Frame, nullptr, 0, 0);
+}
+
+void StopFrames(const std::string& message) {
+    emscripten_cancel_main_loop();
+    ShowStatus(message.c_str());
+}
+
+std::vector<std::pair<std::string, std::string>> QueryPairs() {
+    std::vector<std::pair<std::string, std::string>> pairs;
+    char* text = QueryJson();
+    const nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
+    std::free(text);
+    if (!document.is_array())
+        return pairs;
+    for (const nlohmann::json& pair : document) {
+        if (pairs.size() >= MAX_QUERY_PAIRS)
+            break;
+        if (!pair.is_array() || pair.size() != 2 || !pair[0].is_string() || !pair[1].is_string())
+            continue;
+        std::string key = pair[0].get<std::string>();
+        std::string value = pair[1].get<std::string>();
+        if (key.size() > MAX_QUERY_TEXT || value.size() > MAX_QUERY_TEXT)
+            continue;
+        pairs.emplace_back(std::move(key), std::move(value));
+    }
+    return pairs;
+}
+
+std::string PageOrigin() {
+    char* text = OriginText();
+    std::string origin = text ? text : "";
+    std::free(text);
+    return origin;
+}
+
+void OnVisibilityChange(std::function<void(bool visible)> changed) {
+    const bool first = !Hooks().visibility;
+    Hooks().visibility = std::move(changed);
+    if (first)
+        WatchVisibility();
+}
+
+void SetStateProvider(std::function<std::string()> provider) {
+    const bool first = !Hooks().state;
+    Hooks().state = std::move(provider);
+    if (first)
+        InstallStateHook();
+}
+
+bool OpenInNewTab(const std::string& url, std::string& error) {
+    if (OpenTab(url.c_str()))
+        return true;
+    error = "the browser did not open a new tab";
+    return false;
+}
+
+void ConsoleLine(std::string_view line) {
+    ConsoleLog(line.data(), static_cast<int>(line.size()));
+}
+
+} // namespace engine::web
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void tilvara_page_visibility(int visible) {
+    engine::web::PageHooks& hooks = engine::web::Hooks();
+    if ((visible != 0) == hooks.visible)
+        return;
+    hooks.visible = visible != 0;
+    if (hooks.visibility)
+        hooks.visibility(hooks.visible);
+}
+
+// The state document's text, valid until the next call; "null" before the game runs.
+EMSCRIPTEN_KEEPALIVE const char* tilvara_state_json() {
+    engine::web::PageHooks& hooks = engine::web::Hooks();
+    hooks.stateText = hooks.state ? hooks.state() : "null";
+    return hooks.stateText.c_str();
+}
+}

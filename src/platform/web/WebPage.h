@@ -1,0 +1,44 @@
+// What the web build needs from the page it runs in: the frame loop on the browser's
+// animation frames, the address's query, the page's visibility, opening an address in a new
+// tab, console lines, and window.tilvaraState() for tests and bug reports.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace engine::web {
+
+// Calls `frame` once per animation frame of the page, from now until the page goes away.
+// Returns at once; the caller keeps nothing on its stack that `frame` uses.
+void RunFrames(std::function<void()> frame);
+// Ends the frames for good, if they run, and shows `message` over the page.
+void StopFrames(const std::string& message);
+
+// The page address's query as decoded (key, value) pairs, in their order. Keys or values
+// longer than MAX_QUERY_TEXT and pairs after the first MAX_QUERY_PAIRS are dropped.
+constexpr std::size_t MAX_QUERY_PAIRS = 64;
+constexpr std::size_t MAX_QUERY_TEXT = 1024;
+std::vector<std::pair<std::string, std::string>> QueryPairs();
+
+// The page's origin ("https://example.org"), as the browser has it.
+std::string PageOrigin();
+
+// Runs `changed(false)` when the page is hidden or torn down (synchronously, inside the
+// browser's event, so what it saves is stored before the page can go) and `changed(true)`
+// when it is shown again. Repeated events of the same kind are delivered once.
+void OnVisibilityChange(std::function<void(bool visible)> changed);
+
+// What window.tilvaraState() answers: the text `provider` returns, parsed as JSON.
+void SetStateProvider(std::function<std::string()> provider);
+
+// Opens `url` in a new browsing context without access to this page. False with `error`
+// when the browser refuses (a blocked pop-up).
+bool OpenInNewTab(const std::string& url, std::string& error);
+
+// One line on the browser's console.
+void ConsoleLine(std::string_view line);
+
+} // namespace engine::web

@@ -1,0 +1,29 @@
+// The preference store of the web build, kept in the browser's local storage under one key
+// as the same JSON document the desktop keeps in its file. Local storage writes are
+// synchronous, so a Save has finished when it returns, also while the page is being hidden.
+#pragma once
+
+#include <string>
+
+#include "platform/prefs/PrefsStore.h"
+
+namespace engine {
+
+class WebPrefsStore final : public PrefsStore {
+public:
+    explicit WebPrefsStore(std::string key);
+
+    // Replaces the values with the stored document. Returns true when it was read or none is
+    // stored yet; false when storage cannot be read or the document is unreadable (then kept
+    // under "<key>.bad-<seconds>"), in which case one error line is logged and the store is
+    // empty.
+    bool Load();
+    bool Save() override;
+    const std::string& key() const { return m_Key; }
+
+private:
+    std::string m_Key;
+    bool m_Failing = false;
+};
+
+} // namespace engine

@@ -1,0 +1,95 @@
+// What the page tests share: Debian's Chromium from PATH, a portrait phone with touch, the
+// build served on 127.0.0.1, and waiting on window.tilvaraState().
+import { accessSync, constants } from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+import { serve } from './serve.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+export const BUILD = path.resolve(process.env.TILVARA_WEB_BUILD || path.join(here, '..', 'build-web'));
+export const SHOTS = path.join(BUILD, 'shots');
+export const PHONE = { width: 390, height: 844 };
+// A test that hangs (a browser that stops answering) fails after this instead of stalling.
+export const TEST_TIMEOUT = 180000;
+
+export function chromiumOnPath() {
+  for (const dir of (process.env.PATH || '').split(path.delimiter)) {
+    const candidate = path.join(dir || '.', 'chromium');
+    try {
+      accessSync(candidate, constants.X_OK);
+      return candidate;
+    } catch {}
+  }
+  throw new Error("no chromium on PATH: install Debian's chromium package");
+}
+
+// A new browser with one phone page, closed when test `t` ends. `extra` adds answers to the
+// server; `init` runs in the page before its scripts on every load.
+export async function openPage(t, { extra = {}, init } = {}) {
+  const server = await serve(BUILD, extra);
+  t.after(() => server.close());
+  const browser = await chromium.launch({
+    executablePath: chromiumOnPath(),
+    // Root has no sandbox here; WebGL comes from the software rasteriser.
+    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
+  });
+  t.after(() => browser.close());
+  const context = await browser.newContext({
+    viewport: PHONE, deviceScaleFactor: 2, isMobile: true, hasTouch: true,
+  });
+  if (init)
+    await context.addInitScript(init);
+  const page = await context.newPage();
+  const problems = [];
+  page.on('pageerror', (error) => problems.push(error.message));
+  // The game's log lines reach the console too; the state document keeps only the last ones.
+  const consoleLines = [];
+  page.on('console', (message) => consoleLines.push(message.text()));
+  return { page, context, server, problems, consoleLines };
+}
+
+// Resolves with the state once `ready(state)` holds, polling every 50 ms.
+export async function waitForState(page, ready, what, timeout = 60000) {
+  const start = Date.now();
+  let last = null;
+  while (Date.now() - start < timeout) {
+    last = await page.evaluate(() => (window.tilvaraState ? window.tilvaraState() : null));
+    if (last && ready(last))
+      return last;
+    await page.waitForTimeout(50);
+  }
+  const brief = last && { scene: last.scene, state: last.state, taskState: last.taskState,
+    score: last.score, log: last.log.slice(-5) };
+  throw new Error(`timed out waiting for ${what}; last state: ${JSON.stringify(brief)}`);
+}
+
+export const playing = (s) => s.scene === 'GamePlay' && s.state === 'Playing' &&
+  s.taskState === 'Idle' && s.touchPoints && Array.isArray(s.touchPoints.cells);
+
+// A point of the game's picture (pixels, origin bottom left) on the page (CSS pixels, origin
+// top left): the picture is letterboxed into the canvas, which fills the viewport.
+export function toPage(point, screen, canvas) {
+  const [gw, gh] = screen;
+  const scale = Math.min(canvas.width / gw, canvas.height / gh);
+  const left = canvas.x + (canvas.width - gw * scale) / 2;
+  const top = canvas.y + (canvas.height - gh * scale) / 2;
+  return { x: left + point[0] * scale, y: top + (gh - point[1]) * scale };
+}
+
+// Taps the button named `name` (see touchPoints.buttons) with one finger, once it has come
+// to rest on the screen (screens slide their buttons in).
+export async function tapButton(page, name) {
+  let before = null;
+  const at = (s) => s.touchPoints && s.touchPoints.buttons[name];
+  const state = await waitForState(page, (s) => {
+    const point = at(s);
+    const still = point && before && point[0] === before[0] && point[1] === before[1];
+    before = point;
+    return still;
+  }, `the button "${name}" to come to rest`, 15000);
+  const point = at(state);
+  const canvas = await page.locator('#canvas').boundingBox();
+  const { x, y } = toPage(point, state.touchPoints.screen, canvas);
+  await page.touchscreen.tap(x, y);
+}

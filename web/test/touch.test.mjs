@@ -1,0 +1,83 @@
+// Plays the web build as a person on a phone would: Debian's Chromium, a portrait phone
+// viewport with touch, one block dragged from the tray onto the board with touch events, and
+// the same board and score after the page is reloaded, also at once after the drop.
+// Screenshots go to build-web/shots/.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdirSync } from 'node:fs';
+import path from 'node:path';
+import { SHOTS, TEST_TIMEOUT, openPage, playing, toPage, waitForState } from '../browser.mjs';
+
+const QUERY = '?ad_fill=0&prefs_shown_tutorial=1';
+
+// A finger pressed at `from`, moved to `to` over `steps` frames, and lifted there.
+async function touchDrag(page, cdp, from, to, steps = 20) {
+  const at = (p) => [{ x: p.x, y: p.y, id: 0, radiusX: 4, radiusY: 4, force: 1 }];
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: at(from) });
+  await page.waitForTimeout(50);
+  for (let i = 1; i <= steps; ++i) {
+    const p = { x: from.x + ((to.x - from.x) * i) / steps, y: from.y + ((to.y - from.y) * i) / steps };
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: at(p) });
+    await page.waitForTimeout(20);
+  }
+  await page.waitForTimeout(100);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+}
+
+// A new game on a phone page, and slot 0's block dragged onto the empty board by touch.
+async function startAndDrag(t) {
+  const { page, context, server, problems } = await openPage(t);
+  await page.goto(server.url + QUERY);
+  const start = await waitForState(page, (s) => playing(s) && s.tray.every((slot) => slot.id),
+    'the game to be ready for play');
+  const canvas = await page.locator('#canvas').boundingBox();
+  const { screen, traySlots, cells } = start.touchPoints;
+  const from = toPage(traySlots[0], screen, canvas);
+  // The finger holds the block by its middle and the block rides above it while dragged:
+  // aim low and a little left of the middle of the empty board, where every starting
+  // block fits.
+  const to = toPage(cells[3][1], screen, canvas);
+  const cdp = await context.newCDPSession(page);
+  return { page, problems, start, drag: () => touchDrag(page, cdp, from, to) };
+}
+
+test('a touch drag places a block, scores, and the game survives a reload',
+  { timeout: TEST_TIMEOUT }, async (t) => {
+  mkdirSync(SHOTS, { recursive: true });
+  const { page, problems, start, drag } = await startAndDrag(t);
+  assert.equal(start.score, 0, 'a new game starts at 0');
+  assert.equal(start.prefs.int.prefs_shown_tutorial, 1, 'the query presets the tutorial as shown');
+  await page.screenshot({ path: path.join(SHOTS, '1-ready.png') });
+  await drag();
+
+  // The score counts at the drop; the board has the block once its cells have settled.
+  const placed = await waitForState(page, (s) => s.placedBlockCount === 1 && s.score > 0 &&
+    s.taskState === 'Idle' && Object.keys(s.board).length > 0, 'the block to be placed', 10000);
+  assert.equal(placed.board.grid.length, start.tray[0].cells.length, 'the block is on the board');
+  assert.equal(placed.tray[0].id, '', 'the dragged block left its tray slot');
+  await page.screenshot({ path: path.join(SHOTS, '2-placed.png') });
+
+  await page.reload();
+  const back = await waitForState(page, playing, 'the game to be ready again after the reload');
+  assert.equal(back.score, placed.score, 'the score survives the reload');
+  assert.deepEqual(back.board, placed.board, 'the board survives the reload');
+  assert.deepEqual(back.tray.map((slot) => slot.id), placed.tray.map((slot) => slot.id),
+    'the tray survives the reload');
+  await page.screenshot({ path: path.join(SHOTS, '3-reloaded.png') });
+  assert.deepEqual(problems, [], 'the page raised no errors');
+});
+
+test('a reload at the drop, before the block has settled, keeps it',
+  { timeout: TEST_TIMEOUT }, async (t) => {
+  const { page, problems, start, drag } = await startAndDrag(t);
+  await drag();
+  const dropped = await waitForState(page, (s) => s.score > 0, 'the drop', 10000);
+  // The page is torn down while the placement still runs: its hiding saves what it will leave.
+  await page.reload();
+  const back = await waitForState(page, playing, 'the game to be ready again after the reload');
+  assert.equal(back.score, dropped.score, 'the score survives the reload');
+  assert.equal((back.board.grid || []).length, start.tray[0].cells.length,
+    'the dropped block is on the board after the reload');
+  assert.equal(back.tray[0].id, '', 'and not back in its tray slot');
+  assert.deepEqual(problems, [], 'the page raised no errors');
+});
