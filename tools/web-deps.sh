@@ -44,7 +44,8 @@ fetch_sources() {
     local apt="$DIR/apt"
     rm -rf "$apt/sources.list.d"
     mkdir -p "$apt/lists/partial" "$apt/sources.list.d" "$SRC"
-    cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null |
+    # A machine may have only one of the two formats: a missing file is not an error.
+    { cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null || true; } |
         sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' >"$apt/sources.list"
     local file
     for file in /etc/apt/sources.list.d/*.sources; do
