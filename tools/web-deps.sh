@@ -44,9 +44,12 @@ fetch_sources() {
     local apt="$DIR/apt"
     rm -rf "$apt/sources.list.d"
     mkdir -p "$apt/lists/partial" "$apt/sources.list.d" "$SRC"
-    cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null |
-        sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' >"$apt/sources.list"
     local file
+    : >"$apt/sources.list"
+    for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+        [ -f "$file" ] || continue
+        sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' "$file" >>"$apt/sources.list"
+    done
     for file in /etc/apt/sources.list.d/*.sources; do
         [ -f "$file" ] || continue
         sed 's/^Types:.*/Types: deb-src/' "$file" >"$apt/sources.list.d/$(basename "$file")"
