@@ -6,6 +6,7 @@
 #
 # Usage: tools/web-deps.sh DIR
 set -euo pipefail
+trap 'echo "web-deps.sh: failed at line $LINENO" >&2' ERR
 
 DIR="$(mkdir -p "${1:?usage: web-deps.sh DIR}" && cd "$1" && pwd)"
 PREFIX="$DIR/prefix"
