@@ -6,6 +6,7 @@
 #
 # Usage: tools/web-deps.sh DIR
 set -euo pipefail
+trap 'echo "web-deps.sh: failed at line $LINENO" >&2' ERR
 
 DIR="$(mkdir -p "${1:?usage: web-deps.sh DIR}" && cd "$1" && pwd)"
 PREFIX="$DIR/prefix"
@@ -44,10 +45,12 @@ fetch_sources() {
     local apt="$DIR/apt"
     rm -rf "$apt/sources.list.d"
     mkdir -p "$apt/lists/partial" "$apt/sources.list.d" "$SRC"
-    # A machine may have only one of the two formats: a missing file is not an error.
-    { cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null || true; } |
-        sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' >"$apt/sources.list"
     local file
+    : >"$apt/sources.list"
+    for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+        [ -f "$file" ] || continue
+        sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' "$file" >>"$apt/sources.list"
+    done
     for file in /etc/apt/sources.list.d/*.sources; do
         [ -f "$file" ] || continue
         sed 's/^Types:.*/Types: deb-src/' "$file" >"$apt/sources.list.d/$(basename "$file")"
