@@ -1,7 +1,6 @@
 #include "platform/services/Http.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <mutex>
 
@@ -156,15 +155,6 @@ HttpResult Perform(const HttpRequest& request, const std::atomic<bool>& cancelle
     return result;
 }
 
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size())
-        return false;
-    for (size_t i = 0; i < prefix.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i])
-            return false;
-    return true;
-}
-
 } // namespace
 
 HttpClient::HttpClient(MainThreadQueue& mainThread)
@@ -179,22 +169,11 @@ HttpClient::~HttpClient() {
             job.thread.join();
 }
 
-bool HttpClient::IsHttpUrl(std::string_view url) {
-    return StartsWithNoCase(url, "http://") || StartsWithNoCase(url, "https://");
-}
-
 void HttpClient::Get(HttpRequest request, Callback done) {
     ReapFinished();
-    std::weak_ptr<bool> alive = m_Alive;
-    if (!IsHttpUrl(request.url)) {
-        HttpResult refused;
-        refused.error = "only http and https addresses are fetched";
-        m_MainThread.Post([alive, done = std::move(done), refused = std::move(refused)]() mutable {
-            if (alive.lock() && done)
-                done(std::move(refused));
-        });
+    if (RefuseUnlessHttp(request, done))
         return;
-    }
+    std::weak_ptr<bool> alive = m_Alive;
     auto finished = std::make_shared<std::atomic<bool>>(false);
     // The worker holds only shared state and the queue, which outlives this client; the
     // callback travels back in the posted task so it is destroyed on the main thread.
@@ -208,11 +187,6 @@ void HttpClient::Get(HttpRequest request, Callback done) {
         finished->store(true);
     });
     m_Jobs.push_back({std::move(thread), std::move(finished)});
-}
-
-std::size_t HttpClient::InFlight() const {
-    return static_cast<std::size_t>(std::count_if(
-        m_Jobs.begin(), m_Jobs.end(), [](const Job& job) { return !job.finished->load(); }));
 }
 
 void HttpClient::ReapFinished() {

@@ -17,6 +17,10 @@ namespace engine {
 
 class MainThreadQueue;
 
+// Whether `text` starts with `lowerPrefix`, letters compared in any case (addresses, header
+// names).
+bool StartsWithNoCase(std::string_view text, std::string_view lowerPrefix);
+
 struct HttpRequest {
     std::string url;
     // The whole transfer, connection included.
@@ -59,6 +63,9 @@ public:
     static bool IsHttpUrl(std::string_view url);
 
 private:
+    // With an address that is not http or https, posts the refusal to `done` and answers
+    // true; the desktop and the web clients both start their Get with it.
+    bool RefuseUnlessHttp(const HttpRequest& request, Callback& done);
     struct Job {
         std::thread thread;
         std::shared_ptr<std::atomic<bool>> finished;

@@ -6,7 +6,6 @@
 #include <emscripten/fetch.h>
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -17,15 +16,6 @@ namespace engine {
 namespace {
 
 constexpr double MAX_TIMEOUT_SECONDS = 600.0;
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size())
-        return false;
-    for (size_t i = 0; i < prefix.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i])
-            return false;
-    return true;
-}
 
 // A Retry-After given in seconds; dates are not read.
 std::optional<double> RetryAfter(emscripten_fetch_t* fetch) {
@@ -106,22 +96,11 @@ HttpClient::~HttpClient() {
     m_Cancelled->store(true);
 }
 
-bool HttpClient::IsHttpUrl(std::string_view url) {
-    return StartsWithNoCase(url, "http://") || StartsWithNoCase(url, "https://");
-}
-
 void HttpClient::Get(HttpRequest request, Callback done) {
     ReapFinished();
-    std::weak_ptr<bool> alive = m_Alive;
-    if (!IsHttpUrl(request.url)) {
-        HttpResult refused;
-        refused.error = "only http and https addresses are fetched";
-        m_MainThread.Post([alive, done = std::move(done), refused = std::move(refused)]() mutable {
-            if (alive.lock() && done)
-                done(std::move(refused));
-        });
+    if (RefuseUnlessHttp(request, done))
         return;
-    }
+    std::weak_ptr<bool> alive = m_Alive;
     auto finished = std::make_shared<std::atomic<bool>>(false);
     emscripten_fetch_attr_t attr;
     emscripten_fetch_attr_init(&attr);
@@ -136,11 +115,6 @@ void HttpClient::Get(HttpRequest request, Callback done) {
         new Pending{std::move(request), std::move(done), alive, &m_MainThread, finished};
     emscripten_fetch(&attr, url.c_str());
     m_Jobs.push_back({std::thread(), std::move(finished)});
-}
-
-std::size_t HttpClient::InFlight() const {
-    return static_cast<std::size_t>(std::count_if(
-        m_Jobs.begin(), m_Jobs.end(), [](const Job& job) { return !job.finished->load(); }));
 }
 
 void HttpClient::ReapFinished() {

@@ -1,0 +1,42 @@
+// The parts of the HTTP client the desktop (libcurl) and the web (the browser's fetch) share:
+// which addresses are fetched, the refusal of the others, and the count of requests in flight.
+#include <algorithm>
+#include <cctype>
+
+#include "platform/core/MainThreadQueue.h"
+#include "platform/services/Http.h"
+
+namespace engine {
+
+bool StartsWithNoCase(std::string_view text, std::string_view lowerPrefix) {
+    if (text.size() < lowerPrefix.size())
+        return false;
+    for (size_t i = 0; i < lowerPrefix.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(text[i])) != lowerPrefix[i])
+            return false;
+    return true;
+}
+
+bool HttpClient::IsHttpUrl(std::string_view url) {
+    return StartsWithNoCase(url, "http://") || StartsWithNoCase(url, "https://");
+}
+
+bool HttpClient::RefuseUnlessHttp(const HttpRequest& request, Callback& done) {
+    if (IsHttpUrl(request.url))
+        return false;
+    HttpResult refused;
+    refused.error = "only http and https addresses are fetched";
+    std::weak_ptr<bool> alive = m_Alive;
+    m_MainThread.Post([alive, done = std::move(done), refused = std::move(refused)]() mutable {
+        if (alive.lock() && done)
+            done(std::move(refused));
+    });
+    return true;
+}
+
+std::size_t HttpClient::InFlight() const {
+    return static_cast<std::size_t>(std::count_if(
+        m_Jobs.begin(), m_Jobs.end(), [](const Job& job) { return !job.finished->load(); }));
+}
+
+} // namespace engine
