@@ -84,12 +84,7 @@ bool FilePrefsStore::Load() {
         return false;
     }
     std::string fault;
-    std::optional<PrefsData> data;
-    try {
-        data = PrefsData::FromJson(nlohmann::json::parse(text), fault);
-    } catch (const nlohmann::json::exception& e) {
-        fault = e.what();
-    }
+    std::optional<PrefsData> data = PrefsData::FromText(text, fault);
     if (!data) {
         MoveAside(fault);
         return false;

@@ -103,6 +103,15 @@ nlohmann::json PrefsData::ToJson() const {
     return document;
 }
 
+std::optional<PrefsData> PrefsData::FromText(const std::string& text, std::string& error) {
+    try {
+        return FromJson(nlohmann::json::parse(text), error);
+    } catch (const nlohmann::json::exception& e) {
+        error = e.what();
+        return std::nullopt;
+    }
+}
+
 std::optional<PrefsData> PrefsData::FromJson(const nlohmann::json& document, std::string& error) {
     if (!document.is_object()) {
         error = "the root is not an object";

@@ -56,12 +56,7 @@ bool WebPrefsStore::Load() {
         return true;
     const std::string text = TakeText(raw);
     std::string fault;
-    std::optional<PrefsData> data;
-    try {
-        data = PrefsData::FromJson(nlohmann::json::parse(text), fault);
-    } catch (const nlohmann::json::exception& e) {
-        fault = e.what();
-    }
+    std::optional<PrefsData> data = PrefsData::FromText(text, fault);
     if (data) {
         ReplaceData(std::move(*data));
         return true;
