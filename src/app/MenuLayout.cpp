@@ -61,7 +61,6 @@ void Over(engine::Image& dst, const engine::Image& src, int ox, int oy, const Co
     const int y1 = std::min(src.height(), dst.height() - oy);
     const uint32_t* in = src.data();
     uint32_t* out = dst.data();
-    auto byte = [](float v) { return static_cast<uint32_t>(engine::Clamp01(v) * 255.0f + 0.5f); };
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x) {
             const uint32_t sp = in[static_cast<size_t>(y) * static_cast<size_t>(src.width()) +
@@ -78,9 +77,9 @@ void Over(engine::Image& dst, const engine::Image& src, int ox, int oy, const Co
                         static_cast<float>(dc) * INV * da * (1.0f - sa)) /
                        a;
             };
-            dp = Image::Pack(byte(mix(Image::Red(sp), tint.r, Image::Red(dp))),
-                             byte(mix(Image::Green(sp), tint.g, Image::Green(dp))),
-                             byte(mix(Image::Blue(sp), tint.b, Image::Blue(dp))), byte(a));
+            dp = Image::FromColor({mix(Image::Red(sp), tint.r, Image::Red(dp)),
+                                   mix(Image::Green(sp), tint.g, Image::Green(dp)),
+                                   mix(Image::Blue(sp), tint.b, Image::Blue(dp)), a});
         }
 }
 

@@ -158,11 +158,6 @@ private:
         std::vector<GridCoordinate> breaking;
     };
     PendingPlacement m_Pending;
-    // Each animation step of a placement gets a number; its completion callback raises the
-    // finished number to it. A callback that outlives its placement changes nothing the next
-    // placement waits for, and none of it needs the heap.
-    uint32_t m_PlacementStep = 0;
-    uint32_t m_PlacementStepDone = 0;
     bool m_EnabledOnce = false;
 };
 

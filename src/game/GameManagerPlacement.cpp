@@ -207,30 +207,25 @@ engine::Sequence GameManager::DoPlaceBlock(int index) {
 
     engine::Vec3 target = block->transform().position() + (cells.front()->transform().position() -
                                                            block->elements().front()->position());
-    // The callbacks may outlive this sequence: they reach the manager through a reference
-    // that knows when it is gone, and only ever raise the finished step.
-    engine::Ref<GameManager> self(this);
-    auto finished = [self](uint32_t step) {
-        return [self, step] {
-            if (self)
-                self->m_PlacementStepDone = std::max(self->m_PlacementStepDone, step);
-        };
-    };
-    uint32_t step = ++m_PlacementStep;
-    block->PlaceBlock(target, finished(step));
-    while (m_PlacementStepDone < step && placed)
-        co_await engine::NextFrame{};
-
+    // Each step's callback sets a done flag held in this frame; a callback that outlives the
+    // sequence finds its flag released and does nothing.
+    auto setter = [](const engine::HeldDoneFlag& done) { return [f = done.flag()] { f.Set(); }; };
+    {
+        const engine::HeldDoneFlag moved;
+        block->PlaceBlock(target, setter(moved));
+        while (!moved.IsSet() && placed)
+            co_await engine::NextFrame{};
+    }
     if (m_WillBreakElements.empty() && placed) {
-        step = ++m_PlacementStep;
-        placed->ScaleWithChildren(1.0f, 0.7f, 0.1f, finished(step));
-        while (m_PlacementStepDone < step)
+        const engine::HeldDoneFlag squashed;
+        placed->ScaleWithChildren(1.0f, 0.7f, 0.1f, setter(squashed));
+        while (!squashed.IsSet())
             co_await engine::NextFrame{};
     }
     if (placed) {
-        step = ++m_PlacementStep;
-        placed->ScaleWithChildren(1.0f, 1.0f, 0.1f, finished(step));
-        while (m_PlacementStepDone < step)
+        const engine::HeldDoneFlag restored;
+        placed->ScaleWithChildren(1.0f, 1.0f, 0.1f, setter(restored));
+        while (!restored.IsSet())
             co_await engine::NextFrame{};
     }
 
