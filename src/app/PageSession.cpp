@@ -1,0 +1,211 @@
+// The whole file is the web build's: a desktop build compiles it to nothing.
+#if defined(__EMSCRIPTEN__)
+
+#include "app/PageSession.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+
+#include "app/Session.h"
+#include "app/StateDocument.h"
+#include "blocks/BlockSpawner.h"
+#include "board/Board.h"
+#include "board/GridElement.h"
+#include "foundation/Consts.h"
+#include "game/GameManager.h"
+#include "platform/core/Log.h"
+#include "platform/core/Screen.h"
+#include "platform/core/Settings.h"
+#include "platform/input/BoxCollider2D.h"
+#include "platform/input/UIDrawOrder.h"
+#include "platform/render/Button.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Canvas.h"
+#include "platform/render/CanvasGroup.h"
+#include "platform/render/Graphic.h"
+#include "platform/services/DesktopFirebase.h"
+#include "platform/services/GameServicesDesktop.h"
+#include "platform/web/WebPage.h"
+
+namespace Orvo::app {
+namespace {
+
+// Only names made of these are repeated in log lines; the query is anyone's text.
+bool PlainKey(const std::string& key) {
+    return !key.empty() && std::all_of(key.begin(), key.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+    });
+}
+
+engine::Vec2 ScreenPoint(engine::Vec3 world) {
+    const engine::Camera* camera = engine::Camera::Main();
+    return camera ? camera->WorldToScreenPoint(world).xy() : world.xy();
+}
+
+nlohmann::json PointJson(engine::Vec2 p) {
+    return nlohmann::json::array({p.x, p.y});
+}
+
+// The centre of every button on the screen that a touch can press now, by object name, in
+// screen pixels.
+nlohmann::json DescribeButtons(engine::World& world) {
+    nlohmann::json buttons = nlohmann::json::object();
+    engine::UIDrawOrder::ForEachGraphic(
+        world, [&](engine::Graphic& g, const engine::Canvas& canvas) {
+            if (!g.raycastTarget || !engine::CanvasGroup::AllowsPointer(g.gameObject()))
+                return;
+            for (const engine::Transform* t = &g.transform(); t; t = t->parent()) {
+                auto* button = t->gameObject().GetComponent<engine::Button>();
+                if (!button || !button->isActiveAndEnabled())
+                    continue;
+                const engine::RectTransform* rect = button->gameObject().rectTransform();
+                if (!rect || !button->interactable)
+                    return;
+                // A button still sliding in from outside the screen is not there yet.
+                const engine::Vec2 centre = canvas.CanvasToScreen(rect->CanvasRect().Center());
+                if (centre.x >= 0 && centre.y >= 0 && centre.x < engine::Screen::width() &&
+                    centre.y < engine::Screen::height())
+                    buttons[button->gameObject().name()] = PointJson(centre);
+                return;
+            }
+        });
+    return buttons;
+}
+
+// Where a person touches, for tests that play the page as one: the game's picture size and,
+// in its pixels (origin bottom left), the centre of each button that takes a touch now, of
+// each tray slot's touch area and of each board cell ("cells"[x][y]).
+nlohmann::json DescribeTouchPoints(engine::World& world) {
+    nlohmann::json points = {{"screen", {engine::Screen::width(), engine::Screen::height()}},
+                             {"buttons", DescribeButtons(world)}};
+    if (!GameManager::s_InstanceExists())
+        return points;
+    GameManager* gm = GameManager::Instance();
+    nlohmann::json slots = nlohmann::json::array();
+    if (BlockSpawner* spawner = gm->spawner())
+        for (const engine::Ref<engine::GameObject>& ref : spawner->m_SpawningPositions) {
+            engine::GameObject* area = ref.Get();
+            if (!area) {
+                slots.push_back(nullptr);
+                continue;
+            }
+            auto* collider = area->GetComponent<engine::BoxCollider2D>();
+            slots.push_back(
+                PointJson(ScreenPoint(collider ? engine::Vec3(collider->bounds().Center())
+                                               : area->transform().position())));
+        }
+    points["traySlots"] = std::move(slots);
+    nlohmann::json cells = nlohmann::json::array();
+    if (Board* board = gm->board())
+        for (int x = 0; x < Board::GRID_SIZE; ++x) {
+            nlohmann::json column = nlohmann::json::array();
+            for (int y = 0; y < Board::GRID_SIZE; ++y) {
+                GridElement* cell = board->GetElement(x, y);
+                column.push_back(cell ? PointJson(ScreenPoint(cell->transform().position()))
+                                      : nlohmann::json());
+            }
+            cells.push_back(std::move(column));
+        }
+    points["cells"] = std::move(cells);
+    return points;
+}
+
+} // namespace
+
+// Build settings from the page address's query (?ad_fill=0), each read as its declared type.
+// An address (a key ending in "_url") is taken only on the page's own site: a shared link
+// could otherwise point the game's configuration, icons and buttons anywhere.
+void ApplyPageSettings(const std::vector<std::pair<std::string, std::string>>& query) {
+    const std::string ownSite = engine::web::PageOrigin() + "/";
+    for (const auto& [key, value] : query) {
+        if (key.starts_with("prefs_"))
+            continue;
+        if (!PlainKey(key) || !engine::Settings::IsDeclared(key)) {
+            engine::Log::Warning(
+                "page query: " + (PlainKey(key) ? "unknown key \"" + key + "\"" : "a key") +
+                " ignored");
+            continue;
+        }
+        if (key.ends_with("_url") && !value.starts_with(ownSite)) {
+            engine::Log::Warning("page query: \"" + key +
+                                 "\" must be an address on this page's own site; ignored");
+            continue;
+        }
+        // These two texts are checked when the services start, where a bad one would stop
+        // the game: a page address is told no at once instead.
+        engine::DependencyStatus status = engine::DependencyStatus::Available;
+        bool succeeds = false;
+        if ((key == "firebase_status" && !engine::ParseDependencyStatus(value, status)) ||
+            (key == "sign_in" && !engine::DesktopGameServices::ParseSignIn(value, succeeds))) {
+            engine::Log::Warning("page query: \"" + key + "\" takes no such value; ignored");
+            continue;
+        }
+        std::string error;
+        if (!engine::Settings::SetFromText(key, value, error))
+            engine::Log::Warning("page query: " + error + "; ignored");
+    }
+}
+
+// Whole-number preferences preset from the query (?prefs_shown_tutorial=1): only these keys,
+// and only while the player has no value of their own, so a link never overwrites a score.
+void PresetPagePrefs(engine::PrefsStore& prefs,
+                     const std::vector<std::pair<std::string, std::string>>& query) {
+    const std::array<const std::string*, 5> keys = {
+        &Consts::PREFS_SHOWN_TUTORIAL, &Consts::PREFS_SOUND_SWITCH, &Consts::PREFS_RATED_5_STARS,
+        &Consts::PREFS_HIGH_SCORE, &Consts::PREFS_LAST_SCORE};
+    for (const auto& pair : query) {
+        const std::string& key = pair.first;
+        const std::string& value = pair.second;
+        if (!key.starts_with("prefs_"))
+            continue;
+        if (std::none_of(keys.begin(), keys.end(),
+                         [&](const std::string* k) { return *k == key; })) {
+            engine::Log::Warning(
+                "page query: " +
+                (PlainKey(key) ? "\"" + key + "\" is no preset preference" : std::string("a key")) +
+                "; ignored");
+            continue;
+        }
+        int32_t number = 0;
+        const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
+        if (ec != std::errc() || end != value.data() + value.size()) {
+            engine::Log::Warning("page query: \"" + key + "\" must be a whole number; ignored");
+            continue;
+        }
+        if (!prefs.HasKey(key))
+            prefs.SetInt(key, number);
+    }
+}
+
+// Hands the session to the page's frame loop, which keeps it until the page goes away.
+int RunInPage(std::unique_ptr<Session> owned) {
+    Session* session = owned.release();
+    engine::web::SetStateProvider([session] {
+        nlohmann::json state = BuildStateDocument(*session->rt.world);
+        state["touchPoints"] = DescribeTouchPoints(*session->rt.world);
+        return state.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    });
+    engine::web::OnVisibilityChange([session](bool visible) {
+        // The browser stops the frames of a hidden page and may tear it down without another
+        // frame: the focus loss, and the save it makes, happen inside the browser's event.
+        if (visible)
+            session->rt.world->QueueFocus(true);
+        else
+            session->rt.world->DeliverFocusNow(false);
+    });
+    engine::web::RunFrames([session] {
+        std::string error;
+        if (session->Step(error))
+            return;
+        if (!error.empty())
+            engine::Log::Error(error);
+        Leave(*session->rt.world);
+        engine::web::StopFrames("The game has ended. Reload the page to play again.");
+    });
+    return 0;
+}
+
+} // namespace Orvo::app
+
+#endif

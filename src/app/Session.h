@@ -1,0 +1,82 @@
+// What one run of the game owns (preference store, services, backend, world) and its frame
+// step, shared by the desktop loop in App.cpp and the page's loop in PageSession.cpp.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "app/AutoPlayer.h"
+#include "app/CommandLine.h"
+#include "app/ScriptRunner.h"
+#include "app/Simulator.h"
+#include "platform/audio/Mixer.h"
+#include "platform/backend/Backend.h"
+#include "platform/backend/sdl/SdlAudio.h"
+#include "platform/core/World.h"
+#include "platform/input/InputSystem.h"
+#include "platform/prefs/FilePrefsStore.h"
+#include "platform/prefs/MemoryPrefsStore.h"
+#include "platform/services/AdsDesktop.h"
+#include "platform/services/DesktopFirebase.h"
+#include "platform/services/DesktopLocalNotifications.h"
+#include "platform/services/DesktopRemoteConfig.h"
+#include "platform/services/GameServicesDesktop.h"
+#include "platform/services/Links.h"
+#if defined(__EMSCRIPTEN__)
+#include "platform/web/WebPrefsStore.h"
+#endif
+
+namespace Orvo::app {
+
+// The web build runs in a page: no command line, its own preference store and frame loop.
+#if defined(__EMSCRIPTEN__)
+constexpr bool IN_PAGE = true;
+#else
+constexpr bool IN_PAGE = false;
+#endif
+
+// Everything one run owns, torn down in reverse order of creation.
+struct Runtime {
+    std::unique_ptr<engine::FilePrefsStore> prefs;
+#if defined(__EMSCRIPTEN__)
+    std::unique_ptr<engine::WebPrefsStore> pagePrefs;
+#endif
+    std::unique_ptr<engine::MemoryPrefsStore> memoryPrefs;
+    std::unique_ptr<engine::DesktopFirebase> firebase;
+    std::unique_ptr<engine::DesktopFacebook> facebook;
+    std::unique_ptr<engine::DesktopLocalNotifications> notifications;
+    std::unique_ptr<engine::DesktopRemoteConfig> remoteConfig;
+    std::unique_ptr<engine::DesktopAds> ads;
+    std::unique_ptr<engine::DesktopLinks> links;
+    std::unique_ptr<engine::DesktopGameServices> gameServices;
+    std::unique_ptr<engine::Mixer> mixer;
+    std::unique_ptr<engine::SdlAudio> audio;
+    std::unique_ptr<engine::Backend> backend;
+    std::unique_ptr<engine::InputSystem> input;
+    std::unique_ptr<engine::World> world;
+
+    ~Runtime();
+};
+
+// One run: what it owns and its frame loop (the script, the bot and the designers'
+// statistics around World::Tick), kept together so that a page's loop can outlive RunApp.
+struct Session {
+    Options options;
+    Runtime rt;
+    std::unique_ptr<ScriptRunner> runner;
+    std::unique_ptr<AutoPlayer> bot;
+    std::unique_ptr<SimulationStats> stats;
+    int64_t frame = 0;
+
+    // Runs the next frame. False when the run is over, with `error` set when it failed.
+    bool Step(std::string& error);
+};
+
+// Prints the state document as one line on standard output.
+void PrintState(engine::World& world);
+
+// Leaving is a focus loss first, so the game in progress is saved as on a phone.
+void Leave(engine::World& world);
+
+} // namespace Orvo::app
