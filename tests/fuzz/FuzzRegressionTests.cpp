@@ -47,14 +47,16 @@ TEST(FuzzRegression, SavedTrayDrawCountAtTheLimitStaysThere) {
            });
 }
 
-// Writing a deeply nested day or time into the error line recursed until the stack ran out.
+// Writing a deeply nested day or time into the error line recursed until the stack ran out;
+// now a document nested that deep is refused whole before it is built.
 TEST(FuzzRegression, NotificationTimesWithADeeplyNestedValueFallBack) {
     test::NotificationHarness harness(test::NotificationHarness::Document::Times);
-    Replay(harness,
-           {
-               {"nested day", R"({"times":[{"day":)" + Nested() + R"(,"time":"10:00"}]})", true, 0},
-               {"nested time", R"({"times":[{"day":1,"time":)" + Nested() + "}]}", true, 0},
-           });
+    Replay(
+        harness,
+        {
+            {"nested day", R"({"times":[{"day":)" + Nested() + R"(,"time":"10:00"}]})", false, 1},
+            {"nested time", R"({"times":[{"day":1,"time":)" + Nested() + "}]}", false, 1},
+        });
 }
 
 // Copying a deeply nested part of a step into the step recursed until the stack ran out.
@@ -90,7 +92,7 @@ TEST(FuzzRegression, DeeplyNestedDocumentsAreReadWithoutRecursion) {
     }
     {
         test::NotificationHarness contents(test::NotificationHarness::Document::Contents);
-        Replay(contents, {{"contents", R"({"contents":[{"id":)" + deep + "}]}", true, 0}});
+        Replay(contents, {{"contents", R"({"contents":[{"id":)" + deep + "}]}", false, 1}});
     }
     {
         test::SettingsHarness settings;

@@ -28,6 +28,7 @@
 #include "foundation/JsonRead.h"
 #include "notifications/NotificationController.h"
 #include "platform/core/Clock.h"
+#include "platform/core/JsonDepth.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Settings.h"
@@ -107,7 +108,7 @@ public:
         const std::string text(bytes);
         ReadOutcome out;
         out.errorLines = Load(text);
-        const nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
+        const nlohmann::json root = engine::ParseOutsideJson(text);
         std::string error;
         const bool valid = !root.is_discarded() && Orvo::ValidateSavedBoard(root, error);
         out.accepted = text.empty() || valid;
@@ -366,9 +367,8 @@ public:
                                                              : m_Reader->times().size();
 
         ReadOutcome out;
-        const nlohmann::json doc = nlohmann::json::parse(
-            text.empty() ? std::string(m_World.prefs.GetString(TestedKey(), "")) : text, nullptr,
-            false);
+        const nlohmann::json doc = engine::ParseOutsideJson(
+            text.empty() ? std::string(m_World.prefs.GetString(TestedKey(), "")) : text);
         out.accepted = doc.is_object() && doc.contains(member) && doc[member].is_array();
         out.errorLines = CountLines("Notifications: the ");
         if (!out.accepted) {
@@ -437,7 +437,7 @@ inline ReadOutcome RunRemoteConfigBody(std::string_view bytes) {
         out.Expect(!error.empty(), "a refused body names its reason");
         return out;
     }
-    const nlohmann::json doc = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
+    const nlohmann::json doc = engine::ParseOutsideJson(bytes);
     out.Expect(doc.is_object() && doc.size() == values->size(), "every member is a value");
     for (const auto& [key, value] : *values)
         out.Expect(doc.contains(key) && doc[key] == value, "every value is its member's text");
@@ -462,8 +462,7 @@ public:
 
     ReadOutcome Run(std::string_view bytes) {
         engine::Settings::ResetToBuiltIn();
-        const nlohmann::json doc =
-            nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
+        const nlohmann::json doc = engine::ParseOutsideJson(bytes);
         std::vector<Value> before;
         for (const std::string& key : KEYS)
             before.push_back(Read(key));
