@@ -33,7 +33,8 @@ ReadResult ReadRegularFile(const std::filesystem::path& path, std::uintmax_t lim
                            std::string& out, std::string& why) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
-        if (errno == ENOENT)
+        // A folder on the way that is missing or is a file: there is no file to lose.
+        if (errno == ENOENT || errno == ENOTDIR)
             return ReadResult::Missing;
         why = OsError(errno);
         return ReadResult::Failed;
