@@ -10,6 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     test::ScratchDir dir;
     test::ScratchDir::Write(dir.path() / "leaderboard.json", fuzz::Bytes(data, size));
     engine::DesktopGameServices services(dir.path(), true, "fuzz");
+    services.Initialize({});
     services.Activate();
     services.Authenticate(nullptr);
     services.ReportScore(42, "board", nullptr);

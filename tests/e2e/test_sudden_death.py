@@ -321,6 +321,20 @@ class UnwritableFolder(unittest.TestCase):
             self.assertEqual(f.read(), before)
 
 
+class InvalidText(unittest.TestCase):
+    def test_a_log_line_with_invalid_utf8_is_dumped_with_replacement_characters(self):
+        work = tempfile.mkdtemp(prefix="tilvara-utf8-").encode()
+        folder = os.path.join(work, b"caf\xe9")
+        os.makedirs(os.path.join(folder, b"prefs.json"))  # a folder: logged with its path
+        p = subprocess.run([harness.BINARY.encode(), b"--headless", b"--frames", b"5",
+                            b"--dump-state", b"--prefs", os.path.join(folder, b"prefs.json"),
+                            b"--data-dir", os.path.join(work, b"data")],
+                           capture_output=True, timeout=60, env=ENV)
+        self.assertEqual(p.returncode, 0, p.stderr[-2000:])
+        doc = json.loads(p.stdout.decode().splitlines()[-1])
+        self.assertTrue([l for l in doc["log"] if "caf\ufffd" in l])
+
+
 class SavesSucceed(unittest.TestCase):
     def test_save_error_is_null_while_saves_work(self):
         _, docs, _ = harness.run("--headless", "--frames", "200", "--dump-state",

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "fuzz/ReaderHarness.h"
+#include "platform/services/DesktopLocalNotifications.h"
+#include "platform/services/GameServicesDesktop.h"
 
 namespace {
 
@@ -104,6 +106,31 @@ TEST(FuzzRegression, DeeplyNestedDocumentsAreReadWithoutRecursion) {
     const test::ReadOutcome script = test::RunScript(R"({"frame":1,"click":)" + deep + "}\n");
     EXPECT_EQ(script.fault, "");
     EXPECT_FALSE(script.accepted);
+}
+
+// notifications.json nested 100,000 deep crashed every start, and leaderboard.json nested
+// 300,000 deep crashed when a score was posted: both files are now refused whole.
+TEST(FuzzRegression, DeeplyNestedServiceFilesAreRefusedBeforeTheyAreBuilt) {
+    {
+        test::ScratchDir dir;
+        test::ScratchDir::Write(dir.path() / "notifications.json",
+                                R"({"channel":)" + Nested(100000) + "}");
+        engine::DesktopLocalNotifications notifications(dir.path());
+        EXPECT_FALSE(notifications.LastNotificationIntent());
+    }
+    {
+        test::ScratchDir dir;
+        test::ScratchDir::Write(dir.path() / "leaderboard.json",
+                                R"({"leaderboards":{"board":)" + Nested(300000) + "}}");
+        engine::DesktopGameServices services(dir.path(), true, "ana");
+        services.Initialize({});
+        services.Activate();
+        services.Authenticate(nullptr);
+        services.ReportScore(42, "board", nullptr);
+        const auto scores = services.Scores("board");
+        ASSERT_EQ(scores.size(), 1u);
+        EXPECT_EQ(scores[0].score, 42);
+    }
 }
 
 } // namespace
