@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <iostream>
+#include <limits>
 #include <memory>
 
 #include "ads/AdSettings.h"
@@ -35,12 +36,13 @@ namespace {
 
 void DeclareSettings() {
     using engine::Settings;
-    Settings::Declare("firebase_ready_seconds", 0.5,
-                      "seconds until the analytics service answers its readiness check");
+    constexpr double INF = std::numeric_limits<double>::infinity();
+    Settings::DeclareNumber("firebase_ready_seconds", 0.5, 0.0, INF,
+                            "seconds until the analytics service answers its readiness check");
     Settings::Declare("firebase_status", "Available",
                       "the readiness status the analytics service answers");
-    Settings::Declare("facebook_ready_seconds", 0.1,
-                      "seconds of game time until the Facebook service is initialised");
+    Settings::DeclareNumber("facebook_ready_seconds", 0.1, 0.0, INF,
+                            "seconds of game time until the Facebook service is initialised");
     DeclareRemoteConfigSettings();
     DeclareAdSettings();
     DeclareScreenSettings();
@@ -182,8 +184,9 @@ int RunApp(const std::vector<std::string>& args) {
     services.gameServices = rt.gameServices.get();
     if (o.simulate) {
         // Designers' simulations measure the game, not the ads.
-        std::string ignored;
-        engine::Settings::SetFromText("ad_fill", "0", ignored);
+        std::string why;
+        if (!engine::Settings::SetFromText("ad_fill", "0", why))
+            engine::Log::Error(why);
     }
     rt.ads = std::make_unique<engine::DesktopAds>(DesktopAdOptionsFromSettings(o.headless, seed));
     services.ads = rt.ads.get();
@@ -227,8 +230,16 @@ int RunApp(const std::vector<std::string>& args) {
         if (o.headless)
             rt.backend->Draw(world);
         engine::Image picture;
-        if (!rt.backend->ReadPixels(picture) || !engine::SavePng(picture, o.screenshotPath))
-            engine::Log::Error("Cannot write the screenshot " + o.screenshotPath);
+        if (!rt.backend->ReadPixels(picture) || !engine::SavePng(picture, o.screenshotPath)) {
+            // The run itself went well: leave as usual (the game is saved), then say no.
+            engine::SoundBank::FinishLoading();
+            Leave(world);
+            if (o.dumpState)
+                PrintState(world);
+            std::fprintf(stderr, "tilvara: --screenshot: cannot write %s\n",
+                         o.screenshotPath.c_str());
+            return 1;
+        }
     }
     engine::SoundBank::FinishLoading();
     Leave(world);

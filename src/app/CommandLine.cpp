@@ -48,15 +48,23 @@ std::string UsageText() {
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     ParseResult r;
     Options& o = r.options;
-    auto fail = [&r](std::string message) {
-        r.error = std::move(message);
+    // Set when an option found no value after it, so that its error says so first.
+    std::string lacking;
+    auto fail = [&r, &lacking](std::string message) {
+        r.error = lacking.empty() ? std::move(message)
+                                  : lacking + ": its value is missing (" +
+                                        message.substr(message.find(':') + 2) + ")";
         return r;
     };
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
+        // An option's value is the next argument, unless that is another option: then the
+        // value is missing, and the error names the option that lacks it.
         auto value = [&](std::string& out) {
-            if (i + 1 >= args.size())
+            if (i + 1 >= args.size() || args[i + 1].starts_with("--")) {
+                lacking = a;
                 return false;
+            }
             out = args[++i];
             return true;
         };
