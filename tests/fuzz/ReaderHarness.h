@@ -226,7 +226,8 @@ private:
     GameFixture m_Fixture;
 };
 
-// The preference file through FilePrefsStore::Load (PrefsData::FromJson inside).
+// The preference file through FilePrefsStore::Load: read whole, mended (values left out,
+// the file copied aside) or moved aside whole.
 class PrefsFileHarness {
 public:
     PrefsFileHarness()
@@ -243,6 +244,15 @@ public:
         const std::optional<engine::PrefsData> held =
             engine::PrefsData::FromJson(m_Store.ToJson(), error);
         out.Expect(held.has_value(), "the store holds a document of the file's shape");
+        if (!out.accepted && std::filesystem::exists(m_File)) {
+            // Values left out: one line each and one for the copy, which holds the file whole.
+            out.Expect(out.errorLines >= 2, "a mended file logs each value left out");
+            out.Expect(ScratchDir::Read(m_Aside) == bytes && ScratchDir::Read(m_File) == bytes,
+                       "a mended file is copied aside whole and left as it was");
+            std::error_code ignored;
+            std::filesystem::remove(m_Aside, ignored);
+            return out;
+        }
         if (!out.accepted) {
             out.Expect(out.errorLines == 1, "an unreadable file logs one error line");
             out.Expect(!std::filesystem::exists(m_File) && ScratchDir::Read(m_Aside) == bytes,
