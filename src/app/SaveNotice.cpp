@@ -5,6 +5,8 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/prefs/PrefsStore.h"
+#include "platform/render/Canvas.h"
+#include "screenmgr/CanvasResize.h"
 
 namespace Orvo::app {
 
@@ -27,11 +29,18 @@ void SaveNotice::Update() {
     m_Shown = true;
     m_HideAt = now + SHOW_SECONDS;
     m_Label->text = TextFor(store->SaveError());
+    // Two lines in the same strip: a smaller size keeps a long reason inside it.
+    m_Label->fontSize = m_Label->text.find('\n') == std::string::npos ? 40.0f : 34.0f;
     m_Panel->SetActive(true);
 }
 
-void BuildSaveNotice(engine::World& world, engine::Transform& canvas) {
-    engine::GameObject* holder = ui::Fill(world, "SaveNotice", canvas);
+void BuildSaveNotice(engine::World& world) {
+    // A canvas of its own, drawn after every other one: the notice stays readable over an
+    // interstitial or a popup that comes up in the same moment.
+    engine::GameObject* canvas = world.CreateUIObject("SaveNoticeCanvas");
+    canvas->AddComponent<engine::Canvas>()->sortingOrder = 100;
+    canvas->AddComponent<ScreenMgr::CanvasResize>();
+    engine::GameObject* holder = ui::Fill(world, "SaveNotice", canvas->transform());
     auto* notice = holder->AddComponent<SaveNotice>();
     engine::GameObject* panel =
         ui::Rect(world, "Panel", holder->transform(), {0.5f, 1.0f}, {0, -300}, {1000, 150});

@@ -37,7 +37,7 @@ private:
     float m_HideAt = 0.0f;
 };
 
-// Builds the notice, hidden, as the last child of `canvas`, so it draws over the game.
-void BuildSaveNotice(engine::World& world, engine::Transform& canvas);
+// Builds the notice, hidden, on a canvas drawn over everything else.
+void BuildSaveNotice(engine::World& world);
 
 } // namespace Orvo::app

@@ -240,7 +240,7 @@ void BuildGamePlay(engine::World& world) {
 
     // The ad network's stand-in draws over everything, the loading overlay included.
     BuildAds(world, canvasObject->transform());
-    BuildSaveNotice(world, canvasObject->transform());
+    BuildSaveNotice(world);
 
     gm->m_Board = board;
     gm->m_Spawner = spawner;
