@@ -5,7 +5,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "game/GameManager.h"
+#include "foundation/GameStatus.h"
 #include "platform/core/Log.h"
 #include "platform/services/Firebase.h"
 #include "platform/services/Services.h"
@@ -111,9 +111,8 @@ void Logger::e(std::span<const LogValue> data) {
 }
 
 void Logger::CrashlyticsLog(std::string_view message) {
-    if (!Orvo::GameManager::s_InstanceExists())
-        return;
-    if (!Orvo::GameManager::Instance()->firebaseInitialized())
+    const Orvo::GameStatus* game = Orvo::GameStatus::Current();
+    if (!game || !game->firebaseInitialized())
         return;
     if (engine::Firebase* firebase = engine::Services::Current().firebase)
         firebase->CrashlyticsLog(message);

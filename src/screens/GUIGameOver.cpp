@@ -4,7 +4,6 @@
 #include <string>
 
 #include "foundation/LogEvents.h"
-#include "game/GameManager.h"
 #include "leaderboard/LeaderboardManager.h"
 #include "platform/core/Random.h"
 #include "platform/input/Input.h"
@@ -21,11 +20,10 @@
 #include "screens/GUIRating.h"
 #include "screens/OutsideLinks.h"
 #include "screens/ScreenAnimation.h"
+#include "screens/ScreenFlow.h"
 #include "sound/SoundManager.h"
 
 namespace {
-
-using Orvo::GameManager;
 
 using namespace ScreenAnimation;
 
@@ -70,10 +68,10 @@ void GUIGameOver::Show(std::function<void()> onComplete) {
     Place(m_CurrentScoreTrans.Get(), false);
     SetUpTiles();
     SetScale(m_ButtonTransArray, engine::Vec3{0.0f, 0.0f, 0.0f});
-    GameManager* manager = GameManager::Instance();
-    if (Orvo::ScoreController* score = manager->scoreController())
+    Orvo::ScreenFlow* flow = Orvo::ScreenFlow::Current();
+    if (Orvo::ScoreController* score = flow ? flow->scoreController() : nullptr)
         SetNumber(m_HighscoreText, score->highScore());
-    SetNumber(m_CurrentScoreText, manager->losingScore);
+    SetNumber(m_CurrentScoreText, flow ? flow->losingScore() : 0);
 
     engine::Timeline timeline = engine::Tweens::NewTimeline();
     Slide(timeline, 0.0f, m_TitleTrans.Get(), true, m_OutBackEase, Axis::Y);
@@ -139,7 +137,8 @@ void GUIGameOver::Replay() {
         return;
     Orvo::SoundManager::Instance()->PlayClick();
     LogEvents::Log(LogEvents::BUTTON_REPLAY);
-    GameManager::Instance()->ReplayAfterGameOver();
+    if (Orvo::ScreenFlow* flow = Orvo::ScreenFlow::Current())
+        flow->ReplayAfterGameOver();
 }
 
 void GUIGameOver::OpenLeaderboard() {
@@ -158,7 +157,8 @@ void GUIGameOver::OpenRating() {
 
 engine::Sequence GUIGameOver::DoOpenRating() {
     co_await engine::WaitForCallback([this](auto done) { Hide(std::move(done)); });
-    GameManager::Instance()->ShowRating(GUIRatingShowBy::BY_GAME_OVER);
+    if (Orvo::ScreenFlow* flow = Orvo::ScreenFlow::Current())
+        flow->ShowRating(GUIRatingShowBy::BY_GAME_OVER);
 }
 
 void GUIGameOver::OpenPolicy() {

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "foundation/LogEvents.h"
-#include "game/GameManager.h"
 #include "leaderboard/LeaderboardManager.h"
 #include "platform/core/Random.h"
 #include "platform/render/ui/RawImage.h"
@@ -17,11 +16,10 @@
 #include "screens/GUIRating.h"
 #include "screens/OutsideLinks.h"
 #include "screens/ScreenAnimation.h"
+#include "screens/ScreenFlow.h"
 #include "sound/SoundManager.h"
 
 namespace {
-
-using Orvo::GameManager;
 
 using namespace ScreenAnimation;
 
@@ -59,7 +57,8 @@ void GUIHome::Show(std::function<void()> onComplete) {
     Place(m_CurrentScoreTrans.Get(), false);
     SetUpTiles();
     SetScale(m_ButtonTransArray, engine::Vec3{0.0f, 0.0f, 0.0f});
-    if (Orvo::ScoreController* score = GameManager::Instance()->scoreController()) {
+    Orvo::ScreenFlow* flow = Orvo::ScreenFlow::Current();
+    if (Orvo::ScoreController* score = flow ? flow->scoreController() : nullptr) {
         SetNumber(m_HighscoreText, score->highScore());
         SetNumber(m_CurrentScoreText, score->currentScore());
     }
@@ -116,7 +115,8 @@ void GUIHome::Resume() {
 
 engine::Sequence GUIHome::DoResume() {
     co_await engine::WaitForCallback([this](auto done) { Hide(std::move(done)); });
-    GameManager::Instance()->ShowBoard(0.5f);
+    if (Orvo::ScreenFlow* flow = Orvo::ScreenFlow::Current())
+        flow->ShowBoard(0.5f);
 }
 
 void GUIHome::OpenLeaderboard() {
@@ -135,7 +135,8 @@ void GUIHome::OpenRating() {
 
 engine::Sequence GUIHome::DoOpenRating() {
     co_await engine::WaitForCallback([this](auto done) { Hide(std::move(done)); });
-    GameManager::Instance()->ShowRating(GUIRatingShowBy::BY_HOME);
+    if (Orvo::ScreenFlow* flow = Orvo::ScreenFlow::Current())
+        flow->ShowRating(GUIRatingShowBy::BY_HOME);
 }
 
 void GUIHome::OpenPolicy() {

@@ -3,9 +3,9 @@
 #include <memory>
 
 #include "foundation/Consts.h"
+#include "foundation/GameStatus.h"
 #include "foundation/LogEvents.h"
 #include "foundation/PrefsUtils.h"
-#include "game/GameManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Settings.h"
 #include "platform/seq/SeqWaits.h"
@@ -14,6 +14,7 @@
 #include "screens/GUIGameOver.h"
 #include "screens/GUIHome.h"
 #include "screens/PopupButtons.h"
+#include "screens/ScreenFlow.h"
 #include "sound/SoundManager.h"
 
 namespace Orvo {
@@ -121,20 +122,20 @@ void GUIRating::Close() {
 engine::Sequence GUIRating::DoClose() {
     co_await engine::WaitForCallback([this](auto done) { Hide(std::move(done)); });
     m_CloseSequence = 0;
-    if (!Orvo::GameManager::s_InstanceExists())
+    Orvo::ScreenFlow* flow = Orvo::ScreenFlow::Current();
+    if (!flow)
         co_return;
-    Orvo::GameManager* gm = Orvo::GameManager::Instance();
     switch (m_ShowBy) {
     case ShowBy::BY_HOME:
-        if (GUIHome* home = gm->guiHome())
+        if (GUIHome* home = flow->guiHome())
             home->Show(nullptr);
         break;
     case ShowBy::BY_GAME_OVER:
-        if (GUIGameOver* gameOver = gm->guiGameOver())
+        if (GUIGameOver* gameOver = flow->guiGameOver())
             gameOver->Show(nullptr);
         break;
     default:
-        gm->ShowBoard(0.5f);
+        flow->ShowBoard(0.5f);
         break;
     }
 }
@@ -143,8 +144,8 @@ void GUIRating::Rate() {
     if (m_Closing)
         return;
     Orvo::SoundManager::Instance()->PlayClick();
-    if (Orvo::GameManager::s_InstanceExists())
-        Orvo::GameManager::Instance()->SetScreenType(Orvo::ScreenType::RATING);
+    if (Orvo::GameStatus* game = Orvo::GameStatus::Current())
+        game->SetScreenType(Orvo::ScreenType::RATING);
     LogEvents::Log(LogEvents::BUTTON_RATE_5STAR);
     engine::OpenUrl(Orvo::STORE_ADDRESS_PREFIX + Orvo::AppPackageId());
     LogEvents::Log(LogEvents::OPEN_STORE);
