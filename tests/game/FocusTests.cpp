@@ -6,7 +6,7 @@
 #include "blocks/Block.h"
 #include "blocks/BlockSpawner.h"
 #include "game/GameManager.h"
-#include "platform/services/AdsDesktop.h"
+#include "platform/services/DesktopAds.h"
 #include "platform/services/Services.h"
 #include "remoteconfig/RemoteConfigure.h"
 #include "screens/GUIRating.h"

@@ -17,7 +17,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/input/EventSystem.h"
 #include "platform/render/Button.h"
-#include "platform/services/FakeServices.h"
+#include "platform/services/FakeFirebase.h"
 #include "platform/services/Links.h"
 #include "platform/services/Services.h"
 #include "screens/GUIGameOver.h"

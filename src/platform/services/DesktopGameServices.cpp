@@ -1,4 +1,4 @@
-#include "platform/services/GameServicesDesktop.h"
+#include "platform/services/DesktopGameServices.h"
 
 #include <algorithm>
 #include <cerrno>
