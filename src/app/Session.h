@@ -18,11 +18,12 @@
 #include "platform/prefs/FilePrefsStore.h"
 #include "platform/prefs/MemoryPrefsStore.h"
 #include "platform/services/DesktopAds.h"
+#include "platform/services/DesktopFacebook.h"
 #include "platform/services/DesktopFirebase.h"
 #include "platform/services/DesktopGameServices.h"
+#include "platform/services/DesktopLinks.h"
 #include "platform/services/DesktopLocalNotifications.h"
 #include "platform/services/DesktopRemoteConfig.h"
-#include "platform/services/Links.h"
 #if defined(__EMSCRIPTEN__)
 #include "platform/web/WebPrefsStore.h"
 #endif

@@ -1,6 +1,7 @@
 #include "foundation/LogEvents.h"
 
 #include "foundation/GameStatus.h"
+#include "platform/services/Facebook.h"
 #include "platform/services/Firebase.h"
 #include "platform/services/Services.h"
 

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/Log.h"
 #if defined(__EMSCRIPTEN__)
 #include "platform/web/WebPage.h"
@@ -41,6 +43,14 @@ void AppendFile::AppendLine(std::string_view line) {
         m_Failed = true;
         Log::Error("Cannot write " + m_Path.string() + ": " + std::strerror(errno));
     }
+}
+
+std::filesystem::path DataFile(const std::filesystem::path& dataDir, const char* name) {
+    return dataDir.empty() ? std::filesystem::path() : dataDir / name;
+}
+
+std::string AnalyticsLine(const char* service, std::string_view name) {
+    return nlohmann::json{{"service", service}, {"event", name}}.dump();
 }
 
 } // namespace engine
