@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 
 #include "foundation/GameStatus.h"
+#include "platform/core/Clock.h"
 #include "platform/core/Log.h"
 #include "platform/services/Firebase.h"
 #include "platform/services/Services.h"
@@ -87,12 +87,7 @@ void Logger::d(std::string_view title, std::span<const int> arrayInt) {
 }
 
 void Logger::d(std::chrono::system_clock::time_point date) {
-    std::time_t t = std::chrono::system_clock::to_time_t(date);
-    std::tm local{};
-    localtime_r(&t, &local);
-    char buffer[32];
-    std::strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M:%S", &local);
-    engine::Log::Debug(buffer);
+    engine::Log::Debug(engine::Clock::FormatLocal(date));
 }
 
 void Logger::e(std::string_view message) {

@@ -27,8 +27,6 @@ std::optional<RemoteConfigValues> ParseRemoteConfigBody(std::string_view body, s
 
 class DesktopRemoteConfig : public RemoteConfig {
 public:
-    using Clock = std::function<std::chrono::system_clock::time_point()>;
-
     static constexpr double TIMEOUT_SECONDS = 10.0;
     static constexpr std::size_t MAX_BYTES = 1u << 20;
     // Longest throttle a server can ask for; a longer Retry-After is cut to this.
@@ -39,8 +37,6 @@ public:
         std::string url;
         double timeoutSeconds = TIMEOUT_SECONDS;
         std::size_t maxBytes = MAX_BYTES;
-        // The wall clock for the fetch and throttle times; the system clock when empty.
-        Clock now;
     };
 
     // `mainThread` must outlive this object, which must be destroyed before its World:
