@@ -182,8 +182,9 @@ int RunApp(const std::vector<std::string>& args) {
     services.gameServices = rt.gameServices.get();
     if (o.simulate) {
         // Designers' simulations measure the game, not the ads.
-        std::string ignored;
-        engine::Settings::SetFromText("ad_fill", "0", ignored);
+        std::string why;
+        if (!engine::Settings::SetFromText("ad_fill", "0", why))
+            engine::Log::Error("Simulation: ads stay on: " + why);
     }
     rt.ads = std::make_unique<engine::DesktopAds>(DesktopAdOptionsFromSettings(o.headless, seed));
     services.ads = rt.ads.get();

@@ -71,7 +71,7 @@ struct Session {
     int64_t frame = 0;
 
     // Runs the next frame. False when the run is over, with `error` set when it failed.
-    bool Step(std::string& error);
+    [[nodiscard]] bool Step(std::string& error);
 };
 
 // Prints the state document as one line on standard output.

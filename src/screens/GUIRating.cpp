@@ -144,10 +144,15 @@ void GUIRating::Rate() {
     if (m_Closing)
         return;
     Orvo::SoundManager::Instance()->PlayClick();
-    if (Orvo::GameStatus* game = Orvo::GameStatus::Current())
+    Orvo::GameStatus* game = Orvo::GameStatus::Current();
+    const Orvo::ScreenType before = game ? game->screenType() : Orvo::ScreenType::NORMAL;
+    if (game)
         game->SetScreenType(Orvo::ScreenType::RATING);
     LogEvents::Log(LogEvents::BUTTON_RATE_5STAR);
-    engine::OpenUrl(Orvo::STORE_ADDRESS_PREFIX + Orvo::AppPackageId());
+    // A refused address takes the player nowhere and focus stays, so the mark goes back (else
+    // the next real return would be taken for the store's).
+    if (!engine::OpenUrl(Orvo::STORE_ADDRESS_PREFIX + Orvo::AppPackageId()) && game)
+        game->SetScreenType(before);
     LogEvents::Log(LogEvents::OPEN_STORE);
     Orvo::PrefsUtils::SetInt(Orvo::Consts::PREFS_RATED_5_STARS, 1);
     Orvo::PrefsUtils::Save();

@@ -68,7 +68,7 @@ struct InstalledServices {
 inline std::string PngBytes(int width, int height) {
     const std::filesystem::path path = std::filesystem::temp_directory_path() /
                                        ("tilvara_tile_" + std::to_string(getpid()) + ".png");
-    engine::SavePng(engine::Image(width, height, 0xff3366ccu), path.string());
+    EXPECT_TRUE(engine::SavePng(engine::Image(width, height, 0xff3366ccu), path.string()));
     std::ifstream in(path, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::filesystem::remove(path);

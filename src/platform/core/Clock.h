@@ -48,7 +48,7 @@ public:
     // "YYYY-MM-DDTHH:MM:SS", and its reverse (none unless the text is exactly that form and
     // names a valid date and time).
     static std::string FormatIso(const LocalDateTime& t);
-    static std::optional<LocalDateTime> ParseIso(std::string_view text);
+    [[nodiscard]] static std::optional<LocalDateTime> ParseIso(std::string_view text);
 };
 
 } // namespace engine

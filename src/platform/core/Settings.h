@@ -20,10 +20,11 @@ public:
     static void Declare(const std::string& key, nlohmann::json builtIn, std::string help);
     // Applies a settings document; false with `error` naming the problem when the document
     // is not an object or a known key has a value of the wrong type (nothing is applied).
-    static bool Apply(const nlohmann::json& document, std::string& error);
-    static bool ApplyFile(const std::string& path, std::string& error);
+    [[nodiscard]] static bool Apply(const nlohmann::json& document, std::string& error);
+    [[nodiscard]] static bool ApplyFile(const std::string& path, std::string& error);
     // Sets one key from text (a number, true/false, or a string), as the web page's query does.
-    static bool SetFromText(const std::string& key, const std::string& text, std::string& error);
+    [[nodiscard]] static bool SetFromText(const std::string& key, const std::string& text,
+                                          std::string& error);
 
     static std::string GetString(std::string_view key);
     static double GetNumber(std::string_view key);

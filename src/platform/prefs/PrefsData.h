@@ -25,9 +25,11 @@ struct PrefsData {
     nlohmann::json ToJson() const;
     // Accepts only the exact document shape. On failure returns nothing and describes the first
     // fault found in `error`.
-    static std::optional<PrefsData> FromJson(const nlohmann::json& document, std::string& error);
+    [[nodiscard]] static std::optional<PrefsData> FromJson(const nlohmann::json& document,
+                                                           std::string& error);
     // The same from the document's text; text that is not JSON is an error too.
-    static std::optional<PrefsData> FromText(const std::string& text, std::string& error);
+    [[nodiscard]] static std::optional<PrefsData> FromText(const std::string& text,
+                                                           std::string& error);
 };
 
 } // namespace engine

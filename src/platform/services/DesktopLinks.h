@@ -39,7 +39,7 @@ public:
 
     // posix_spawnp of argv with standard input from /dev/null; the child is reaped by a
     // detached waiter so that it leaves no zombie.
-    static bool Spawn(const std::vector<std::string>& argv, std::string& error);
+    [[nodiscard]] static bool Spawn(const std::vector<std::string>& argv, std::string& error);
 
 private:
     void LeaveAndReturn();

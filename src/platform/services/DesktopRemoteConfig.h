@@ -23,7 +23,8 @@ using RemoteConfigValues = std::map<std::string, std::string, std::less<>>;
 
 // The values of a fetched body: a JSON object whose values are all texts. Otherwise nothing,
 // and `error` says why.
-std::optional<RemoteConfigValues> ParseRemoteConfigBody(std::string_view body, std::string& error);
+[[nodiscard]] std::optional<RemoteConfigValues> ParseRemoteConfigBody(std::string_view body,
+                                                                      std::string& error);
 
 class DesktopRemoteConfig : public RemoteConfig {
 public:

@@ -24,7 +24,7 @@ enum class DependencyStatus {
 
 const char* ToString(DependencyStatus status);
 // Parses a status name as written above; false when the name is unknown.
-bool ParseDependencyStatus(std::string_view name, DependencyStatus& out);
+[[nodiscard]] bool ParseDependencyStatus(std::string_view name, DependencyStatus& out);
 
 class Firebase {
 public:

@@ -23,14 +23,15 @@ public:
     virtual ~Links() = default;
     // Asks for `url` to be opened. False, with an error line, when the address is refused
     // or could not be handed on.
-    virtual bool Open(std::string url) = 0;
+    [[nodiscard]] virtual bool Open(std::string url) = 0;
     // Every accepted address the game asked to open, oldest first, as it was asked.
     const std::vector<std::string>& openedUrls() const { return m_Opened; }
 
     // The address the desktop's opener is given for `url`: an http or https address as it
     // is, "market://details?id=X" as the store's web page for X (X percent-encoded). None,
     // with the reason in `error`, for every other address.
-    static std::optional<std::string> DesktopAddress(std::string_view url, std::string& error);
+    [[nodiscard]] static std::optional<std::string> DesktopAddress(std::string_view url,
+                                                                   std::string& error);
 
     // The address as it may appear in a log line: control bytes shown as '?', long ones cut.
     static std::string Printable(std::string_view url);
@@ -42,6 +43,6 @@ protected:
 
 // Opens through the links service installed in Services; false, with an error line, when
 // none is installed.
-bool OpenUrl(std::string url);
+[[nodiscard]] bool OpenUrl(std::string url);
 
 } // namespace engine
