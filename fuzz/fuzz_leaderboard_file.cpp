@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "FuzzTarget.h"
-#include "platform/services/GameServicesDesktop.h"
+#include "platform/services/DesktopGameServices.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     test::ScratchDir dir;

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/services/AdsDesktop.h"
+#include "platform/services/DesktopAds.h"
 
 namespace Orvo {
 

@@ -6,10 +6,10 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/Consts.h"
+#include "foundation/GameStatus.h"
 #include "foundation/LogEvents.h"
 #include "foundation/Logger.h"
 #include "foundation/PrefsUtils.h"
-#include "game/GameManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
 #include "platform/core/World.h"
@@ -27,13 +27,8 @@ engine::Ads* Network() {
     return engine::Services::Current().ads;
 }
 
-// The game manager, if the scene has one; the ad client never creates it.
-GameManager* Game() {
-    return GameManager::s_InstanceExists() ? GameManager::Instance() : nullptr;
-}
-
 void SetScreenType(ScreenType type) {
-    if (GameManager* game = Game())
+    if (GameStatus* game = GameStatus::Current())
         game->SetScreenType(type);
 }
 
@@ -361,7 +356,7 @@ void AdmobManager::HandleOnAdClosed() {
         data->ads.reset();
     }
     Logger::d({ToString(type), " | Interstitial Admob HandleAdClosed event received"});
-    if (GameManager* game = Game())
+    if (GameStatus* game = GameStatus::Current())
         game->PreLoadAds();
 }
 

@@ -11,7 +11,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "ads/InterstitialType.h"
+#include "foundation/InterstitialType.h"
 #include "foundation/Singleton.h"
 #include "platform/seq/Sequence.h"
 

@@ -39,7 +39,7 @@ public:
     GUIAdInterstitial();
 
     // Puts the ad on screen; false when the popup has no screen manager to show it.
-    bool Open(const engine::InterstitialRequest& request);
+    [[nodiscard]] bool Open(const engine::InterstitialRequest& request);
     // Closes the ad of that request if it is the one up (or about to be).
     void CloseIfShowing(uint64_t id);
     // The close button, the call to action and the back key end here.

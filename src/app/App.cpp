@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <iostream>
 #include <limits>
 #include <memory>
@@ -52,19 +51,6 @@ void DeclareSettings() {
     DeclareAdSettings();
     DeclareScreenSettings();
     DeclareLeaderboardSettings();
-}
-
-// The moment a fixed local date and time names, for the services that count in system time.
-std::chrono::system_clock::time_point FixedTimePoint(const engine::LocalDateTime& t) {
-    std::tm local{};
-    local.tm_year = t.year - 1900;
-    local.tm_mon = t.month - 1;
-    local.tm_mday = t.day;
-    local.tm_hour = t.hour;
-    local.tm_min = t.minute;
-    local.tm_sec = t.second;
-    local.tm_isdst = -1;
-    return std::chrono::system_clock::from_time_t(std::mktime(&local));
 }
 
 int Fail(const std::string& message) {
@@ -193,8 +179,6 @@ int RunApp(const std::vector<std::string>& args) {
     services.notifications = rt.notifications.get();
     engine::DesktopRemoteConfig::Options remoteOptions;
     remoteOptions.url = engine::Settings::GetString("remote_config_url");
-    if (o.clock)
-        remoteOptions.now = [at = FixedTimePoint(*o.clock)] { return at; };
     rt.remoteConfig =
         std::make_unique<engine::DesktopRemoteConfig>(world.mainThread(), remoteOptions);
     services.remoteConfig = rt.remoteConfig.get();
@@ -209,7 +193,7 @@ int RunApp(const std::vector<std::string>& args) {
         // Designers' simulations measure the game, not the ads.
         std::string why;
         if (!engine::Settings::SetFromText("ad_fill", "0", why))
-            engine::Log::Error(why);
+            engine::Log::Error("Simulation: ads stay on: " + why);
     }
     rt.ads = std::make_unique<engine::DesktopAds>(DesktopAdOptionsFromSettings(o.headless, seed));
     services.ads = rt.ads.get();

@@ -50,55 +50,13 @@ constexpr float MENU_ROW_CLOSED_X = 1200.0f;
 constexpr float MENU_BUTTON_SIZE = 150.0f;
 constexpr float MENU_BUTTON_GAP = 190.0f;
 
-// Straight-alpha "over": `src`, tinted, drawn onto `dst` with its top left at (ox, oy).
-// `src` tinted, composited over `dst` at (ox, oy) (straight alpha both). Works on the packed
-// pixels directly: these buttons are drawn while the game starts.
-void Over(engine::Image& dst, const engine::Image& src, int ox, int oy, const Color& tint) {
-    using engine::Image;
-    constexpr float INV = 1.0f / 255.0f;
-    const int x0 = std::max(0, -ox), y0 = std::max(0, -oy);
-    const int x1 = std::min(src.width(), dst.width() - ox);
-    const int y1 = std::min(src.height(), dst.height() - oy);
-    const uint32_t* in = src.data();
-    uint32_t* out = dst.data();
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) {
-            const uint32_t sp = in[static_cast<size_t>(y) * static_cast<size_t>(src.width()) +
-                                   static_cast<size_t>(x)];
-            const float sa = static_cast<float>(Image::Alpha(sp)) * INV * tint.a;
-            if (sa <= 0.0f)
-                continue;
-            uint32_t& dp = out[static_cast<size_t>(y + oy) * static_cast<size_t>(dst.width()) +
-                               static_cast<size_t>(x + ox)];
-            const float da = static_cast<float>(Image::Alpha(dp)) * INV;
-            const float a = sa + da * (1.0f - sa);
-            auto mix = [&](uint32_t sc, float t, uint32_t dc) {
-                return (static_cast<float>(sc) * INV * t * sa +
-                        static_cast<float>(dc) * INV * da * (1.0f - sa)) /
-                       a;
-            };
-            dp = Image::FromColor({mix(Image::Red(sp), tint.r, Image::Red(dp)),
-                                   mix(Image::Green(sp), tint.g, Image::Green(dp)),
-                                   mix(Image::Blue(sp), tint.b, Image::Blue(dp)), a});
-        }
-}
-
-// A round button drawn into one sprite: a coloured disc on a darker lip with a white icon,
-// so that the whole button fades with the alpha of its one image.
+// A round button drawn into one sprite (a coloured disc on a darker lip with a white icon), so
+// that the whole button fades with the alpha of its one image.
 engine::SpritePtr RoundButtonSprite(const std::string& name, Color face, Icon icon) {
-    constexpr int SIZE = 192;
-    constexpr int DISC = 180;
-    constexpr int ICON = 104;
-    engine::Image image(SIZE, SIZE);
-    engine::Image disc = engine::SpriteFactory::MakeCircle(DISC);
-    const int left = (SIZE - DISC) / 2;
-    Color lip{face.r * 0.68f, face.g * 0.68f, face.b * 0.68f, 1.0f};
-    Over(image, disc, left, 10, lip);
-    Over(image, disc, left, 2, face);
-    engine::Image glyph = engine::SpriteFactory::MakeIcon(icon, ICON);
-    Over(image, glyph, (SIZE - ICON) / 2, 2 + (DISC - ICON) / 2, Color::White());
-    return std::make_shared<engine::Sprite>(name, std::make_shared<const engine::Image>(image),
-                                            engine::SpriteLibrary::UI_PIXELS_PER_UNIT);
+    return std::make_shared<engine::Sprite>(
+        name,
+        std::make_shared<const engine::Image>(engine::SpriteFactory::MakeRoundButton(face, icon)),
+        engine::SpriteLibrary::UI_PIXELS_PER_UNIT);
 }
 
 engine::RectTransform& RectOf(GameObject* go) {

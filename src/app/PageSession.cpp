@@ -25,7 +25,7 @@
 #include "platform/render/CanvasGroup.h"
 #include "platform/render/Graphic.h"
 #include "platform/services/DesktopFirebase.h"
-#include "platform/services/GameServicesDesktop.h"
+#include "platform/services/DesktopGameServices.h"
 #include "platform/web/WebPage.h"
 
 namespace Orvo::app {

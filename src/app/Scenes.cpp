@@ -122,6 +122,7 @@ void BuildGamePlay(engine::World& world) {
     frame->sortingOrder = 0;
     board->m_Container = world.CreateGameObject("Cells", &boardObject->transform());
     board->m_GridElementPrefab = &data.cellPrefab;
+    board->m_GridElementTypeConfigures = &data.colors;
     // Pools are filled over the first frames of the loading screen: three of every block
     // kind (a tray can offer one kind three times) and, as a break effect stays out for five
     // seconds, enough of each colour for four full lines of that colour in that time.
@@ -138,6 +139,8 @@ void BuildGamePlay(engine::World& world) {
     auto* spawner = spawnerObject->AddComponent<BlockSpawner>();
     spawner->m_BlockContainer = spawnerObject;
     spawner->m_Configures = &data.blocks;
+    spawner->m_Board = board;
+    spawner->m_GridElementTypeConfigures = &data.colors;
     spawner->m_ShownY = tray.value("shownY", -6.13f);
     auto number = [](const nlohmann::json& array, size_t i, float fallback) {
         return array.is_array() && i < array.size() && array[i].is_number() ? array[i].get<float>()

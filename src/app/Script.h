@@ -32,7 +32,7 @@ struct Script {
 };
 
 // Parses the script text; on a bad line returns false with `error` naming the line number.
-bool ParseScript(const std::string& text, Script& out, std::string& error);
-bool LoadScript(const std::string& path, Script& out, std::string& error);
+[[nodiscard]] bool ParseScript(const std::string& text, Script& out, std::string& error);
+[[nodiscard]] bool LoadScript(const std::string& path, Script& out, std::string& error);
 
 } // namespace Orvo::app

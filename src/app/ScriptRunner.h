@@ -29,7 +29,7 @@ public:
 
     // Input for frame `frame`, applied before the frame runs. False with `error` set when the
     // script breaks its rules while running (a touch inside a drag).
-    bool BeforeFrame(int64_t frame, std::string& error);
+    [[nodiscard]] bool BeforeFrame(int64_t frame, std::string& error);
     // Dumps asked for at `frame`, after it ran.
     void AfterFrame(int64_t frame, const std::function<void()>& dump);
     // Whether any action is still to come after `frame`.

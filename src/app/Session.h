@@ -19,12 +19,13 @@
 #include "platform/input/InputSystem.h"
 #include "platform/prefs/FilePrefsStore.h"
 #include "platform/prefs/MemoryPrefsStore.h"
-#include "platform/services/AdsDesktop.h"
+#include "platform/services/DesktopAds.h"
+#include "platform/services/DesktopFacebook.h"
 #include "platform/services/DesktopFirebase.h"
+#include "platform/services/DesktopGameServices.h"
+#include "platform/services/DesktopLinks.h"
 #include "platform/services/DesktopLocalNotifications.h"
 #include "platform/services/DesktopRemoteConfig.h"
-#include "platform/services/GameServicesDesktop.h"
-#include "platform/services/Links.h"
 #if defined(__EMSCRIPTEN__)
 #include "platform/web/WebPrefsStore.h"
 #endif
@@ -74,7 +75,7 @@ struct Session {
     int64_t frame = 0;
 
     // Runs the next frame. False when the run is over, with `error` set when it failed.
-    bool Step(std::string& error);
+    [[nodiscard]] bool Step(std::string& error);
     // Writes the saves made so far as one replacement of the preference file.
     void FlushSaves();
 };

@@ -12,6 +12,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/prefs/PrefsStore.h"
+#include "platform/services/Facebook.h"
 #include "platform/services/Firebase.h"
 #include "platform/services/Services.h"
 #include "score/ScoreController.h"

@@ -11,7 +11,6 @@
 #include "foundation/JsonRead.h"
 #include "foundation/Logger.h"
 #include "foundation/PrefsUtils.h"
-#include "game/GameManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/JsonDepth.h"
 #include "platform/core/Random.h"
@@ -26,10 +25,6 @@ namespace {
 
 // The single-precision value nearest to 100 / 6: a colour's even share of the board.
 constexpr float EVEN_SHARE = 16.666666f;
-
-Board* TheBoard() {
-    return GameManager::s_InstanceExists() ? GameManager::Instance()->board() : nullptr;
-}
 
 // A saved tray: an object with an optional "blocks" array of objects holding an optional
 // text "id" and 32-bit integer "type", and an optional 32-bit integer "spawnedCount" that is
@@ -133,7 +128,7 @@ bool BlockSpawner::CheckIfUniqueBlockSpawned() const {
 }
 
 GridElementType BlockSpawner::GetRandomBlockType() {
-    Board* board = TheBoard();
+    Board* board = m_Board.Get();
     float counts[LAST_PLAY_TYPE + 1] = {};
     float total = 0.0f;
     for (int t = FIRST_PLAY_TYPE; t <= LAST_PLAY_TYPE; ++t) {
@@ -167,10 +162,7 @@ GridElementType BlockSpawner::GetRandomBlockType() {
 }
 
 const GridElementTypeData* BlockSpawner::RecordOf(GridElementType type) const {
-    if (!GameManager::s_InstanceExists())
-        return nullptr;
-    const GridElementTypeConfigures* records = GameManager::Instance()->gridElementTypeConfigures();
-    return records ? records->GetDataByType(type) : nullptr;
+    return m_GridElementTypeConfigures ? m_GridElementTypeConfigures->GetDataByType(type) : nullptr;
 }
 
 Block* BlockSpawner::TakeBlock(const BlockData& kind, GridElementType type) {
@@ -236,7 +228,7 @@ Block* BlockSpawner::GetRandomBlock() {
     Block* block = TakeBlock(kind, type);
     if (!block)
         return nullptr;
-    if (Board* board = TheBoard())
+    if (Board* board = m_Board.Get())
         board->typeCountDictionary()[type] += static_cast<int32_t>(block->elements().size());
     ++chosen->spawnedCountOnARow;
     // A saved tray may carry any count a 32-bit integer holds; the count stops at its limit.
@@ -320,7 +312,7 @@ void BlockSpawner::DespawnBlock(int index) {
 }
 
 engine::Sequence BlockSpawner::DoSpawnAndShowBlocks() {
-    if (Board* board = TheBoard())
+    if (Board* board = m_Board.Get())
         board->ConfigureTypeCountCollection();
     for (int i = 0; i < SLOT_COUNT; ++i)
         PlaceInSlot(GetRandomBlock(), i);

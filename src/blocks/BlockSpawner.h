@@ -25,6 +25,7 @@ struct Prefab;
 namespace Orvo {
 
 class Block;
+class Board;
 
 struct BlockSpawnRule {
     std::string id;
@@ -46,6 +47,9 @@ public:
     engine::Ref<engine::GameObject> m_BlockContainer;
     std::vector<engine::Ref<engine::GameObject>> m_SpawningPositions;
     const BlockConfigures* m_Configures = nullptr;
+    // The board that the spawn rules balance against, and the colour records of the blocks.
+    engine::Ref<Board> m_Board;
+    const GridElementTypeConfigures* m_GridElementTypeConfigures = nullptr;
     // The tray's local height in view and out of it (layout data).
     float m_ShownY = -6.13f;
     float m_HiddenY = -15.0f;

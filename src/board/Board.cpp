@@ -5,12 +5,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "blocks/Block.h"
 #include "board/SavedBoardReader.h"
 #include "foundation/Consts.h"
 #include "foundation/Logger.h"
 #include "foundation/PrefsUtils.h"
-#include "game/GameManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/JsonDepth.h"
 #include "platform/core/Random.h"
@@ -124,10 +122,6 @@ void Board::ResetBreakingOrderForAllElements() {
         for (int y = 0; y < GRID_SIZE; ++y)
             if (GridElement* cell = GetElement(x, y))
                 cell->breakingOrder = -1;
-}
-
-bool Board::CheckIfAvailableForBlock(const Block& block) const {
-    return CheckIfAvailableForOffsets(block.relativeGridCoordinates());
 }
 
 bool Board::CheckIfAvailableForOffsets(const std::vector<GridCoordinate>& offsets) const {
@@ -299,9 +293,7 @@ void Board::LoadBoardDataByJsonNode(const nlohmann::json& rootNode) {
     auto grid = rootNode.find("grid");
     if (grid == rootNode.end())
         return;
-    const GridElementTypeConfigures* records =
-        GameManager::s_InstanceExists() ? GameManager::Instance()->gridElementTypeConfigures()
-                                        : nullptr;
+    const GridElementTypeConfigures* records = m_GridElementTypeConfigures;
     for (const nlohmann::json& entry : *grid) {
         int type = SavedInt(entry, "type");
         int x = SavedInt(entry, "coordX");
@@ -318,9 +310,7 @@ void Board::HandleLose(Callback onComplete) {
 }
 
 engine::Sequence Board::DoHandleLose(Callback onComplete) {
-    const GridElementTypeConfigures* records =
-        GameManager::s_InstanceExists() ? GameManager::Instance()->gridElementTypeConfigures()
-                                        : nullptr;
+    const GridElementTypeConfigures* records = m_GridElementTypeConfigures;
     const GridElementTypeData* grayRecord =
         records ? records->GetDataByType(GridElementType::Gray) : nullptr;
     engine::SpritePtr grey = grayRecord ? grayRecord->icon : nullptr;

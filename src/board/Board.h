@@ -24,8 +24,6 @@ struct Prefab;
 
 namespace Orvo {
 
-class Block;
-
 class Board : public BaseBehaviour {
 public:
     static constexpr int GRID_SIZE = 8;
@@ -36,6 +34,8 @@ public:
     // Set by the designer.
     engine::Ref<engine::GameObject> m_Container;
     const engine::Prefab* m_GridElementPrefab = nullptr;
+    // The colour records: the saved board's colours and the grey of a lost game.
+    const GridElementTypeConfigures* m_GridElementTypeConfigures = nullptr;
 
     void Awake() override;
 
@@ -56,7 +56,11 @@ public:
     void ResetBreakingOrderForAllElements();
 
     // Fit test and line breaking.
-    bool CheckIfAvailableForBlock(const Block& block) const;
+    // Any block answers through its element offsets (`relativeGridCoordinates()`), which keeps
+    // the board below the blocks that it tests.
+    template <typename BlockT> bool CheckIfAvailableForBlock(const BlockT& block) const {
+        return CheckIfAvailableForOffsets(block.relativeGridCoordinates());
+    }
     bool CheckIfAvailableForOffsets(const std::vector<GridCoordinate>& offsets) const;
     // The cells that would break if a block of `data` landed on `checkingElements`, each
     // once; the list belongs to the board and is valid until the next call.

@@ -1,13 +1,14 @@
 #include "foundation/LogEvents.h"
 
-#include "game/GameManager.h"
+#include "foundation/GameStatus.h"
+#include "platform/services/Facebook.h"
 #include "platform/services/Firebase.h"
 #include "platform/services/Services.h"
 
 void LogEvents::Log(std::string_view eventName) {
     engine::Services& services = engine::Services::Current();
-    if (Orvo::GameManager::s_InstanceExists() &&
-        Orvo::GameManager::Instance()->firebaseInitialized() && services.firebase)
+    const Orvo::GameStatus* game = Orvo::GameStatus::Current();
+    if (game && game->firebaseInitialized() && services.firebase)
         services.firebase->LogEvent(eventName);
     if (services.facebook && services.facebook->IsInitialized())
         services.facebook->LogAppEvent(eventName);

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "ads/InterstitialType.h"
+#include "foundation/InterstitialType.h"
 
 class LogEvents {
 public:

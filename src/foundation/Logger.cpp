@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 
-#include "game/GameManager.h"
+#include "foundation/GameStatus.h"
+#include "platform/core/Clock.h"
 #include "platform/core/Log.h"
 #include "platform/services/Firebase.h"
 #include "platform/services/Services.h"
@@ -87,12 +87,7 @@ void Logger::d(std::string_view title, std::span<const int> arrayInt) {
 }
 
 void Logger::d(std::chrono::system_clock::time_point date) {
-    std::time_t t = std::chrono::system_clock::to_time_t(date);
-    std::tm local{};
-    localtime_r(&t, &local);
-    char buffer[32];
-    std::strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M:%S", &local);
-    engine::Log::Debug(buffer);
+    engine::Log::Debug(engine::Clock::FormatLocal(date));
 }
 
 void Logger::e(std::string_view message) {
@@ -111,9 +106,8 @@ void Logger::e(std::span<const LogValue> data) {
 }
 
 void Logger::CrashlyticsLog(std::string_view message) {
-    if (!Orvo::GameManager::s_InstanceExists())
-        return;
-    if (!Orvo::GameManager::Instance()->firebaseInitialized())
+    const Orvo::GameStatus* game = Orvo::GameStatus::Current();
+    if (!game || !game->firebaseInitialized())
         return;
     if (engine::Firebase* firebase = engine::Services::Current().firebase)
         firebase->CrashlyticsLog(message);

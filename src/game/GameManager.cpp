@@ -8,6 +8,7 @@
 #include "board/Board.h"
 #include "foundation/LogEvents.h"
 #include "foundation/Logger.h"
+#include "game/GameManagerFacade.h"
 #include "input/PlayerInput.h"
 #include "leaderboard/LeaderboardManager.h"
 #include "notifications/NotificationController.h"
@@ -55,6 +56,7 @@ void GameManager::ReleaseFields() {
 
 void GameManager::Awake() {
     Singleton<GameManager>::Awake();
+    GameManagerFacade::Provide();
     if (!IsRegisteredInstance())
         return;
     m_State = GameState::StartUp;

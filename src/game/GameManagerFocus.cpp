@@ -10,6 +10,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
+#include "platform/services/Facebook.h"
 #include "platform/services/Firebase.h"
 #include "platform/services/GameServices.h"
 #include "platform/services/Services.h"

@@ -1,7 +1,7 @@
 #include "input/PlayerInput.h"
 
 #include "ads/AdmobManager.h"
-#include "game/GameManager.h"
+#include "input/BlockDragTarget.h"
 #include "platform/core/GameObject.h"
 #include "platform/input/BoxCollider2D.h"
 #include "platform/input/EventSystem.h"
@@ -75,7 +75,8 @@ void PlayerInput::Update() {
         m_CurrentTouchState = FingerTouchState::RELEASED;
         EnableEventSystem(true);
         if (m_SelectedIndex >= 0)
-            GameManager::Instance()->UnselectBlock(m_SelectedIndex, {0, 0, 0}, true);
+            if (BlockDragTarget* target = BlockDragTarget::Current())
+                target->UnselectBlock(m_SelectedIndex, {0, 0, 0}, true);
     }
 }
 
@@ -97,18 +98,21 @@ void PlayerInput::HandlePressed(engine::Vec2 touchPos) {
         return;
     m_HasSelected = true;
     m_SelectedIndex = index;
-    GameManager::Instance()->SelectBlock(m_SelectedIndex, {w.x, w.y, 0.0f});
+    if (BlockDragTarget* target = BlockDragTarget::Current())
+        target->SelectBlock(m_SelectedIndex, {w.x, w.y, 0.0f});
     EnableEventSystem(false);
 }
 
 void PlayerInput::HandleMove(engine::Vec2 touchPos) {
     if (m_HasSelected)
-        GameManager::Instance()->MoveBlock(m_SelectedIndex, ToWorld(touchPos));
+        if (BlockDragTarget* target = BlockDragTarget::Current())
+            target->MoveBlock(m_SelectedIndex, ToWorld(touchPos));
 }
 
 void PlayerInput::HandleRelease(engine::Vec2 touchPos) {
     if (m_HasSelected) {
-        GameManager::Instance()->UnselectBlock(m_SelectedIndex, ToWorld(touchPos), false);
+        if (BlockDragTarget* target = BlockDragTarget::Current())
+            target->UnselectBlock(m_SelectedIndex, ToWorld(touchPos), false);
         m_HasSelected = false;
     }
     EnableEventSystem(true);

@@ -3,9 +3,9 @@
 #include <memory>
 
 #include "foundation/Consts.h"
+#include "foundation/GameStatus.h"
 #include "foundation/Logger.h"
 #include "foundation/PrefsUtils.h"
-#include "game/GameManager.h"
 #include "platform/core/Settings.h"
 #include "platform/seq/SeqWaits.h"
 #include "platform/services/GameServices.h"
@@ -37,8 +37,8 @@ LeaderboardManager::LeaderboardManager() {
 
 void LeaderboardManager::MarkScreenType() {
     // Only a game manager that exists is marked; looking it up must not create one.
-    if (GameManager::s_InstanceExists())
-        GameManager::Instance()->SetScreenType(ScreenType::LEADERBOARD);
+    if (GameStatus* game = GameStatus::Current())
+        game->SetScreenType(ScreenType::LEADERBOARD);
 }
 
 void LeaderboardManager::Configure() {

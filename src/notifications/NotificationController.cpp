@@ -10,10 +10,10 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/Consts.h"
+#include "foundation/GameStatus.h"
 #include "foundation/LogEvents.h"
 #include "foundation/Logger.h"
 #include "foundation/PrefsUtils.h"
-#include "game/GameManager.h"
 #include "platform/core/JsonDepth.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -242,7 +242,8 @@ void AppendName(std::string& out, const char* name, size_t run) {
 }
 
 bool FirebaseReady() {
-    return GameManager::s_InstanceExists() && GameManager::Instance()->firebaseInitialized();
+    const GameStatus* game = GameStatus::Current();
+    return game && game->firebaseInitialized();
 }
 
 } // namespace

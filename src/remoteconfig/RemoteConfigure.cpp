@@ -1,12 +1,12 @@
 #include "remoteconfig/RemoteConfigure.h"
 
-#include <ctime>
 #include <optional>
 #include <utility>
 
 #include "foundation/Consts.h"
 #include "foundation/Logger.h"
 #include "foundation/PrefsUtils.h"
+#include "platform/core/Clock.h"
 #include "platform/core/Settings.h"
 #include "platform/render/ImageDecode.h"
 #include "platform/services/Http.h"
@@ -49,16 +49,6 @@ const InterstitialKeys* FindKeys(InterstitialType type) {
         if (keys.type == type)
             return &keys;
     return nullptr;
-}
-
-// The platform's default date-and-time text: local time.
-std::string DateText(std::chrono::system_clock::time_point time) {
-    std::time_t t = std::chrono::system_clock::to_time_t(time);
-    std::tm local{};
-    localtime_r(&t, &local);
-    char buffer[32];
-    std::strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M:%S", &local);
-    return buffer;
 }
 
 void ResetToDefault(GameAdsRemoteData& tile) {
@@ -143,14 +133,14 @@ void RemoteConfigure::FetchComplete(const engine::FetchResult& fetchTask) {
         break;
     case engine::LastFetchStatus::Failure:
         if (info.lastFetchFailureReason == engine::FetchFailureReason::Throttled)
-            Logger::d("Fetch throttled until " + DateText(info.throttledEndTime));
+            Logger::d("Fetch throttled until " + engine::Clock::FormatLocal(info.throttledEndTime));
         else if (info.lastFetchFailureReason == engine::FetchFailureReason::Error)
             Logger::d("Fetch failed for unknown reason");
         break;
     case engine::LastFetchStatus::Success:
         // The service activated the fetched values before it reported the task.
-        Logger::d("Remote data loaded and ready (last fetch time " + DateText(info.fetchTime) +
-                  ").");
+        Logger::d("Remote data loaded and ready (last fetch time " +
+                  engine::Clock::FormatLocal(info.fetchTime) + ").");
         break;
     }
 

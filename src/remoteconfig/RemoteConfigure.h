@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "ads/InterstitialType.h"
+#include "foundation/InterstitialType.h"
 #include "foundation/Singleton.h"
 #include "platform/services/RemoteConfig.h"
 #include "remoteconfig/GameAdsRemoteData.h"

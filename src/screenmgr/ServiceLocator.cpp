@@ -1,7 +1,6 @@
 #include "screenmgr/ServiceLocator.h"
 
-#include <cstdlib>
-#include <cxxabi.h>
+#include "platform/core/TypeName.h"
 
 namespace ScreenMgr {
 
@@ -28,11 +27,7 @@ ServiceLocator& ServiceLocator::Instance() {
 }
 
 std::string ServiceLocator::TypeName(const std::type_info& type) {
-    int status = 0;
-    char* readable = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
-    std::string name = status == 0 && readable ? readable : type.name();
-    std::free(readable);
-    return name;
+    return engine::TypeName(type);
 }
 
 } // namespace ScreenMgr

@@ -4,9 +4,7 @@
 #include <string>
 
 #include "foundation/LogEvents.h"
-#include "game/GameManager.h"
 #include "leaderboard/LeaderboardManager.h"
-#include "platform/core/Random.h"
 #include "platform/input/Input.h"
 #include "platform/render/ui/RawImage.h"
 #include "platform/render/ui/Text.h"
@@ -14,18 +12,17 @@
 #include "platform/services/GameServices.h"
 #include "platform/services/Services.h"
 #include "platform/tween/Tweens.h"
-#include "remoteconfig/RemoteConfigure.h"
 #include "score/ScoreController.h"
 #include "screens/GUIMovementItem.h"
 #include "screens/GUIQuit.h"
 #include "screens/GUIRating.h"
 #include "screens/OutsideLinks.h"
+#include "screens/PromotionTiles.h"
 #include "screens/ScreenAnimation.h"
+#include "screens/ScreenFlow.h"
 #include "sound/SoundManager.h"
 
 namespace {
-
-using Orvo::GameManager;
 
 using namespace ScreenAnimation;
 
@@ -43,22 +40,11 @@ bool GUIGameOver::isShowing() const {
 }
 
 void GUIGameOver::SetUpTiles() {
-    Orvo::RemoteConfigure* remote = Orvo::RemoteConfigure::Instance();
-    Orvo::GameAdsRemoteData ads1 = remote ? remote->GetGameAds1() : Orvo::GameAdsRemoteData{};
-    Orvo::GameAdsRemoteData ads2 = remote ? remote->GetGameAds2() : Orvo::GameAdsRemoteData{};
-    const float r = engine::Random::Value01();
-    m_TilesShown = ads1.texture && ads2.texture && r >= 0.5f;
-    for (GUIMovementItem* item : {m_PolicyMovement.Get(), m_PlayButtonMovement.Get(),
-                                  m_RatingButtonMovement.Get(), m_LeaderboardButtonMovement.Get()})
-        Place(item, m_TilesShown);
-    SetActive(m_AdsGroup1, m_TilesShown);
-    SetActive(m_AdsGroup2, m_TilesShown);
-    if (!m_TilesShown)
-        return;
-    m_ShownAds1 = std::move(ads1);
-    m_ShownAds2 = std::move(ads2);
-    SetTile(m_ShownAds1, m_AdsImage1, m_AdsNameText1);
-    SetTile(m_ShownAds2, m_AdsImage2, m_AdsNameText2);
+    m_TilesShown =
+        SetUpPromotionTiles({m_PolicyMovement.Get(), m_PlayButtonMovement.Get(),
+                             m_RatingButtonMovement.Get(), m_LeaderboardButtonMovement.Get()},
+                            {m_AdsGroup1, m_AdsImage1, m_AdsNameText1, m_ShownAds1},
+                            {m_AdsGroup2, m_AdsImage2, m_AdsNameText2, m_ShownAds2});
 }
 
 void GUIGameOver::Show(std::function<void()> onComplete) {
@@ -70,10 +56,10 @@ void GUIGameOver::Show(std::function<void()> onComplete) {
     Place(m_CurrentScoreTrans.Get(), false);
     SetUpTiles();
     SetScale(m_ButtonTransArray, engine::Vec3{0.0f, 0.0f, 0.0f});
-    GameManager* manager = GameManager::Instance();
-    if (Orvo::ScoreController* score = manager->scoreController())
+    Orvo::ScreenFlow* flow = Orvo::ScreenFlow::Current();
+    if (Orvo::ScoreController* score = flow ? flow->scoreController() : nullptr)
         SetNumber(m_HighscoreText, score->highScore());
-    SetNumber(m_CurrentScoreText, manager->losingScore);
+    SetNumber(m_CurrentScoreText, flow ? flow->losingScore() : 0);
 
     engine::Timeline timeline = engine::Tweens::NewTimeline();
     Slide(timeline, 0.0f, m_TitleTrans.Get(), true, m_OutBackEase, Axis::Y);
@@ -139,7 +125,8 @@ void GUIGameOver::Replay() {
         return;
     Orvo::SoundManager::Instance()->PlayClick();
     LogEvents::Log(LogEvents::BUTTON_REPLAY);
-    GameManager::Instance()->ReplayAfterGameOver();
+    if (Orvo::ScreenFlow* flow = Orvo::ScreenFlow::Current())
+        flow->ReplayAfterGameOver();
 }
 
 void GUIGameOver::OpenLeaderboard() {
@@ -158,7 +145,8 @@ void GUIGameOver::OpenRating() {
 
 engine::Sequence GUIGameOver::DoOpenRating() {
     co_await engine::WaitForCallback([this](auto done) { Hide(std::move(done)); });
-    GameManager::Instance()->ShowRating(GUIRatingShowBy::BY_GAME_OVER);
+    if (Orvo::ScreenFlow* flow = Orvo::ScreenFlow::Current())
+        flow->ShowRating(GUIRatingShowBy::BY_GAME_OVER);
 }
 
 void GUIGameOver::OpenPolicy() {

@@ -4,24 +4,21 @@
 #include <string>
 
 #include "foundation/LogEvents.h"
-#include "game/GameManager.h"
 #include "leaderboard/LeaderboardManager.h"
-#include "platform/core/Random.h"
 #include "platform/render/ui/RawImage.h"
 #include "platform/render/ui/Text.h"
 #include "platform/seq/SeqWaits.h"
 #include "platform/tween/Tweens.h"
-#include "remoteconfig/RemoteConfigure.h"
 #include "score/ScoreController.h"
 #include "screens/GUIMovementItem.h"
 #include "screens/GUIRating.h"
 #include "screens/OutsideLinks.h"
+#include "screens/PromotionTiles.h"
 #include "screens/ScreenAnimation.h"
+#include "screens/ScreenFlow.h"
 #include "sound/SoundManager.h"
 
 namespace {
-
-using Orvo::GameManager;
 
 using namespace ScreenAnimation;
 
@@ -33,22 +30,11 @@ bool GUIHome::isShowing() const {
 }
 
 void GUIHome::SetUpTiles() {
-    Orvo::RemoteConfigure* remote = Orvo::RemoteConfigure::Instance();
-    Orvo::GameAdsRemoteData ads1 = remote ? remote->GetGameAds1() : Orvo::GameAdsRemoteData{};
-    Orvo::GameAdsRemoteData ads2 = remote ? remote->GetGameAds2() : Orvo::GameAdsRemoteData{};
-    const float r = engine::Random::Value01();
-    m_TilesShown = ads1.texture && ads2.texture && r >= 0.5f;
-    for (GUIMovementItem* item : {m_PolicyMovement.Get(), m_PlayButtonMovement.Get(),
-                                  m_RatingButtonMovement.Get(), m_LeaderboardButtonMovement.Get()})
-        Place(item, m_TilesShown);
-    SetActive(m_AdsGroup1, m_TilesShown);
-    SetActive(m_AdsGroup2, m_TilesShown);
-    if (!m_TilesShown)
-        return;
-    m_ShownAds1 = std::move(ads1);
-    m_ShownAds2 = std::move(ads2);
-    SetTile(m_ShownAds1, m_AdsImage1, m_AdsNameText1);
-    SetTile(m_ShownAds2, m_AdsImage2, m_AdsNameText2);
+    m_TilesShown =
+        SetUpPromotionTiles({m_PolicyMovement.Get(), m_PlayButtonMovement.Get(),
+                             m_RatingButtonMovement.Get(), m_LeaderboardButtonMovement.Get()},
+                            {m_AdsGroup1, m_AdsImage1, m_AdsNameText1, m_ShownAds1},
+                            {m_AdsGroup2, m_AdsImage2, m_AdsNameText2, m_ShownAds2});
 }
 
 void GUIHome::Show(std::function<void()> onComplete) {
@@ -59,7 +45,8 @@ void GUIHome::Show(std::function<void()> onComplete) {
     Place(m_CurrentScoreTrans.Get(), false);
     SetUpTiles();
     SetScale(m_ButtonTransArray, engine::Vec3{0.0f, 0.0f, 0.0f});
-    if (Orvo::ScoreController* score = GameManager::Instance()->scoreController()) {
+    Orvo::ScreenFlow* flow = Orvo::ScreenFlow::Current();
+    if (Orvo::ScoreController* score = flow ? flow->scoreController() : nullptr) {
         SetNumber(m_HighscoreText, score->highScore());
         SetNumber(m_CurrentScoreText, score->currentScore());
     }
@@ -116,7 +103,8 @@ void GUIHome::Resume() {
 
 engine::Sequence GUIHome::DoResume() {
     co_await engine::WaitForCallback([this](auto done) { Hide(std::move(done)); });
-    GameManager::Instance()->ShowBoard(0.5f);
+    if (Orvo::ScreenFlow* flow = Orvo::ScreenFlow::Current())
+        flow->ShowBoard(0.5f);
 }
 
 void GUIHome::OpenLeaderboard() {
@@ -135,7 +123,8 @@ void GUIHome::OpenRating() {
 
 engine::Sequence GUIHome::DoOpenRating() {
     co_await engine::WaitForCallback([this](auto done) { Hide(std::move(done)); });
-    GameManager::Instance()->ShowRating(GUIRatingShowBy::BY_HOME);
+    if (Orvo::ScreenFlow* flow = Orvo::ScreenFlow::Current())
+        flow->ShowRating(GUIRatingShowBy::BY_HOME);
 }
 
 void GUIHome::OpenPolicy() {

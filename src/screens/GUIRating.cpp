@@ -3,9 +3,9 @@
 #include <memory>
 
 #include "foundation/Consts.h"
+#include "foundation/GameStatus.h"
 #include "foundation/LogEvents.h"
 #include "foundation/PrefsUtils.h"
-#include "game/GameManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Settings.h"
 #include "platform/seq/SeqWaits.h"
@@ -14,6 +14,7 @@
 #include "screens/GUIGameOver.h"
 #include "screens/GUIHome.h"
 #include "screens/PopupButtons.h"
+#include "screens/ScreenFlow.h"
 #include "sound/SoundManager.h"
 
 namespace Orvo {
@@ -121,20 +122,20 @@ void GUIRating::Close() {
 engine::Sequence GUIRating::DoClose() {
     co_await engine::WaitForCallback([this](auto done) { Hide(std::move(done)); });
     m_CloseSequence = 0;
-    if (!Orvo::GameManager::s_InstanceExists())
+    Orvo::ScreenFlow* flow = Orvo::ScreenFlow::Current();
+    if (!flow)
         co_return;
-    Orvo::GameManager* gm = Orvo::GameManager::Instance();
     switch (m_ShowBy) {
     case ShowBy::BY_HOME:
-        if (GUIHome* home = gm->guiHome())
+        if (GUIHome* home = flow->guiHome())
             home->Show(nullptr);
         break;
     case ShowBy::BY_GAME_OVER:
-        if (GUIGameOver* gameOver = gm->guiGameOver())
+        if (GUIGameOver* gameOver = flow->guiGameOver())
             gameOver->Show(nullptr);
         break;
     default:
-        gm->ShowBoard(0.5f);
+        flow->ShowBoard(0.5f);
         break;
     }
 }
@@ -143,10 +144,15 @@ void GUIRating::Rate() {
     if (m_Closing)
         return;
     Orvo::SoundManager::Instance()->PlayClick();
-    if (Orvo::GameManager::s_InstanceExists())
-        Orvo::GameManager::Instance()->SetScreenType(Orvo::ScreenType::RATING);
+    Orvo::GameStatus* game = Orvo::GameStatus::Current();
+    const Orvo::ScreenType before = game ? game->screenType() : Orvo::ScreenType::NORMAL;
+    if (game)
+        game->SetScreenType(Orvo::ScreenType::RATING);
     LogEvents::Log(LogEvents::BUTTON_RATE_5STAR);
-    engine::OpenUrl(Orvo::STORE_ADDRESS_PREFIX + Orvo::AppPackageId());
+    // A refused address takes the player nowhere and focus stays, so the mark goes back (else
+    // the next real return would be taken for the store's).
+    if (!engine::OpenUrl(Orvo::STORE_ADDRESS_PREFIX + Orvo::AppPackageId()) && game)
+        game->SetScreenType(before);
     LogEvents::Log(LogEvents::OPEN_STORE);
     Orvo::PrefsUtils::SetInt(Orvo::Consts::PREFS_RATED_5_STARS, 1);
     Orvo::PrefsUtils::Save();

@@ -3,7 +3,6 @@
 #include "foundation/Consts.h"
 #include "foundation/LogEvents.h"
 #include "foundation/PrefsUtils.h"
-#include "game/GameManager.h"
 #include "leaderboard/LeaderboardManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Screen.h"
@@ -14,6 +13,7 @@
 #include "platform/tween/RenderTweens.h"
 #include "platform/tween/Tweens.h"
 #include "screens/GUIMovementItem.h"
+#include "screens/ScreenFlow.h"
 #include "sound/SoundManager.h"
 
 namespace Orvo {
@@ -189,7 +189,8 @@ void MenuBar::Replay() {
         return;
     SoundManager::Instance()->PlayClick();
     LogEvents::Log(LogEvents::BUTTON_RESET_GAME);
-    GameManager::Instance()->Replay();
+    if (ScreenFlow* flow = ScreenFlow::Current())
+        flow->Replay();
     HideButtons();
 }
 
@@ -207,7 +208,8 @@ void MenuBar::OpenHome() {
         return;
     SoundManager::Instance()->PlayClick();
     LogEvents::Log(LogEvents::BUTTON_HOME);
-    GameManager::Instance()->ShowHome();
+    if (ScreenFlow* flow = ScreenFlow::Current())
+        flow->ShowHome();
     HideButtons();
 }
 

@@ -1,7 +1,7 @@
 #include "screens/OutsideLinks.h"
 
+#include "foundation/GameStatus.h"
 #include "foundation/LogEvents.h"
-#include "game/GameManager.h"
 #include "platform/core/Settings.h"
 #include "platform/services/Links.h"
 #include "remoteconfig/RemoteConfigure.h"
@@ -11,11 +11,12 @@
 namespace ScreenLinks {
 
 void OpenOutside(Orvo::ScreenType mark, const std::string& url) {
-    Orvo::GameManager* manager = Orvo::GameManager::Instance();
-    const Orvo::ScreenType before = manager->screenType();
-    manager->SetScreenType(mark);
-    if (!engine::OpenUrl(url))
-        manager->SetScreenType(before);
+    Orvo::GameStatus* game = Orvo::GameStatus::Current();
+    const Orvo::ScreenType before = game ? game->screenType() : Orvo::ScreenType::NORMAL;
+    if (game)
+        game->SetScreenType(mark);
+    if (!engine::OpenUrl(url) && game)
+        game->SetScreenType(before);
 }
 
 std::string TileGameUrl(int tile) {

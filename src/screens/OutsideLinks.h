@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "game/GameState.h"
+#include "foundation/ScreenType.h"
 
 namespace ScreenLinks {
 

@@ -80,9 +80,10 @@ public:
 
     // One step file read from its text resource; none, with one error line, when it is
     // missing, not JSON, of the wrong shape or without target positions.
-    static std::optional<TutorialData> LoadStep(std::string_view resourceName);
+    [[nodiscard]] static std::optional<TutorialData> LoadStep(std::string_view resourceName);
     // The same for a text already read; `name` only labels the error line.
-    static std::optional<TutorialData> ParseStep(std::string_view text, std::string_view name);
+    [[nodiscard]] static std::optional<TutorialData> ParseStep(std::string_view text,
+                                                               std::string_view name);
 
 protected:
     void ReleaseFields() override;

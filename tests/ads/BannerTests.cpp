@@ -12,7 +12,7 @@
 #include "game/GameManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
-#include "platform/services/AdsFake.h"
+#include "platform/services/FakeAds.h"
 #include "remoteconfig/RemoteConfigure.h"
 #include "support/TestWorld.h"
 

@@ -18,7 +18,7 @@
 #include "platform/render/Canvas.h"
 #include "platform/render/ui/Image.h"
 #include "platform/render/ui/Text.h"
-#include "platform/services/AdsDesktop.h"
+#include "platform/services/DesktopAds.h"
 #include "platform/services/Services.h"
 #include "screenmgr/ScreenManager.h"
 #include "support/TestWorld.h"

@@ -6,6 +6,7 @@ import sys
 import tempfile
 
 BINARY = None
+LSAN_SUPPRESSIONS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "lsan.supp")
 
 
 def setup():
@@ -38,6 +39,9 @@ def run(*args, prefs=None, script=None, settings=None, check=True, timeout=120):
             f.write(settings if isinstance(settings, str) else json.dumps(settings))
         argv += ["--settings", path]
     env = dict(os.environ, SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy")
+    # In a sanitizer build, one-time allocations of the system's graphics libraries are not
+    # the game's leaks.
+    env.setdefault("LSAN_OPTIONS", "suppressions=%s:print_suppressions=0" % LSAN_SUPPRESSIONS)
     p = subprocess.run(argv, capture_output=True, text=True, timeout=timeout, env=env)
     docs = [json.loads(line) for line in p.stdout.splitlines() if line.startswith("{")]
     if check and p.returncode != 0:

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "fuzz/ReaderHarness.h"
+#include "platform/services/DesktopGameServices.h"
 #include "platform/services/DesktopLocalNotifications.h"
-#include "platform/services/GameServicesDesktop.h"
 
 namespace {
 

@@ -502,7 +502,9 @@ public:
                        "a key the file sets has the file's value");
         }
         engine::DependencyStatus status{};
-        engine::ParseDependencyStatus(engine::Settings::GetString("firebase_status"), status);
+        // Only the parse is exercised; an unknown name is an answer like any other.
+        static_cast<void>(
+            engine::ParseDependencyStatus(engine::Settings::GetString("firebase_status"), status));
         return out;
     }
 

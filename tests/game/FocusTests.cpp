@@ -9,7 +9,7 @@
 #include "game/GameManager.h"
 #include "platform/audio/SoundBank.h"
 #include "platform/input/InputSystem.h"
-#include "platform/services/AdsDesktop.h"
+#include "platform/services/DesktopAds.h"
 #include "platform/services/Services.h"
 #include "remoteconfig/RemoteConfigure.h"
 #include "screens/GUIRating.h"

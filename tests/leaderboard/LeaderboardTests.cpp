@@ -16,7 +16,7 @@
 #include "leaderboard/LeaderboardPopup.h"
 #include "platform/core/Log.h"
 #include "platform/render/ui/Text.h"
-#include "platform/services/GameServicesDesktop.h"
+#include "platform/services/DesktopGameServices.h"
 #include "screens/ScreensScene.h"
 
 namespace {

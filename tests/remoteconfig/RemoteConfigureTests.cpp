@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/Consts.h"
+#include "platform/core/Clock.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
 #include "platform/render/Png.h"
@@ -106,6 +107,7 @@ protected:
     }
     void TearDown() override {
         engine::Services::Current().remoteConfig = nullptr;
+        engine::Clock::SetFixed(std::nullopt);
         engine::Settings::ResetToBuiltIn();
     }
 
@@ -119,8 +121,8 @@ protected:
         recorder.reset();
         desktop = std::make_unique<engine::DesktopRemoteConfig>(
             t.world.mainThread(), engine::DesktopRemoteConfig::Options{
-                                      url, timeoutSeconds, engine::DesktopRemoteConfig::MAX_BYTES,
-                                      [] { return FIXED_NOW; }});
+                                      url, timeoutSeconds, engine::DesktopRemoteConfig::MAX_BYTES});
+        engine::Clock::SetFixed(engine::Clock::ToLocal(FIXED_NOW));
         recorder = std::make_unique<RecordingRemoteConfig>(*desktop, t.prefs);
         engine::Services::Current().remoteConfig = recorder.get();
     }

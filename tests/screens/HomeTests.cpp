@@ -74,45 +74,6 @@ TEST(HomeTest, TheBoardSlidesOutHomeShowsTheGameAndResumeBringsItBackAsItWas) {
     EXPECT_TRUE(s.manager().m_Input->canTouch());
 }
 
-// Tiles need both icons; then about half of the shows lay them out.
-TEST(HomeTest, TilesShowOnlyWithBothIconsAndThenOnSomeShows) {
-    for (bool secondIcon : {true, false}) {
-        SCOPED_TRACE(secondIcon ? "both icons" : "only the first icon");
-        engine::FakeGameServices services;
-        test::ScreensScene scene(services);
-        ASSERT_TRUE(scene.LoadTiles(secondIcon));
-        GUIHome& home = *scene.home;
-        int withTiles = 0;
-        for (int show = 0; show < 10; ++show) {
-            home.Show(nullptr);
-            scene.Wait(2.4);
-            const bool tiles = home.tilesShown();
-            withTiles += tiles ? 1 : 0;
-            EXPECT_EQ(home.m_AdsGroup1->activeSelf(), tiles);
-            EXPECT_EQ(home.m_AdsGroup2->activeSelf(), tiles);
-            GUIMovementItem& play = *home.m_PlayButtonMovement;
-            EXPECT_EQ(play.rectTrans()->anchoredPosition,
-                      tiles ? play.originalAnchorPosition() : play.targetAnchorPosition());
-            GUIMovementItem& policy = *home.m_PolicyMovement;
-            EXPECT_EQ(policy.rectTrans()->anchoredPosition,
-                      tiles ? policy.originalAnchorPosition() : policy.targetAnchorPosition());
-            if (tiles) {
-                EXPECT_EQ(test::ScreensScene::TextOf(home.m_AdsNameText1), "Alpha");
-                EXPECT_EQ(test::ScreensScene::TextOf(home.m_AdsNameText2), "Beta");
-                EXPECT_EQ(home.m_AdsImage1->texture->width(), 8);
-            }
-            home.Hide(nullptr);
-            scene.Wait(2.1);
-        }
-        if (secondIcon) {
-            EXPECT_GT(withTiles, 0);
-            EXPECT_LT(withTiles, 10);
-        } else {
-            EXPECT_EQ(withTiles, 0);
-        }
-    }
-}
-
 TEST(HomeTest, EachButtonClicksThenSendsItsEventThenActs) {
     engine::FakeGameServices services;
     test::ScreensScene scene(services);

@@ -140,13 +140,30 @@ TEST(RatingTest, AfterRatingTheBackKeyOpensThePauseMenuAfterADismissItOffersTheP
     EXPECT_FALSE(m.rating->isShown());
 }
 
+// A store address the links service refuses takes the player nowhere: focus never leaves, so
+// the mark made for the store goes back at once instead of standing for the next real return.
+TEST(RatingTest, ARefusedStoreAddressPutsTheScreenTypeBack) {
+    Orvo::DeclareScreenSettings();
+    std::string error;
+    ASSERT_TRUE(engine::Settings::SetFromText(Orvo::SETTING_PACKAGE_ID, "not a package", error))
+        << error;
+    test::MenuScene m;
+    m.ServicesReady();
+    Open(m, ShowBy::BY_GAMEPLAY);
+    ASSERT_TRUE(m.Click("RatingRateButton"));
+    EXPECT_TRUE(m.links.openedUrls().empty());
+    EXPECT_EQ(m.manager().screenType(), Orvo::ScreenType::NORMAL);
+    engine::Settings::ResetToBuiltIn();
+}
+
 TEST(RatingTest, RateSendsItsEventsAroundTheStoreOpeningStoresTheFlagAndTakesOnePress) {
     struct PackageId {
         PackageId() {
             Orvo::DeclareScreenSettings();
             std::string error;
             EXPECT_TRUE(engine::Settings::SetFromText(Orvo::SETTING_PACKAGE_ID,
-                                                      "org.example.blocks", error));
+                                                      "org.example.blocks", error))
+                << error;
         }
         ~PackageId() { engine::Settings::ResetToBuiltIn(); }
     } packageId;

@@ -18,9 +18,9 @@
 #include "platform/render/Png.h"
 #include "platform/render/ui/RawImage.h"
 #include "platform/render/ui/Text.h"
+#include "platform/services/FakeGameServices.h"
+#include "platform/services/FakeLinks.h"
 #include "platform/services/FakeRemoteConfig.h"
-#include "platform/services/GameServicesFake.h"
-#include "platform/services/Links.h"
 #include "platform/services/TestHttpServer.h"
 #include "remoteconfig/RemoteConfigure.h"
 #include "screens/GUIGameOver.h"
@@ -68,7 +68,7 @@ struct InstalledServices {
 inline std::string PngBytes(int width, int height) {
     const std::filesystem::path path = std::filesystem::temp_directory_path() /
                                        ("tilvara_tile_" + std::to_string(getpid()) + ".png");
-    engine::SavePng(engine::Image(width, height, 0xff3366ccu), path.string());
+    EXPECT_TRUE(engine::SavePng(engine::Image(width, height, 0xff3366ccu), path.string()));
     std::ifstream in(path, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::filesystem::remove(path);

@@ -44,12 +44,15 @@ public:
         board = boardObject->AddComponent<Orvo::Board>();
         board->m_Container = w.CreateGameObject("Cells", &boardObject->transform());
         board->m_GridElementPrefab = &data.cellPrefab;
+        board->m_GridElementTypeConfigures = &data.colors;
 
         engine::GameObject* trayObject = w.CreateGameObject("Spawner");
         trayObject->transform().localPosition = {0.0f, -6.13f, 0.0f};
         spawner = trayObject->AddComponent<Orvo::BlockSpawner>();
         spawner->m_BlockContainer = trayObject;
         spawner->m_Configures = kinds ? kinds : &data.blocks;
+        spawner->m_Board = board;
+        spawner->m_GridElementTypeConfigures = &data.colors;
         for (float x : SLOT_X) {
             engine::GameObject* slot = w.CreateGameObject("Slot", &trayObject->transform());
             slot->transform().localPosition = {x, 0.0f, 0.0f};

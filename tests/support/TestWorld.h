@@ -7,7 +7,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/prefs/MemoryPrefsStore.h"
-#include "platform/services/FakeServices.h"
+#include "platform/services/FakeFacebook.h"
+#include "platform/services/FakeFirebase.h"
 #include "platform/services/Services.h"
 
 namespace test {

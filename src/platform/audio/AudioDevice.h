@@ -8,7 +8,7 @@ class AudioDevice {
 public:
     virtual ~AudioDevice() = default;
     // False, after logging why, when no device could be opened.
-    virtual bool Open() = 0;
+    [[nodiscard]] virtual bool Open() = 0;
     virtual void Close() = 0;
     virtual bool isOpen() const = 0;
 };

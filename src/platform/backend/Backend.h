@@ -25,12 +25,12 @@ struct BackendConfig {
 class Backend {
 public:
     virtual ~Backend() = default;
-    virtual bool Open(const BackendConfig& config, std::string& error) = 0;
+    [[nodiscard]] virtual bool Open(const BackendConfig& config, std::string& error) = 0;
     virtual void PumpEvents(World& world, InputSystem& input) = 0;
     virtual bool quitRequested() const = 0;
     virtual double WaitFrame() = 0;
     virtual void Draw(World& world) = 0;
-    virtual bool ReadPixels(Image& out) = 0;
+    [[nodiscard]] virtual bool ReadPixels(Image& out) = 0;
 };
 
 } // namespace engine

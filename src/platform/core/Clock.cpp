@@ -33,9 +33,28 @@ bool ReadDigits(std::string_view text, size_t at, size_t count, int& out) {
 LocalDateTime Clock::Now() {
     if (const std::optional<LocalDateTime>& fixed = Fixed())
         return *fixed;
-    const std::time_t now = std::time(nullptr);
+    return ToLocal(std::chrono::system_clock::now());
+}
+
+std::chrono::system_clock::time_point Clock::SystemNow() {
+    const std::optional<LocalDateTime>& fixed = Fixed();
+    if (!fixed)
+        return std::chrono::system_clock::now();
     std::tm local{};
-    if (!localtime_r(&now, &local))
+    local.tm_year = fixed->year - 1900;
+    local.tm_mon = fixed->month - 1;
+    local.tm_mday = fixed->day;
+    local.tm_hour = fixed->hour;
+    local.tm_min = fixed->minute;
+    local.tm_sec = fixed->second;
+    local.tm_isdst = -1; // whether summer time applies is the time zone's to say
+    return std::chrono::system_clock::from_time_t(std::mktime(&local));
+}
+
+LocalDateTime Clock::ToLocal(std::chrono::system_clock::time_point time) {
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(time);
+    std::tm local{};
+    if (!localtime_r(&seconds, &local))
         return LocalDateTime{};
     LocalDateTime t;
     t.year = local.tm_year + 1900;
@@ -70,6 +89,17 @@ bool Clock::IsValid(const LocalDateTime& t) {
     return t.month >= 1 && t.month <= 12 && t.day >= 1 && t.day <= 31 && Date(t).ok() &&
            t.hour >= 0 && t.hour <= 23 && t.minute >= 0 && t.minute <= 59 && t.second >= 0 &&
            t.second <= 59;
+}
+
+std::string Clock::Format(const LocalDateTime& t) {
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day,
+                  t.hour, t.minute, t.second);
+    return buffer;
+}
+
+std::string Clock::FormatLocal(std::chrono::system_clock::time_point time) {
+    return Format(ToLocal(time));
 }
 
 std::string Clock::FormatIso(const LocalDateTime& t) {

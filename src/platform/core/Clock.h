@@ -1,8 +1,10 @@
 // The local wall-clock date and time: the one place the game reads them (to schedule its
-// reminders). Tests and scripted runs can fix the clock. Date arithmetic works on the
-// calendar alone, so it needs no time-zone rules and cannot fail.
+// reminders, to stamp the remote configuration's fetch and throttle times) and turns an
+// instant into local time. Tests and scripted runs fix the clock here, for every reader. Date
+// arithmetic works on the calendar alone, so it needs no time-zone rules and cannot fail.
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,8 +27,17 @@ class Clock {
 public:
     // The current local date and time, or the fixed one when set.
     static LocalDateTime Now();
-    // Fixes what Now() answers; none returns to the system's clock.
+    // The current instant: the fixed local time's instant when set.
+    static std::chrono::system_clock::time_point SystemNow();
+    // Fixes what Now() and SystemNow() answer; none returns to the system's clock.
     static void SetFixed(std::optional<LocalDateTime> fixed);
+
+    // An instant in local time (the epoch's date when the system cannot convert it).
+    static LocalDateTime ToLocal(std::chrono::system_clock::time_point time);
+    // "YYYY-MM-DD HH:MM:SS", the form of dates in log lines.
+    static std::string Format(const LocalDateTime& t);
+    // Format(ToLocal(time)).
+    static std::string FormatLocal(std::chrono::system_clock::time_point time);
 
     // The same time of day `days` calendar days later (earlier when negative).
     static LocalDateTime AddDays(const LocalDateTime& t, int days);
@@ -37,7 +48,7 @@ public:
     // "YYYY-MM-DDTHH:MM:SS", and its reverse (none unless the text is exactly that form and
     // names a valid date and time).
     static std::string FormatIso(const LocalDateTime& t);
-    static std::optional<LocalDateTime> ParseIso(std::string_view text);
+    [[nodiscard]] static std::optional<LocalDateTime> ParseIso(std::string_view text);
 };
 
 } // namespace engine

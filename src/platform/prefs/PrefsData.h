@@ -32,14 +32,15 @@ struct PrefsData {
     nlohmann::json ToJson() const;
     // Accepts only the exact document shape. On failure returns nothing and describes the first
     // fault found in `error`.
-    static std::optional<PrefsData> FromJson(const nlohmann::json& document, std::string& error);
+    [[nodiscard]] static std::optional<PrefsData> FromJson(const nlohmann::json& document,
+                                                           std::string& error);
     // Reads the document's text key by key: a value of the wrong type, an unknown member or a
     // repeated key is left out (or settled by `rules`) and described in `dropped`, one line
     // each, while the rest is kept. Returns nothing, with `error` set, only when the text as a
     // whole is unusable: not JSON, nested deeper than 64, or a root that is not an object.
-    static std::optional<PrefsData> FromText(const std::string& text, std::string& error,
-                                             const PrefsReadRules& rules = {},
-                                             std::vector<std::string>* dropped = nullptr);
+    [[nodiscard]] static std::optional<PrefsData>
+    FromText(const std::string& text, std::string& error, const PrefsReadRules& rules = {},
+             std::vector<std::string>* dropped = nullptr);
 };
 
 } // namespace engine

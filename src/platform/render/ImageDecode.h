@@ -11,6 +11,6 @@ namespace engine {
 constexpr int MAX_IMAGE_SIDE = 4096;
 
 // True with `out` holding the picture; false with `error` saying why, `out` untouched.
-bool DecodeImage(const std::string& bytes, Image& out, std::string& error);
+[[nodiscard]] bool DecodeImage(const std::string& bytes, Image& out, std::string& error);
 
 } // namespace engine

@@ -8,6 +8,6 @@
 namespace engine {
 
 // False, with the reason in the log, if the file cannot be written.
-bool SavePng(const Image& image, const std::string& path);
+[[nodiscard]] bool SavePng(const Image& image, const std::string& path);
 
 } // namespace engine

@@ -40,7 +40,7 @@ public:
                           const Rect& dest, TextAnchor alignment, float scale = 1.0f) = 0;
     // Fills `out` with the surface at its real pixel size (opaque, rows from the top); false
     // if it cannot.
-    virtual bool ReadPixels(Image& out) = 0;
+    [[nodiscard]] virtual bool ReadPixels(Image& out) = 0;
 };
 
 } // namespace engine

@@ -422,4 +422,51 @@ Image SpriteFactory::MakeSolid(int size, const Color& color) {
     return Image(size, size, Image::FromColor(color));
 }
 
+Image SpriteFactory::MakeRoundButton(const Color& face, Icon icon) {
+    constexpr int SIZE = ROUND_BUTTON_SIZE;
+    constexpr int DISC = 180;
+    constexpr int ICON = 104;
+    Image image(SIZE, SIZE);
+    const Image disc = MakeCircle(DISC);
+    const int left = (SIZE - DISC) / 2;
+    const Color lip{face.r * 0.68f, face.g * 0.68f, face.b * 0.68f, 1.0f};
+    DrawOver(image, disc, left, 10, lip);
+    DrawOver(image, disc, left, 2, face);
+    DrawOver(image, MakeIcon(icon, ICON), (SIZE - ICON) / 2, 2 + (DISC - ICON) / 2);
+    return image;
+}
+
+// The painter's "over" on packed pixels, for pictures already finished (the round buttons are
+// drawn while the game starts, so no float canvas is made for them).
+void SpriteFactory::DrawOver(Image& dst, const Image& src, int ox, int oy, const Color& tint) {
+    constexpr float INV = 1.0f / 255.0f;
+    const int x0 = std::max(0, -ox), y0 = std::max(0, -oy);
+    const int x1 = std::min(src.width(), dst.width() - ox);
+    const int y1 = std::min(src.height(), dst.height() - oy);
+    if (x0 >= x1 || y0 >= y1)
+        return;
+    const uint32_t* in = src.data();
+    uint32_t* out = dst.data();
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const uint32_t sp = in[static_cast<size_t>(y) * static_cast<size_t>(src.width()) +
+                                   static_cast<size_t>(x)];
+            const float sa = static_cast<float>(Image::Alpha(sp)) * INV * tint.a;
+            if (sa <= 0.0f)
+                continue;
+            uint32_t& dp = out[static_cast<size_t>(y + oy) * static_cast<size_t>(dst.width()) +
+                               static_cast<size_t>(x + ox)];
+            const float da = static_cast<float>(Image::Alpha(dp)) * INV;
+            const float a = sa + da * (1.0f - sa);
+            auto mix = [&](uint32_t sc, float t, uint32_t dc) {
+                return (static_cast<float>(sc) * INV * t * sa +
+                        static_cast<float>(dc) * INV * da * (1.0f - sa)) /
+                       a;
+            };
+            dp = Image::FromColor({mix(Image::Red(sp), tint.r, Image::Red(dp)),
+                                   mix(Image::Green(sp), tint.g, Image::Green(dp)),
+                                   mix(Image::Blue(sp), tint.b, Image::Blue(dp)), a});
+        }
+}
+
 } // namespace engine

@@ -32,6 +32,14 @@ public:
     static Image MakeHand(int size = ICON_SIZE);
     static Image MakeIcon(Icon icon, int size = ICON_SIZE);
     static Image MakeSolid(int size, const Color& color);
+    // A round button of ROUND_BUTTON_SIZE: a `face` disc on a darker lip, a white icon on it.
+    static constexpr int ROUND_BUTTON_SIZE = 192;
+    static Image MakeRoundButton(const Color& face, Icon icon);
+
+    // Straight-alpha "over" of finished pictures: `src`, tinted, composited onto `dst` with its
+    // top left at (ox, oy); what falls outside `dst` is dropped.
+    static void DrawOver(Image& dst, const Image& src, int ox, int oy,
+                         const Color& tint = Color::White());
 };
 
 } // namespace engine

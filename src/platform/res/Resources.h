@@ -13,7 +13,7 @@ namespace engine {
 class Resources {
 public:
     // The resource's text, or none when there is no such resource.
-    static std::optional<std::string_view> LoadText(std::string_view name);
+    [[nodiscard]] static std::optional<std::string_view> LoadText(std::string_view name);
     // Every resource key, for tools and tests.
     static std::vector<std::string> Keys();
     // Tests can put a resource in front of the built-in ones (empty text removes it).

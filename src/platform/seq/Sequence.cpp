@@ -9,29 +9,29 @@ namespace engine {
 
 coro::coroutine_handle<> Sequence::promise_type::FinalAwaiter::await_suspend(Handle self) noexcept {
     promise_type& promise = self.promise();
-    if (!promise.m_parent)
+    if (!promise.m_Parent)
         return coro::noop_coroutine();
-    promise.m_root->m_leaf = promise.m_parent;
-    return promise.m_parent;
+    promise.m_Root->m_Leaf = promise.m_Parent;
+    return promise.m_Parent;
 }
 
 Sequence Sequence::promise_type::get_return_object() noexcept {
-    m_leaf = Handle::from_promise(*this);
+    m_Leaf = Handle::from_promise(*this);
     return Sequence(Handle::from_promise(*this));
 }
 
 void Sequence::promise_type::unhandled_exception() noexcept {
-    if (m_parent)
-        m_error = std::current_exception();
+    if (m_Parent)
+        m_Error = std::current_exception();
     else
         LogSequenceFailure("Sequence failed");
 }
 
-Sequence::Sequence(Sequence&& other) noexcept : m_handle(std::exchange(other.m_handle, {})) {}
+Sequence::Sequence(Sequence&& other) noexcept : m_Handle(std::exchange(other.m_Handle, {})) {}
 
 Sequence& Sequence::operator=(Sequence&& other) noexcept {
     if (this != &other) {
-        Handle old = std::exchange(m_handle, std::exchange(other.m_handle, {}));
+        Handle old = std::exchange(m_Handle, std::exchange(other.m_Handle, {}));
         if (old)
             old.destroy();
     }
@@ -39,22 +39,22 @@ Sequence& Sequence::operator=(Sequence&& other) noexcept {
 }
 
 Sequence::~Sequence() {
-    if (m_handle)
-        m_handle.destroy();
+    if (m_Handle)
+        m_Handle.destroy();
 }
 
 coro::coroutine_handle<> SequenceAwaiter::await_suspend(Sequence::Handle parent) noexcept {
-    Sequence::promise_type& child = m_child.m_handle.promise();
-    child.m_root = parent.promise().m_root;
-    child.m_parent = parent;
-    child.m_root->m_leaf = m_child.m_handle;
-    return m_child.m_handle;
+    Sequence::promise_type& child = m_Child.m_Handle.promise();
+    child.m_Root = parent.promise().m_Root;
+    child.m_Parent = parent;
+    child.m_Root->m_Leaf = m_Child.m_Handle;
+    return m_Child.m_Handle;
 }
 
 void SequenceAwaiter::await_resume() {
-    if (m_child.Empty())
+    if (m_Child.Empty())
         return;
-    if (std::exception_ptr error = std::exchange(m_child.m_handle.promise().m_error, {}))
+    if (std::exception_ptr error = std::exchange(m_Child.m_Handle.promise().m_Error, {}))
         std::rethrow_exception(error);
 }
 

@@ -62,20 +62,20 @@ public:
         void unhandled_exception() noexcept;
 
         // The outermost sequence of a chain of awaited children carries the chain's state.
-        void SetWait(const SeqWait& wait) noexcept { m_root->m_wait = wait; }
-        const SeqWait& Wait() const noexcept { return m_root->m_wait; }
+        void SetWait(const SeqWait& wait) noexcept { m_Root->m_Wait = wait; }
+        const SeqWait& Wait() const noexcept { return m_Root->m_Wait; }
         // The innermost sequence of the chain: the one to resume.
-        coro::coroutine_handle<> Leaf() const noexcept { return m_root->m_leaf; }
+        coro::coroutine_handle<> Leaf() const noexcept { return m_Root->m_Leaf; }
 
     private:
         friend class SequenceAwaiter;
         friend struct FinalAwaiter;
 
-        promise_type* m_root = this;
-        coro::coroutine_handle<> m_leaf;
-        coro::coroutine_handle<> m_parent;
-        std::exception_ptr m_error;
-        SeqWait m_wait;
+        promise_type* m_Root = this;
+        coro::coroutine_handle<> m_Leaf;
+        coro::coroutine_handle<> m_Parent;
+        std::exception_ptr m_Error;
+        SeqWait m_Wait;
     };
 
     Sequence() noexcept = default;
@@ -85,7 +85,7 @@ public:
     Sequence& operator=(const Sequence&) = delete;
     ~Sequence();
 
-    bool Empty() const noexcept { return !m_handle; }
+    bool Empty() const noexcept { return !m_Handle; }
 
     // `co_await Child();` runs the child at once, inline; the parent resumes when it ends. A
     // named one is awaited with std::move: the awaiting frame takes ownership.
@@ -95,21 +95,21 @@ private:
     friend class SequenceAwaiter;
     friend class SequenceScheduler;
 
-    explicit Sequence(Handle handle) noexcept : m_handle(handle) {}
+    explicit Sequence(Handle handle) noexcept : m_Handle(handle) {}
 
-    Handle m_handle;
+    Handle m_Handle;
 };
 
 class SequenceAwaiter {
 public:
-    explicit SequenceAwaiter(Sequence child) noexcept : m_child(std::move(child)) {}
+    explicit SequenceAwaiter(Sequence child) noexcept : m_Child(std::move(child)) {}
 
-    bool await_ready() const noexcept { return m_child.Empty(); }
+    bool await_ready() const noexcept { return m_Child.Empty(); }
     coro::coroutine_handle<> await_suspend(Sequence::Handle parent) noexcept;
     void await_resume();
 
 private:
-    Sequence m_child; // owned here, in the parent's frame: destroying the parent destroys it
+    Sequence m_Child; // owned here, in the parent's frame: destroying the parent destroys it
 };
 
 inline SequenceAwaiter Sequence::operator co_await() && noexcept {

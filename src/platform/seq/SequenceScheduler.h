@@ -46,7 +46,7 @@ public:
     SequenceScheduler& operator=(const SequenceScheduler&) = delete;
 
     // The clock must outlive the scheduler or be replaced; without one, time stands at zero.
-    void SetClock(const SeqClock* clock) noexcept { m_clock = clock; }
+    void SetClock(const SeqClock* clock) noexcept { m_Clock = clock; }
 
     // Runs the sequence at once up to its first wait. Returns 0 for an empty sequence; one that
     // finished inside Start gets an id that reports not running.
@@ -72,12 +72,12 @@ private:
     void StopSlot(std::size_t index);
     void LeavePass();
 
-    std::vector<Slot> m_slots; // in start order, so ids ascend
-    const SeqClock* m_clock = nullptr;
-    SequenceId m_nextId = 1;
-    int m_depth = 0; // nested calls that may hold slot indices; the list is compacted at 0
-    bool m_inEndPass = false;
-    bool m_hasStopped = false;
+    std::vector<Slot> m_Slots; // in start order, so ids ascend
+    const SeqClock* m_Clock = nullptr;
+    SequenceId m_NextId = 1;
+    int m_Depth = 0; // nested calls that may hold slot indices; the list is compacted at 0
+    bool m_InEndPass = false;
+    bool m_HasStopped = false;
 };
 
 } // namespace engine

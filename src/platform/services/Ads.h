@@ -84,7 +84,7 @@ public:
     // Hides the banner of that request, if it is the one on screen.
     virtual void HideBanner(uint64_t id) = 0;
     // False when the ad cannot be put on screen; the stand-in then runs it without pictures.
-    virtual bool OpenInterstitial(const InterstitialRequest& request) = 0;
+    [[nodiscard]] virtual bool OpenInterstitial(const InterstitialRequest& request) = 0;
     // Closes that request's ad if it is up; its `closed` follows as usual.
     virtual void CloseInterstitial(uint64_t id) = 0;
 };

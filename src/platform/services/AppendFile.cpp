@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include <nlohmann/json.hpp>
 #include <sys/stat.h>
 
 #include "platform/core/Log.h"
@@ -74,6 +75,16 @@ void AppendFile::AppendLine(std::string_view line) {
         m_Failed = true;
         Log::Error("Cannot write " + m_Path.string() + ": " + std::strerror(errno));
     }
+}
+
+std::filesystem::path DataFile(const std::filesystem::path& dataDir, const char* name) {
+    return dataDir.empty() ? std::filesystem::path() : dataDir / name;
+}
+
+std::string AnalyticsLine(const char* service, std::string_view name) {
+    // An event name is anyone's text: invalid UTF-8 is written replaced, never thrown on.
+    return nlohmann::json{{"service", service}, {"event", name}}.dump(
+        -1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 } // namespace engine

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace engine {
@@ -32,5 +33,10 @@ private:
     std::FILE* m_File = nullptr;
     bool m_Failed = false;
 };
+
+// `name` in the data folder; with no data folder (a simulation), no path: nothing is kept.
+std::filesystem::path DataFile(const std::filesystem::path& dataDir, const char* name);
+// One line of analytics.jsonl: {"service": service, "event": name}.
+std::string AnalyticsLine(const char* service, std::string_view name);
 
 } // namespace engine

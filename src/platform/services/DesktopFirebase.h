@@ -1,6 +1,5 @@
-// Desktop stand-ins for the Firebase and Facebook clients. Readiness answers after a delay
-// of game time; events go to analytics.jsonl and crash-report lines to crash.log in the
-// data folder.
+// The desktop stand-in for the Firebase client. Readiness answers after a delay of game
+// time; events go to analytics.jsonl and crash-report lines to crash.log in the data folder.
 #pragma once
 
 #include <filesystem>
@@ -27,23 +26,6 @@ private:
     AppendFile m_Crash;
     double m_ReadySeconds;
     DependencyStatus m_Status;
-};
-
-class DesktopFacebook : public Facebook {
-public:
-    DesktopFacebook(MainThreadQueue& mainThread, const std::filesystem::path& dataDir,
-                    double readySeconds);
-    void Init(std::function<void()> done) override;
-    bool IsInitialized() const override { return m_Initialized; }
-    void ActivateApp() override;
-    void LogAppEvent(std::string_view name) override;
-
-private:
-    MainThreadQueue& m_MainThread;
-    AppendFile m_Analytics;
-    double m_ReadySeconds;
-    bool m_Initialized = false;
-    bool m_Initializing = false;
 };
 
 } // namespace engine

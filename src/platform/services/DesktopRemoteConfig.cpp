@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/Clock.h"
 #include "platform/core/JsonDepth.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainThreadQueue.h"
@@ -35,7 +36,7 @@ DesktopRemoteConfig::DesktopRemoteConfig(MainThreadQueue& mainThread, Options op
 DesktopRemoteConfig::~DesktopRemoteConfig() = default;
 
 std::chrono::system_clock::time_point DesktopRemoteConfig::Now() const {
-    return m_Options.now ? m_Options.now() : std::chrono::system_clock::now();
+    return Clock::SystemNow();
 }
 
 void DesktopRemoteConfig::FetchAndActivate(FetchCallback done) {

@@ -23,12 +23,11 @@ using RemoteConfigValues = std::map<std::string, std::string, std::less<>>;
 
 // The values of a fetched body: a JSON object whose values are all texts. Otherwise nothing,
 // and `error` says why.
-std::optional<RemoteConfigValues> ParseRemoteConfigBody(std::string_view body, std::string& error);
+[[nodiscard]] std::optional<RemoteConfigValues> ParseRemoteConfigBody(std::string_view body,
+                                                                      std::string& error);
 
 class DesktopRemoteConfig : public RemoteConfig {
 public:
-    using Clock = std::function<std::chrono::system_clock::time_point()>;
-
     static constexpr double TIMEOUT_SECONDS = 10.0;
     static constexpr std::size_t MAX_BYTES = 1u << 20;
     // Longest throttle a server can ask for; a longer Retry-After is cut to this.
@@ -39,8 +38,6 @@ public:
         std::string url;
         double timeoutSeconds = TIMEOUT_SECONDS;
         std::size_t maxBytes = MAX_BYTES;
-        // The wall clock for the fetch and throttle times; the system clock when empty.
-        Clock now;
     };
 
     // `mainThread` must outlive this object, which must be destroyed before its World:

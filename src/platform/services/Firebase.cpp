@@ -5,9 +5,6 @@
 namespace engine {
 namespace {
 
-// Long unattended runs keep only the first events; enough for any state document.
-constexpr size_t MAX_RECORDED_EVENTS = 20000;
-
 constexpr std::array<std::pair<DependencyStatus, const char*>, 8> kStatusNames{{
     {DependencyStatus::Available, "Available"},
     {DependencyStatus::UnavailableDisabled, "UnavailableDisabled"},
@@ -38,11 +35,6 @@ bool ParseDependencyStatus(std::string_view name, DependencyStatus& out) {
 }
 
 void Firebase::Record(std::string_view name) {
-    if (m_Events.size() < MAX_RECORDED_EVENTS)
-        m_Events.emplace_back(name);
-}
-
-void Facebook::Record(std::string_view name) {
     if (m_Events.size() < MAX_RECORDED_EVENTS)
         m_Events.emplace_back(name);
 }

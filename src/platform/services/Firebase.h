@@ -3,6 +3,7 @@
 // DesktopFirebase (files in the data folder) and FakeFirebase (tests).
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -23,10 +24,13 @@ enum class DependencyStatus {
 
 const char* ToString(DependencyStatus status);
 // Parses a status name as written above; false when the name is unknown.
-bool ParseDependencyStatus(std::string_view name, DependencyStatus& out);
+[[nodiscard]] bool ParseDependencyStatus(std::string_view name, DependencyStatus& out);
 
 class Firebase {
 public:
+    // Long unattended runs keep only the first events; enough for any state document.
+    static constexpr size_t MAX_RECORDED_EVENTS = 20000;
+
     virtual ~Firebase() = default;
     // Answers asynchronously, on the main thread at the start of a later frame.
     virtual void CheckAndFixDependencies(std::function<void(DependencyStatus)> done) = 0;
@@ -38,23 +42,6 @@ public:
 protected:
     void Record(std::string_view name);
     std::vector<std::string> m_Events;
-};
-
-class Facebook {
-public:
-    virtual ~Facebook() = default;
-    // Initialises asynchronously; `done` runs on the main thread once initialised.
-    virtual void Init(std::function<void()> done) = 0;
-    virtual bool IsInitialized() const = 0;
-    virtual void ActivateApp() = 0;
-    virtual void LogAppEvent(std::string_view name) = 0;
-    const std::vector<std::string>& events() const { return m_Events; }
-    bool activated() const { return m_Activated; }
-
-protected:
-    void Record(std::string_view name);
-    std::vector<std::string> m_Events;
-    bool m_Activated = false;
 };
 
 } // namespace engine

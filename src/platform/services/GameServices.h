@@ -29,8 +29,8 @@ public:
     class Overlay {
     public:
         virtual ~Overlay() = default;
-        virtual bool Open(const std::vector<Entry>& rows, int playerRow,
-                          std::function<void()> closed) = 0;
+        [[nodiscard]] virtual bool Open(const std::vector<Entry>& rows, int playerRow,
+                                        std::function<void()> closed) = 0;
     };
 
     virtual ~GameServices() = default;

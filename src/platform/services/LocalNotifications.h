@@ -80,6 +80,7 @@ protected:
 nlohmann::json ToJson(const NotificationChannel& channel);
 nlohmann::json ToJson(const LocalNotification& notification);
 // The reverse of ToJson; none when a member is missing or of the wrong kind.
-std::optional<LocalNotification> LocalNotificationFromJson(const nlohmann::json& value);
+[[nodiscard]] std::optional<LocalNotification>
+LocalNotificationFromJson(const nlohmann::json& value);
 
 } // namespace engine

@@ -131,3 +131,56 @@ TEST(ImageTest, CopiesAreNewPicturesAndChangesBumpTheRevision) {
 }
 
 } // namespace
+
+// Straight-alpha "over" of one pixel on another, with the tint applied to the source.
+TEST(SpriteFactoryTest, DrawOverCompositesStraightAlphaWithTheTint) {
+    using engine::Image;
+    struct Case {
+        const char* what;
+        uint32_t src, dst;
+        engine::Color tint;
+        uint32_t expected;
+    };
+    const engine::Color white = engine::Color::White();
+    const Case cases[] = {
+        {"opaque covers", Image::Pack(10, 20, 30, 255), Image::Pack(200, 0, 0, 255), white,
+         Image::Pack(10, 20, 30, 255)},
+        {"transparent leaves", Image::Pack(10, 20, 30, 0), Image::Pack(200, 0, 0, 255), white,
+         Image::Pack(200, 0, 0, 255)},
+        {"onto nothing keeps its alpha", Image::Pack(0, 0, 255, 51), 0, white,
+         Image::Pack(0, 0, 255, 51)},
+        {"half over opaque mixes",
+         Image::Pack(255, 0, 0, 255),
+         Image::Pack(0, 0, 255, 255),
+         {1, 1, 1, 0.5f},
+         Image::Pack(128, 0, 128, 255)},
+        {"the tint scales colour",
+         Image::Pack(255, 255, 255, 255),
+         0,
+         {0.5f, 1, 0, 1},
+         Image::Pack(128, 255, 0, 255)},
+    };
+    for (const Case& c : cases) {
+        Image dst(1, 1, c.dst);
+        engine::SpriteFactory::DrawOver(dst, Image(1, 1, c.src), 0, 0, c.tint);
+        const uint32_t got = dst.GetPixel(0, 0);
+        for (auto channel : {Image::Red, Image::Green, Image::Blue, Image::Alpha})
+            EXPECT_NEAR(static_cast<int>(channel(got)), static_cast<int>(channel(c.expected)), 1)
+                << c.what;
+    }
+}
+
+TEST(SpriteFactoryTest, DrawOverDropsWhatFallsOutsideTheTarget) {
+    using engine::Image;
+    const uint32_t red = Image::Pack(255, 0, 0, 255);
+    Image src(2, 2, red);
+    src.SetPixel(1, 1, Image::Pack(0, 255, 0, 255));
+    Image dst(2, 2, 0);
+    engine::SpriteFactory::DrawOver(dst, src, -1, -1);
+    EXPECT_EQ(dst.GetPixel(0, 0), Image::Pack(0, 255, 0, 255));
+    EXPECT_EQ(dst.GetPixel(1, 0), 0u);
+    EXPECT_EQ(dst.GetPixel(0, 1), 0u);
+    engine::SpriteFactory::DrawOver(dst, src, 5, 0); // wholly outside: nothing at all
+    engine::SpriteFactory::DrawOver(dst, src, 1, 1);
+    EXPECT_EQ(dst.GetPixel(1, 1), red);
+}

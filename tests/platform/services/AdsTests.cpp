@@ -1,7 +1,7 @@
 // The desktop ad network: loads answer after their latency as the fill rate says, destroyed
 // ads stay silent, a shown interstitial takes the focus in the next frame and gives it back
 // once, through the game's presenter or without one, and a pressed banner visits the ad.
-#include "platform/services/AdsDesktop.h"
+#include "platform/services/DesktopAds.h"
 
 #include <algorithm>
 #include <string>

@@ -1,7 +1,7 @@
 // The desktop game services: sign-in as the build says, after a delay on the main thread;
 // the best score of each player kept in leaderboard.json; the leaderboard shown in an
 // overlay with the app out of focus while it is up.
-#include "platform/services/GameServicesDesktop.h"
+#include "platform/services/DesktopGameServices.h"
 
 #include <unistd.h>
 

@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "platform/core/Log.h"
-#include "platform/services/Links.h"
+#include "platform/services/DesktopLinks.h"
+#include "platform/services/FakeLinks.h"
 #include "platform/services/Services.h"
 #include "support/TestWorld.h"
 

@@ -28,7 +28,7 @@ public:
     int height() const { return m_Height; }
     Renderer& renderer();
     // The picture drawn so far.
-    bool ReadPixels(Image& out);
+    [[nodiscard]] bool ReadPixels(Image& out);
 
 private:
     int m_Width;

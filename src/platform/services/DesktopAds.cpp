@@ -1,4 +1,4 @@
-#include "platform/services/AdsDesktop.h"
+#include "platform/services/DesktopAds.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "platform/services/GameServicesDesktop.h"
+#include "platform/services/DesktopGameServices.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -185,7 +185,8 @@ void DesktopGameServices::Closed(uint64_t session) {
 std::vector<GameServices::Entry> DesktopGameServices::Scores(const std::string& leaderboardId) {
     std::vector<Entry> out;
     nlohmann::json doc;
-    Load(doc);
+    if (!Load(doc))
+        return out;
     const nlohmann::json& boards = doc["leaderboards"];
     auto board = boards.find(leaderboardId);
     if (board == boards.end() || !board->is_object())

@@ -1,4 +1,4 @@
-#include "ads/InterstitialType.h"
+#include "foundation/InterstitialType.h"
 
 namespace Orvo {
 

@@ -30,7 +30,7 @@ public:
                         std::string playerName);
 
     // Reads the build setting's text: "succeed" or "fail"; false for anything else.
-    static bool ParseSignIn(std::string_view text, bool& succeeds);
+    [[nodiscard]] static bool ParseSignIn(std::string_view text, bool& succeeds);
     // The name of the user's account, or "Player" when it has none.
     static std::string LocalPlayerName();
 
@@ -53,9 +53,9 @@ public:
 private:
     // The stored document into `doc`; a damaged file is moved aside (never deleted) and
     // counts as empty. False when the file is there but cannot be read or moved aside.
-    bool Load(nlohmann::json& doc);
+    [[nodiscard]] bool Load(nlohmann::json& doc);
     // Keeps `score` when it beats the player's stored one; false when it could not be saved.
-    bool Store(const std::string& leaderboardId, int64_t score);
+    [[nodiscard]] bool Store(const std::string& leaderboardId, int64_t score);
     void Closed(uint64_t session);
 
     std::filesystem::path m_Path;

@@ -1,4 +1,4 @@
-// Controllable stand-ins for tests: readiness is answered when the test says so.
+// The Firebase client for tests: readiness is answered when the test says so.
 #pragma once
 
 #include <optional>
@@ -29,30 +29,6 @@ public:
 
 private:
     std::function<void(DependencyStatus)> m_Pending;
-};
-
-class FakeFacebook : public Facebook {
-public:
-    void Init(std::function<void()> done) override {
-        m_Pending = std::move(done);
-        ++inits;
-    }
-    bool IsInitialized() const override { return initialized; }
-    void ActivateApp() override { m_Activated = true; }
-    void LogAppEvent(std::string_view name) override { Record(name); }
-    void Resolve() {
-        initialized = true;
-        if (auto done = std::move(m_Pending)) {
-            m_Pending = nullptr;
-            done();
-        }
-    }
-
-    bool initialized = false;
-    int inits = 0;
-
-private:
-    std::function<void()> m_Pending;
 };
 
 } // namespace engine
