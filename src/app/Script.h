@@ -22,6 +22,7 @@ struct ScriptAction {
     bool focus = false;
     std::string name; // the button of a click
     int slot = 0;     // the tray slot of a drag
+    int rest = -1;    // a flick's rest in frames before the lift; -1 for a stepwise drag
     int cellX = 0;
     int cellY = 0;
 };
