@@ -130,23 +130,34 @@ void SdlBackend::PumpEvents(World& world, InputSystem& input) {
         case SDL_QUIT:
             m_Quit = true;
             break;
-        case SDL_WINDOWEVENT:
-#if defined(__EMSCRIPTEN__)
-            // In a page the focus follows the page's visibility (see WebPage), not the
-            // keyboard focus of the browser window.
-            break;
-#endif
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
-                e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
-                if (m_MouseDown)
-                    input.FingerCancel(0);
+        case SDL_WINDOWEVENT: {
+            const Uint8 event = e.window.event;
+            // A change of keyboard focus (another window in front, a click outside the
+            // canvas) only lets go of every finger that is down: the app is still on screen.
+            const bool letGo = event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                               event == SDL_WINDOWEVENT_MINIMIZED ||
+                               event == SDL_WINDOWEVENT_HIDDEN;
+            if (letGo && (m_MouseDown || !m_Fingers.empty()))
+                input.Reset();
+            if (letGo) {
                 m_MouseDown = false;
-                SetFocus(world, false);
-            } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
-                       e.window.event == SDL_WINDOWEVENT_RESTORED) {
-                SetFocus(world, true);
+                m_Fingers.clear();
             }
+#if !defined(__EMSCRIPTEN__)
+            // The app's focus is the window being on screen, as an app on a phone loses it
+            // when it leaves the screen. In a page it follows the page's visibility instead
+            // (see WebPage).
+            if (event == SDL_WINDOWEVENT_MINIMIZED || event == SDL_WINDOWEVENT_HIDDEN) {
+                SetFocus(world, false);
+            } else if (event == SDL_WINDOWEVENT_RESTORED || event == SDL_WINDOWEVENT_SHOWN ||
+                       event == SDL_WINDOWEVENT_EXPOSED || event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                const Uint32 flags = SDL_GetWindowFlags(m_Window);
+                if ((flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) == 0)
+                    SetFocus(world, true);
+            }
+#endif
             break;
+        }
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
                 m_MouseDown = true;
