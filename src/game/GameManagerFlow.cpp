@@ -148,6 +148,10 @@ engine::Sequence GameManager::DoReplay() {
         score->Reset();
     if (Board* board = m_Board.Get())
         co_await engine::WaitForCallback([board](auto done) { board->Replay(std::move(done)); });
+    // The last cells' clean-up (0.3 s from their start) is still emptying them when the board
+    // reports back; the tutorial's first board is filled only after it.
+    if (restartTutorial)
+        co_await engine::WaitSeconds(0.3);
     co_await ReplayTail(restartTutorial);
 }
 
