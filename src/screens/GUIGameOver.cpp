@@ -64,6 +64,7 @@ void GUIGameOver::SetUpTiles() {
 
 void GUIGameOver::Show(std::function<void()> onComplete) {
     m_Animating = true;
+    m_Hiding = false;
     SetActive(m_Container, true);
     Place(m_TitleTrans.Get(), false);
     Place(m_BackgroundTrans.Get(), false);

@@ -56,7 +56,10 @@ public:
     void Hide(std::function<void()> onComplete);
     State state() const { return m_State; }
     // Sliding in or out, or closing (which ends with the screen it returns to).
-    bool animating() const { return m_Timeline.IsActive() || m_CloseSequence != 0; }
+    bool animating() const {
+        return m_Timeline.IsActive() ||
+               (m_CloseSequence != 0 && IsSequenceRunning(m_CloseSequence));
+    }
     ShowBy showBy() const { return m_ShowBy; }
     // True from the moment the panel is activated until its hide has completed.
     bool isShown() const;

@@ -155,6 +155,8 @@ void SdlBackend::PumpEvents(World& world, InputSystem& input) {
                 if ((flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) == 0)
                     SetFocus(world, true);
             }
+#else
+            (void)world;
 #endif
             break;
         }
