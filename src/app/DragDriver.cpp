@@ -27,13 +27,14 @@ engine::Vec2 DragDriver::ToScreen(engine::Vec3 world) const {
     return camera ? camera->WorldToScreenPoint(world).xy() : world.xy();
 }
 
-void DragDriver::Start(int slot, int cellX, int cellY, int64_t frame, int rest) {
+void DragDriver::Start(int slot, int cellX, int cellY, int64_t frame, int rest, bool flick) {
     m_Slot = slot;
     m_CellX = cellX;
     m_CellY = cellY;
     m_StartFrame = frame;
     m_Frames = 0;
     m_Rest = rest;
+    m_Flick = flick;
     m_Finger = {};
     if (BlockSpawner* spawner = Spawner())
         if (static_cast<size_t>(slot) < spawner->m_SpawningPositions.size())
@@ -91,8 +92,8 @@ void DragDriver::BeforeFrame(int64_t frame) {
         Release("the slot is empty");
         return;
     }
-    if (m_Rest >= 0) {
-        // A flick: the whole way in one move, then the finger rests.
+    if (m_Flick) {
+        // The whole way in one move; the block catches up while the finger rests.
         m_Finger = goal;
         m_Input.FingerMove(0, ToScreen(m_Finger));
         m_Frames = 0;
@@ -100,7 +101,13 @@ void DragDriver::BeforeFrame(int64_t frame) {
         return;
     }
     if (onCell) {
-        // The block is drawn on the cell: the finger lifts in the frame after its last move.
+        // The block is drawn on the cell: the finger lifts in the frame after its last move,
+        // or after its rest.
+        if (m_Rest > 0) {
+            m_Frames = 1;
+            m_State = State::Resting;
+            return;
+        }
         Release(nullptr);
         return;
     }

@@ -1,7 +1,7 @@
 // The script's "drag": finger 0 presses the centre of a tray slot's hit area, then moves
 // (at most 0.25 board units a frame) until the block's first element is drawn on the chosen
-// cell, and lifts in the next frame, as a quick player does. With a rest, the finger flicks
-// to its goal in one move instead, stays still for that many frames and lifts.
+// cell, and lifts in the next frame, as a quick player does. A flick reaches the goal in one
+// move instead; a rest keeps the finger still on its goal for that many frames first.
 #pragma once
 
 #include <cstdint>
@@ -22,7 +22,7 @@ public:
 
     explicit DragDriver(engine::InputSystem& input) : m_Input(input) {}
 
-    void Start(int slot, int cellX, int cellY, int64_t frame, int rest = -1);
+    void Start(int slot, int cellX, int cellY, int64_t frame, int rest = 0, bool flick = false);
     void BeforeFrame(int64_t frame);
     bool active() const { return m_State != State::Idle; }
 
@@ -41,7 +41,8 @@ private:
     int m_CellY = 0;
     int64_t m_StartFrame = 0;
     int m_Frames = 0;
-    int m_Rest = -1;
+    int m_Rest = 0;
+    bool m_Flick = false;
     engine::Vec3 m_Finger;
 };
 

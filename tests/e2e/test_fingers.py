@@ -46,7 +46,7 @@ class FlickThenRest(unittest.TestCase):
             taken |= {(cx + ox, cy + oy) for cx, cy in spot for ox in (-1, 0, 1)
                       for oy in (-1, 0, 1)}
             frame = START + 120 * slot
-            script += [{"frame": frame, "drag": {"slot": slot, "cell": [x, y], "rest": 20}},
+            script += [{"frame": frame, "drag": {"slot": slot, "cell": [x, y], "rest": 20, "flick": True}},
                        {"frame": frame + 110, "dump": True}]
             expected.append(spot)
         docs = run(script, START + 400)
@@ -72,7 +72,7 @@ class FlickThenRest(unittest.TestCase):
             with open(os.path.join(TUTORIAL, f"Board_Tutorial_{step}.json")) as f:
                 targets = {(t["coordX"], t["coordY"]) for t in json.load(f)["targetPositions"]}
             x, y = anchor_for(block["cells"], set(), targets)
-            script.append({"frame": frame, "drag": {"slot": 1, "cell": [x, y], "rest": 20}})
+            script.append({"frame": frame, "drag": {"slot": 1, "cell": [x, y], "rest": 20, "flick": True}})
             frame += 150
         _, docs, _ = harness.run("--headless", "--frames", str(frame + 1), "--seed", "3",
                                  "--dump-state", script=script)

@@ -10,16 +10,10 @@ from test_screens import lost_game_prefs
 
 NO_ADS = {"ad_fill": 0}
 EXCLUSIVE = ("home", "gameOver", "rating", "quit", "pauseMenu", "leaderboard")
-# A flicked drag pressed at frame F lifts at F + 2 + rest.
-REST = 10
 
 
-def flick(frame, slot, cell):
-    return {"frame": frame, "drag": {"slot": slot, "cell": list(cell), "rest": REST}}
-
-
-def lift_frame(frame):
-    return frame + 2 + REST
+def drag(frame, slot, cell, **kw):
+    return {"frame": frame, "drag": dict({"slot": slot, "cell": list(cell)}, **kw)}
 
 
 def line_prefs():
@@ -41,6 +35,14 @@ def run(frames, script, prefs, settings=NO_ADS, **kw):
                        prefs=prefs, script=script, settings=settings, **kw)[1]
 
 
+def lift_of(script, prefs, settings=NO_ADS):
+    """The frame in which the drag of `script` (its first action) lifts and is accepted."""
+    start = script[0]["frame"]
+    docs = run(start + 121, script + dumps_every(start, start + 120, 1), prefs, settings)
+    # A dump's "frame" counts the frames completed: the script's frame + 1.
+    return next(d["frame"] - 1 for d in docs if d["placedBlockCount"] > 0)
+
+
 class OneOutcome(unittest.TestCase):
     def assertNeverTwoScreens(self, docs):
         # A full-screen ad may stand over the screen the game shows; the game's own screens
@@ -56,8 +58,9 @@ class OneOutcome(unittest.TestCase):
     def test_replay_tapped_during_a_line_placement_waits_for_it_and_starts_a_clean_game(self):
         for delay in (3, 6, 20, 36):  # the glide, and 0.1 to 0.6 s after the drop
             with self.subTest(delay=delay):
-                lift = lift_frame(860)
-                script = [{"frame": 780, "click": "MenuPauseButton"}, flick(860, 0, (0, 0)),
+                script = [drag(860, 0, (0, 0)), {"frame": 780, "click": "MenuPauseButton"}]
+                lift = lift_of(script, line_prefs())
+                script += [
                           {"frame": lift + delay, "click": "MenuReplayButton"}]
                 docs = run(1400, script + dumps_every(lift, 1400, 10), line_prefs())
                 self.assertNeverTwoScreens(docs)
@@ -69,10 +72,10 @@ class OneOutcome(unittest.TestCase):
                 self.assertTrue(all(slot["id"] for slot in last["tray"]))
 
     def test_home_or_back_during_a_placement_that_loses_leaves_only_game_over(self):
-        lift = lift_frame(700)
+        lift = lift_of([drag(700, 0, (0, 0))], lost_game_prefs())
         for name, press in (("home", {"click": "MenuHomeButton"}), ("back", {"key": "back"})):
             with self.subTest(press=name):
-                script = [flick(700, 0, (0, 0)), dict(press, frame=lift + 10),
+                script = [drag(700, 0, (0, 0)), dict(press, frame=lift + 10),
                           {"frame": lift + 600, "click": "HomePlayButton"}]
                 docs = run(lift + 800, script + dumps_every(lift, lift + 800, 10),
                            lost_game_prefs())
@@ -89,12 +92,12 @@ class OneOutcome(unittest.TestCase):
         self.assertFalse(docs[-1]["screens"]["rating"])
 
     def test_back_and_focus_returns_while_a_lost_game_shows_its_ad(self):
-        lift = lift_frame(900)
+        lift = lift_of([drag(900, 0, (0, 0))], lost_game_prefs(), settings=None)
         # Back keys through the grey-out and the game-over ad; focus returns in the grey-out.
         keys = [{"frame": f, "key": "back"} for f in range(lift + 150, lift + 400, 20)]
         focus = [{"frame": lift + d, "focus": on} for d in (20, 60, 100) for on in (False,)]
         focus += [{"frame": lift + d + 5, "focus": True} for d in (20, 60, 100)]
-        docs = run(lift + 420, [flick(900, 0, (0, 0))] + keys + focus +
+        docs = run(lift + 420, [drag(900, 0, (0, 0))] + keys + focus +
                    dumps_every(lift, lift + 420, 4), lost_game_prefs(), settings=None)
         self.assertNeverTwoScreens(docs)
         for doc in docs:
@@ -111,10 +114,10 @@ class OneOutcome(unittest.TestCase):
         with open(os.path.join(tutorial, "Board_Tutorial_1.json")) as f:
             first = json.load(f)
         cell = (first["targetPositions"][0]["coordX"], first["targetPositions"][0]["coordY"])
-        lift = lift_frame(900)
-        script = [flick(900, 1, cell),
+        lift = lift_of([drag(900, 1, cell)], None)
+        script = [drag(900, 1, cell),
                   # In the gap: a grab of a slot, the pause button.
-                  {"frame": lift + 20, "drag": {"slot": 0, "cell": [0, 0], "rest": 5}},
+                  drag(lift + 20, 0, (0, 0)),
                   {"frame": lift + 30, "click": "MenuPauseButton"},
                   {"frame": lift + 200, "dump": True},
                   # Step 2 shown: the menu's replay restarts the tutorial.
@@ -139,7 +142,7 @@ class OneOutcome(unittest.TestCase):
         tutorial = os.path.join(os.path.dirname(__file__), "..", "..", "data", "tutorial")
         with open(os.path.join(tutorial, "Board_Tutorial_1.json")) as f:
             target = json.load(f)["targetPositions"][0]
-        script = [flick(900, 1, (target["coordX"], target["coordY"])),
+        script = [drag(900, 1, (target["coordX"], target["coordY"])),
                   {"frame": 1100, "focus": False}, {"frame": 1101, "dump": True}]
         before = harness.run("--headless", "--frames", "1110", "--dump-state", "--data-dir", data,
                              prefs=prefs, script=script)[1][-1]
@@ -157,13 +160,13 @@ class OneOutcome(unittest.TestCase):
                           ("focus return", {"focus": False}),
                           ("board hiding", {"key": "back"})):
             with self.subTest(cut=name):
-                script = [{"frame": 800, "drag": {"slot": 0, "cell": [0, 0], "rest": 60}},
-                          {"frame": 830, "dump": True}, dict(cut, frame=840),
-                          {"frame": 900, "dump": True}]
+                # The block reaches its cell by frame 860 and is held there until 900 at least.
+                script = [drag(800, 0, (0, 0), rest=100), {"frame": 870, "dump": True},
+                          dict(cut, frame=875), {"frame": 900, "dump": True}]
                 if name == "focus return":
-                    script.append({"frame": 845, "focus": True})
+                    script.append({"frame": 880, "focus": True})
                 if name == "second finger":
-                    script.append({"frame": 846, "touch": "ended", "x": 10, "y": 10,
+                    script.append({"frame": 881, "touch": "ended", "x": 10, "y": 10,
                                    "finger": 1})
                 prefs = line_prefs()
                 if name == "board hiding":
@@ -186,10 +189,11 @@ class OneOutcome(unittest.TestCase):
     def test_focus_lost_while_the_last_block_lands_keeps_the_spawn_count(self):
         tray = {"blocks": [{"id": "Block_1", "type": 3}, {"id": "", "type": -1},
                            {"id": "", "type": -1}], "spawnedCount": 30}
-        prefs, data = store_with({"int": {"prefs_shown_tutorial": 1},
-                                  "string": {"prefs_block_saved_data": json.dumps(tray)}})
-        lift = lift_frame(800)
-        script = [flick(800, 0, (4, 4)), {"frame": lift + 2, "focus": False}]
+        content = {"int": {"prefs_shown_tutorial": 1},
+                   "string": {"prefs_block_saved_data": json.dumps(tray)}}
+        lift = lift_of([drag(800, 0, (4, 4))], content)
+        prefs, data = store_with(content)
+        script = [drag(800, 0, (4, 4)), {"frame": lift + 2, "focus": False}]
         harness.run("--headless", "--frames", str(lift + 10), "--data-dir", data,
                     prefs=prefs, script=script, settings=NO_ADS)
         after = harness.run("--headless", "--frames", "900", "--dump-state", "--data-dir", data,
