@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/backend/Letterbox.h"
+#include "platform/backend/WindowFocus.h"
 #include "platform/backend/sdl/SdlRenderer.h"
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
@@ -123,6 +124,31 @@ int SdlBackend::FingerSlot(int64_t sdlFinger, bool create) {
     return -1;
 }
 
+namespace {
+
+WindowEvent ToWindowEvent(Uint8 event) {
+    switch (event) {
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        return WindowEvent::FocusLost;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        return WindowEvent::FocusGained;
+    case SDL_WINDOWEVENT_MINIMIZED:
+        return WindowEvent::Minimized;
+    case SDL_WINDOWEVENT_HIDDEN:
+        return WindowEvent::Hidden;
+    case SDL_WINDOWEVENT_RESTORED:
+        return WindowEvent::Restored;
+    case SDL_WINDOWEVENT_SHOWN:
+        return WindowEvent::Shown;
+    case SDL_WINDOWEVENT_EXPOSED:
+        return WindowEvent::Exposed;
+    default:
+        return WindowEvent::Other;
+    }
+}
+
+} // namespace
+
 void SdlBackend::PumpEvents(World& world, InputSystem& input) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -131,33 +157,23 @@ void SdlBackend::PumpEvents(World& world, InputSystem& input) {
             m_Quit = true;
             break;
         case SDL_WINDOWEVENT: {
-            const Uint8 event = e.window.event;
-            // A change of keyboard focus (another window in front, a click outside the
-            // canvas) only lets go of every finger that is down: the app is still on screen.
-            const bool letGo = event == SDL_WINDOWEVENT_FOCUS_LOST ||
-                               event == SDL_WINDOWEVENT_MINIMIZED ||
-                               event == SDL_WINDOWEVENT_HIDDEN;
-            if (letGo && (m_MouseDown || !m_Fingers.empty()))
-                input.Reset();
-            if (letGo) {
+            const Uint32 flags = SDL_GetWindowFlags(m_Window);
+#if defined(__EMSCRIPTEN__)
+            const bool inPage = true;
+#else
+            const bool inPage = false;
+#endif
+            const WindowEventEffect effect = EffectOfWindowEvent(
+                ToWindowEvent(e.window.event),
+                (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) == 0, inPage);
+            if (effect.letGoFingers) {
+                if (m_MouseDown || !m_Fingers.empty())
+                    input.Reset();
                 m_MouseDown = false;
                 m_Fingers.clear();
             }
-#if !defined(__EMSCRIPTEN__)
-            // The app's focus is the window being on screen, as an app on a phone loses it
-            // when it leaves the screen. In a page it follows the page's visibility instead
-            // (see WebPage).
-            if (event == SDL_WINDOWEVENT_MINIMIZED || event == SDL_WINDOWEVENT_HIDDEN) {
-                SetFocus(world, false);
-            } else if (event == SDL_WINDOWEVENT_RESTORED || event == SDL_WINDOWEVENT_SHOWN ||
-                       event == SDL_WINDOWEVENT_EXPOSED || event == SDL_WINDOWEVENT_FOCUS_GAINED) {
-                const Uint32 flags = SDL_GetWindowFlags(m_Window);
-                if ((flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) == 0)
-                    SetFocus(world, true);
-            }
-#else
-            (void)world;
-#endif
+            if (effect.focus)
+                SetFocus(world, *effect.focus);
             break;
         }
         case SDL_MOUSEBUTTONDOWN:
