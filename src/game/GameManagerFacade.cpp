@@ -99,4 +99,14 @@ void GameManagerFacade::ShowHome() {
         gm->ShowHome();
 }
 
+bool GameManagerFacade::boardHidden() const {
+    const GameManager* gm = Manager();
+    return gm && gm->boardHidden();
+}
+
+bool GameManagerFacade::IgnorePressWhileUnderWay() {
+    GameManager* gm = Manager();
+    return gm && gm->IgnorePressWhileUnderWay();
+}
+
 } // namespace Orvo

@@ -34,6 +34,8 @@ public:
     void Replay() override;
     void ReplayAfterGameOver() override;
     void ShowHome() override;
+    bool boardHidden() const override;
+    bool IgnorePressWhileUnderWay() override;
 };
 
 } // namespace Orvo

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "ads/AdmobManager.h"
 #include "foundation/LogEvents.h"
 #include "leaderboard/LeaderboardManager.h"
 #include "platform/input/Input.h"
@@ -49,6 +50,7 @@ void GUIGameOver::SetUpTiles() {
 
 void GUIGameOver::Show(std::function<void()> onComplete) {
     m_Animating = true;
+    m_Hiding = false;
     SetActive(m_Container, true);
     Place(m_TitleTrans.Get(), false);
     Place(m_BackgroundTrans.Get(), false);
@@ -82,6 +84,7 @@ void GUIGameOver::Show(std::function<void()> onComplete) {
 
 void GUIGameOver::Hide(std::function<void()> onComplete) {
     m_Animating = true;
+    m_Hiding = true;
     Place(m_TitleTrans.Get(), true);
     Place(m_BackgroundTrans.Get(), true);
     Place(m_HighscoreTrans.Get(), true);
@@ -102,6 +105,7 @@ void GUIGameOver::Hide(std::function<void()> onComplete) {
             if (!self)
                 return;
             self->m_Animating = false;
+            self->m_Hiding = false;
             SetActive(self->m_Container, false);
             if (onComplete)
                 onComplete();
@@ -110,6 +114,11 @@ void GUIGameOver::Hide(std::function<void()> onComplete) {
 
 void GUIGameOver::Update() {
     if (!engine::Input::backKeyUp() || !isShowing() || VendorScreenUp())
+        return;
+    // Not under a full-screen ad, nor once the screen is leaving (a replay or the rating
+    // has begun): the quit popup would open over what comes next.
+    if (m_Hiding || (Orvo::AdmobManager::s_InstanceExists() &&
+                     Orvo::AdmobManager::Instance()->IsInterstitialShowing()))
         return;
     GUIQuit* quit = m_QuitPopup.Get();
     if (!quit)
@@ -120,8 +129,15 @@ void GUIGameOver::Update() {
         quit->Hide();
 }
 
+bool GUIGameOver::TakesPresses() const {
+    // Only while this screen is up and its quit popup does not cover it.
+    const GUIQuit* quit = m_QuitPopup.Get();
+    return isShowing() &&
+           !(quit && (quit->state() == GUIQuit::State::SHOWING || quit->animating()));
+}
+
 void GUIGameOver::Replay() {
-    if (m_Animating)
+    if (m_Animating || !TakesPresses() || Orvo::IgnoredWhileFlowUnderWay())
         return;
     Orvo::SoundManager::Instance()->PlayClick();
     LogEvents::Log(LogEvents::BUTTON_REPLAY);
@@ -130,13 +146,15 @@ void GUIGameOver::Replay() {
 }
 
 void GUIGameOver::OpenLeaderboard() {
+    if (!TakesPresses() || Orvo::IgnoredWhileFlowUnderWay())
+        return;
     Orvo::SoundManager::Instance()->PlayClick();
     LogEvents::Log(LogEvents::BUTTON_RANK_GAME_OVER);
     Orvo::LeaderboardManager::Instance()->ShowLeaderboard();
 }
 
 void GUIGameOver::OpenRating() {
-    if (m_Animating)
+    if (m_Animating || !TakesPresses() || Orvo::IgnoredWhileFlowUnderWay())
         return;
     Orvo::SoundManager::Instance()->PlayClick();
     LogEvents::Log(LogEvents::BUTTON_RATE_GAME_OVER);

@@ -52,6 +52,7 @@ public:
     void Hide(std::function<void()> onComplete);
     bool isShowing() const;
     bool animating() const { return m_Animating; }
+    bool TakesPresses() const;
     bool tilesShown() const { return m_TilesShown; }
 
     // The back key toggles the quit popup while the screen is shown.
@@ -73,6 +74,7 @@ private:
     void SetUpTiles();
 
     bool m_Animating = false;
+    bool m_Hiding = false;
     bool m_TilesShown = false;
     // The tiles shown, kept so that their icons live as long as the screen draws them.
     Orvo::GameAdsRemoteData m_ShownAds1;

@@ -94,7 +94,7 @@ void GUIHome::Hide(std::function<void()> onComplete) {
 }
 
 void GUIHome::Resume() {
-    if (m_Animating)
+    if (m_Animating || !isShowing() || Orvo::IgnoredWhileFlowUnderWay())
         return;
     Orvo::SoundManager::Instance()->PlayClick();
     LogEvents::Log(LogEvents::BUTTON_REPLAY_HOME);
@@ -108,13 +108,16 @@ engine::Sequence GUIHome::DoResume() {
 }
 
 void GUIHome::OpenLeaderboard() {
+    // Buttons act only while this screen is up.
+    if (!isShowing() || Orvo::IgnoredWhileFlowUnderWay())
+        return;
     Orvo::SoundManager::Instance()->PlayClick();
     LogEvents::Log(LogEvents::BUTTON_RANK_HOME);
     Orvo::LeaderboardManager::Instance()->ShowLeaderboard();
 }
 
 void GUIHome::OpenRating() {
-    if (m_Animating)
+    if (m_Animating || !isShowing() || Orvo::IgnoredWhileFlowUnderWay())
         return;
     Orvo::SoundManager::Instance()->PlayClick();
     LogEvents::Log(LogEvents::BUTTON_RATE_HOME);

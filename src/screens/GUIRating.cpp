@@ -5,6 +5,7 @@
 #include "foundation/Consts.h"
 #include "foundation/GameStatus.h"
 #include "foundation/LogEvents.h"
+#include "foundation/Logger.h"
 #include "foundation/PrefsUtils.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Settings.h"
@@ -141,7 +142,7 @@ engine::Sequence GUIRating::DoClose() {
 }
 
 void GUIRating::Rate() {
-    if (m_Closing)
+    if (m_Closing || IgnoredWhileUnderWay())
         return;
     Orvo::SoundManager::Instance()->PlayClick();
     Orvo::GameStatus* game = Orvo::GameStatus::Current();
@@ -149,18 +150,30 @@ void GUIRating::Rate() {
     if (game)
         game->SetScreenType(Orvo::ScreenType::RATING);
     LogEvents::Log(LogEvents::BUTTON_RATE_5STAR);
-    // A refused address takes the player nowhere and focus stays, so the mark goes back (else
-    // the next real return would be taken for the store's).
-    if (!engine::OpenUrl(Orvo::STORE_ADDRESS_PREFIX + Orvo::AppPackageId()) && game)
-        game->SetScreenType(before);
-    LogEvents::Log(LogEvents::OPEN_STORE);
-    Orvo::PrefsUtils::SetInt(Orvo::Consts::PREFS_RATED_5_STARS, 1);
-    Orvo::PrefsUtils::Save();
+    if (engine::OpenUrl(Orvo::STORE_ADDRESS_PREFIX + Orvo::AppPackageId())) {
+        LogEvents::Log(LogEvents::OPEN_STORE);
+        Orvo::PrefsUtils::SetInt(Orvo::Consts::PREFS_RATED_5_STARS, 1);
+        Orvo::PrefsUtils::Save();
+    } else {
+        // No store page opened and focus stays: the mark goes back (else the next real return
+        // would be taken for the store's), and the player has not rated, so the offer stays.
+        Logger::e("Rating: the store page could not be opened");
+        if (game)
+            game->SetScreenType(before);
+    }
     Close();
 }
 
+bool GUIRating::IgnoredWhileUnderWay() const {
+    // The buttons act only while the popup is up; its own slide in counts as a flow.
+    if (m_State != State::SHOWING)
+        return true;
+    Orvo::ScreenFlow* flow = Orvo::ScreenFlow::Current();
+    return flow && flow->IgnorePressWhileUnderWay();
+}
+
 void GUIRating::NoThankPressed() {
-    if (m_Closing)
+    if (m_Closing || IgnoredWhileUnderWay())
         return;
     Orvo::SoundManager::Instance()->PlayClick();
     LogEvents::Log(LogEvents::BUTTON_NO_THANKS);
@@ -168,7 +181,7 @@ void GUIRating::NoThankPressed() {
 }
 
 void GUIRating::RemindLaterPressed() {
-    if (m_Closing)
+    if (m_Closing || IgnoredWhileUnderWay())
         return;
     Orvo::SoundManager::Instance()->PlayClick();
     LogEvents::Log(LogEvents::BUTTON_REMIND_LATER);

@@ -157,6 +157,11 @@ engine::Sequence MenuBar::DoHideButtons() {
 }
 
 void MenuBar::PressedPause() {
+    // The bar's buttons act only while the bar is in view with the board.
+    if (Orvo::BoardHidden())
+        return;
+    if (Orvo::IgnoredWhileFlowUnderWay())
+        return;
     SoundManager::Instance()->PlayClick();
     LogEvents::Log(LogEvents::BUTTON_PAUSE);
     if (m_State == State::HIDED)
@@ -185,6 +190,9 @@ void MenuBar::SwitchSound() {
 }
 
 void MenuBar::Replay() {
+    // The bar's buttons act only while the bar is in view with the board.
+    if (Orvo::BoardHidden())
+        return;
     if (m_AnimatingButtons)
         return;
     SoundManager::Instance()->PlayClick();
@@ -195,7 +203,10 @@ void MenuBar::Replay() {
 }
 
 void MenuBar::OpenLeaderboard() {
-    if (m_AnimatingButtons)
+    // The bar's buttons act only while the bar is in view with the board.
+    if (Orvo::BoardHidden())
+        return;
+    if (m_AnimatingButtons || Orvo::IgnoredWhileFlowUnderWay())
         return;
     SoundManager::Instance()->PlayClick();
     LogEvents::Log(LogEvents::BUTTON_RANK_123);
@@ -204,6 +215,9 @@ void MenuBar::OpenLeaderboard() {
 }
 
 void MenuBar::OpenHome() {
+    // The bar's buttons act only while the bar is in view with the board.
+    if (Orvo::BoardHidden())
+        return;
     if (m_AnimatingButtons)
         return;
     SoundManager::Instance()->PlayClick();

@@ -29,11 +29,28 @@ public:
     virtual void ReplayAfterGameOver() = 0;
     virtual void ShowHome() = 0;
 
+    // Whether the board and tray are slid out of view (a screen covers them).
+    virtual bool boardHidden() const = 0;
+    // For a button whose press would start a flow of play: true, after the press's click,
+    // when the press is to be ignored because another flow is still under way.
+    virtual bool IgnorePressWhileUnderWay() = 0;
+
     static ScreenFlow* Current() { return s_Current; }
     static void Provide(ScreenFlow* flow) { s_Current = flow; }
 
 private:
     static inline ScreenFlow* s_Current = nullptr;
 };
+
+// The two questions the screens' buttons ask before they act; with no game running nothing is
+// under way and the board is in view.
+inline bool IgnoredWhileFlowUnderWay() {
+    ScreenFlow* flow = ScreenFlow::Current();
+    return flow && flow->IgnorePressWhileUnderWay();
+}
+inline bool BoardHidden() {
+    const ScreenFlow* flow = ScreenFlow::Current();
+    return flow && flow->boardHidden();
+}
 
 } // namespace Orvo
