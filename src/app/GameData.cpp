@@ -78,6 +78,10 @@ GameData Build() {
             burst->minSpeed = 2.5f;
             burst->maxSpeed = 6.5f;
             burst->lifetime = 1.1f;
+            // One bounce below the board, then the shards drop out of view, fading from
+            // the middle of their flight: nothing lies about after a clear.
+            burst->maxBounces = 1;
+            burst->fadeFrom = 0.45f;
             go->AddComponent<BrokenBlockParticle>();
             return go;
         };
