@@ -40,6 +40,7 @@ int32_t ScoreController::GetScoreByBrokenRowColCount(int32_t n) {
 void ScoreController::LoadSavedData() {
     m_CurrentScore = PrefsUtils::GetInt(Consts::PREFS_LAST_SCORE, 0);
     m_HighScore = PrefsUtils::GetInt(Consts::PREFS_HIGH_SCORE, 0);
+    m_BestBeforeGame = m_HighScore;
     UpdateGUI();
 }
 
@@ -108,6 +109,8 @@ void ScoreController::AddHighlightText(int32_t brokenRowColCount) {
 }
 
 void ScoreController::HandleLose() {
+    m_LostGameWasBest = m_CurrentScore > m_BestBeforeGame;
+    m_BestBeforeGame = m_HighScore;
     m_CurrentScore = 0;
     PrefsUtils::SetInt(Consts::PREFS_LAST_SCORE, 0);
     PrefsUtils::SetInt(Consts::PREFS_HIGH_SCORE, m_HighScore);
@@ -121,6 +124,7 @@ void ScoreController::Reset() {
     if (m_HighScore > PrefsUtils::GetInt(Consts::PREFS_HIGH_SCORE, 0))
         PrefsUtils::SetInt(Consts::PREFS_HIGH_SCORE, m_HighScore);
     m_HighScore = PrefsUtils::GetInt(Consts::PREFS_HIGH_SCORE, 0);
+    m_BestBeforeGame = m_HighScore;
     UpdateGUI();
     PrefsUtils::SetInt(Consts::PREFS_LAST_SCORE, 0);
     PrefsUtils::Save();

@@ -34,6 +34,8 @@ public:
 
     int32_t currentScore() const { return m_CurrentScore; }
     int32_t highScore() const { return m_HighScore; }
+    // Whether the last lost game beat the best score stored before it.
+    bool lostGameWasBest() const { return m_LostGameWasBest; }
 
     void LoadSavedData();
     void AddScore(int32_t bonusScore);
@@ -61,6 +63,9 @@ private:
     int32_t m_CurrentScore = 0;
     int32_t m_HighScore = 0;
     int32_t m_PendingPoints = 0;
+    // The best score before the game in progress, and whether the last lost game beat it.
+    int32_t m_BestBeforeGame = 0;
+    bool m_LostGameWasBest = false;
     // Where the next praise stands: chosen with the floating score of the same placement.
     engine::Vec3 m_PraisePosition{0.0f, 0.0f, 0.0f};
     bool m_PraisePlaced = false;
