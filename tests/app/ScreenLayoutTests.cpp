@@ -10,6 +10,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Screen.h"
 #include "platform/input/UIDrawOrder.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Canvas.h"
 #include "platform/render/CanvasGroup.h"
 #include "platform/render/DrawPass.h"
@@ -156,6 +157,10 @@ TEST_P(ScreenLayoutTest, TextsNeitherOverlapNorRunUnderTheBanner) {
     settle(1);
     ASSERT_TRUE(gm.guiGameOver()->showsNewBest()) << at;
     ExpectClear(s.t.world, at + " game over");
+    // The board waits out of view beside the screen, its frame included.
+    const engine::Camera* camera = engine::Camera::Main();
+    const float boardLeft = gm.m_GridTrans->transform().position().x - 4.22f;
+    EXPECT_GT(boardLeft, camera->orthographicSize * camera->aspect()) << at;
 
     // The same screen with both cross-promotion tiles, named.
     GUIGameOver& over = *gm.guiGameOver();
