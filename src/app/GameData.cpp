@@ -78,6 +78,10 @@ GameData Build() {
             burst->minSpeed = 2.5f;
             burst->maxSpeed = 6.5f;
             burst->lifetime = 1.1f;
+            // One bounce below the board, then the shards drop out of view, fading from
+            // the middle of their flight: nothing lies about after a clear.
+            burst->maxBounces = 1;
+            burst->fadeFrom = 0.45f;
             go->AddComponent<BrokenBlockParticle>();
             return go;
         };
@@ -111,7 +115,7 @@ GameData Build() {
         engine::GameObject* go = world.CreateGameObject("Praise", parent);
         auto* praise = go->AddComponent<HighlightText>();
         engine::GameObject* glow = world.CreateGameObject("Picture", &go->transform());
-        glow->transform().localPosition = {0, 0.9f, 0};
+        glow->transform().localPosition = {0, 0.85f, 0};
         auto* renderer = glow->AddComponent<engine::SpriteRenderer>();
         renderer->size = engine::Vec2{1.1f, 1.1f};
         renderer->color = engine::Color::FromHex(0xF6C531);
@@ -119,15 +123,16 @@ GameData Build() {
         engine::GameObject* shadow = world.CreateGameObject("WordShadow", &go->transform());
         shadow->transform().localPosition = {0.05f, -0.07f, 0};
         auto* shadowMesh = shadow->AddComponent<engine::TextMesh>();
-        shadowMesh->fontSize = 0.9f;
-        shadowMesh->size = {7.0f, 1.3f};
+        // Sized so that the longest word at its largest still fits the board's width.
+        shadowMesh->fontSize = 0.8f;
+        shadowMesh->size = {4.6f, 1.1f};
         shadowMesh->color = {0.05f, 0.06f, 0.16f, 0.55f};
         shadowMesh->sortingOrder = 52;
         praise->m_Shadow = shadowMesh;
         engine::GameObject* word = world.CreateGameObject("Word", &go->transform());
         auto* mesh = word->AddComponent<engine::TextMesh>();
-        mesh->fontSize = 0.9f;
-        mesh->size = {7.0f, 1.3f};
+        mesh->fontSize = 0.8f;
+        mesh->size = {4.6f, 1.1f};
         mesh->color = engine::Color::White();
         mesh->sortingOrder = 53;
         praise->m_Renderer = renderer;

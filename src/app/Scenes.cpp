@@ -193,6 +193,7 @@ void BuildGamePlay(engine::World& world) {
     score->m_HighScoreText = bestText;
     score->m_ScorePrefab = &data.scorePrefab;
     score->m_HighlightTextPrefab = &data.praisePrefab;
+    score->m_Board = boardObject;
     score->m_CoolSprite = score->m_GoodSprite = score->m_ExcellentSprite =
         data.sprites.Get("icon_star");
 

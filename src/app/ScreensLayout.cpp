@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/AdsLayout.h"
 #include "app/GameData.h"
 #include "app/Palette.h"
 #include "app/UiBuilder.h"
@@ -137,15 +138,15 @@ engine::ui::Text* ScorePanel(World& world, const std::string& name, Transform& p
     GameObject* panel = Panel(world, name, parent, position, size, PANEL);
     movement = Movement(panel, position, {waitX, position.y});
     if (big) {
-        Text(world, "Caption", panel->transform(), {0, 92}, {800, 60}, caption, 40, true, LABEL);
-        return Text(world, "Digits", panel->transform(), {0, -26}, {820, 190}, "0", 150, true,
+        Text(world, "Caption", panel->transform(), {0, 100}, {240, 50}, caption, 40, true, LABEL);
+        return Text(world, "Digits", panel->transform(), {0, -30}, {820, 170}, "0", 150, true,
                     digits);
     }
     GameObject* star = ui::Rect(world, "Star", panel->transform(), CENTRE, {-350, 0}, {84, 84});
     ui::Picture(star, GameData::Get().sprites.Get("icon_star"), GOLD)->raycastTarget = false;
-    Text(world, "Caption", panel->transform(), {-170, 0}, {240, 70}, caption, 40, true, LABEL,
+    Text(world, "Caption", panel->transform(), {-170, 0}, {200, 70}, caption, 40, true, LABEL,
          engine::TextAnchor::MiddleLeft);
-    return Text(world, "Digits", panel->transform(), {150, 0}, {460, 110}, "0", 76, true, digits,
+    return Text(world, "Digits", panel->transform(), {165, 0}, {430, 110}, "0", 76, true, digits,
                 engine::TextAnchor::MiddleRight);
 }
 
@@ -198,16 +199,26 @@ ButtonsAndTiles(World& world, Transform& card, Screen& screen, const std::string
     return {leaderboard, play, rate};
 }
 
+// A screen's root: the safe area above the ad banner, so that nothing of it runs under the
+// banner.
+GameObject* ScreenRoot(World& world, const std::string& name, Transform& safeArea) {
+    GameObject* container = world.CreateUIObject(name, &safeArea);
+    engine::RectTransform& rt = *container->rectTransform();
+    rt.Stretch();
+    rt.sizeDelta = {0.0f, -AD_BANNER_HEIGHT};
+    rt.anchoredPosition = {0.0f, AD_BANNER_HEIGHT * 0.5f};
+    return container;
+}
+
 void BuildHome(World& world, Transform& safeArea, GUIHome& home) {
-    GameObject* container = world.CreateUIObject("HomeScreen", &safeArea);
-    container->rectTransform()->Stretch();
+    GameObject* container = ScreenRoot(world, "HomeScreen", safeArea);
     home.m_Container = container;
 
     GameObject* card = Backdrop(world, "HomeBackground", container->transform());
     home.m_BackgroundTrans = Movement(card, {0, 0}, {0, OFF_TOP});
-    Text(world, "Title", card->transform(), {0, 640}, {980, 170}, "Tilvara", 140, true,
+    Text(world, "Title", card->transform(), {0, 680}, {980, 170}, "Tilvara", 140, true,
          Color::White());
-    Text(world, "Tagline", card->transform(), {0, 540}, {980, 60}, "fill a line, clear the board",
+    Text(world, "Tagline", card->transform(), {0, 555}, {980, 50}, "fill a line, clear the board",
          40, false, LABEL);
     home.m_ButtonTransArray = ButtonsAndTiles(world, card->transform(), home, "Home", "Play",
                                               "icon_play", &GUIHome::Resume);
@@ -224,20 +235,19 @@ void BuildHome(World& world, Transform& safeArea, GUIHome& home) {
 }
 
 void BuildGameOver(World& world, Transform& safeArea, GUIGameOver& gameOver) {
-    GameObject* container = world.CreateUIObject("GameOverScreen", &safeArea);
-    container->rectTransform()->Stretch();
+    GameObject* container = ScreenRoot(world, "GameOverScreen", safeArea);
     gameOver.m_Container = container;
 
     GameObject* card = Backdrop(world, "GameOverBackground", container->transform());
     gameOver.m_BackgroundTrans = Movement(card, {0, 0}, {0, OFF_BOTTOM});
-    Text(world, "Message", card->transform(), {0, 520}, {980, 60}, "no block fits any more", 40,
+    Text(world, "Message", card->transform(), {0, 560}, {980, 50}, "no block fits any more", 40,
          false, LABEL);
     gameOver.m_ButtonTransArray = ButtonsAndTiles(world, card->transform(), gameOver, "GameOver",
                                                   "Replay", "icon_replay", &GUIGameOver::Replay);
 
     GameObject* title =
-        Panel(world, "GameOverTitle", container->transform(), {0, 650}, {780, 180}, RED);
-    gameOver.m_TitleTrans = Movement(title, {0, 650}, {0, OFF_TOP});
+        Panel(world, "GameOverTitle", container->transform(), {0, 700}, {780, 180}, RED);
+    gameOver.m_TitleTrans = Movement(title, {0, 700}, {0, OFF_TOP});
     Text(world, "Label", title->transform(), {0, 6}, {760, 150}, "GAME OVER", 104, true,
          Color::White());
 
@@ -246,6 +256,12 @@ void BuildGameOver(World& world, Transform& safeArea, GUIGameOver& gameOver) {
         ScorePanel(world, "GameOverScore", container->transform(), SCORE_PANEL_AT, true, "SCORE",
                    Color::White(), scoreMovement, OFF_LEFT);
     gameOver.m_CurrentScoreTrans = scoreMovement;
+    // The new-best badge sits on the score panel's upper right corner and slides with it.
+    GameObject* badge = Panel(world, "NewBest", scoreMovement->gameObject().transform(), {290, 145},
+                              {280, 72}, GOLD);
+    Text(world, "Label", badge->transform(), {0, 2}, {260, 56}, "New best!", 40, true, NAVY);
+    badge->SetActive(false);
+    gameOver.m_NewBestBadge = badge;
     GUIMovementItem* bestMovement = nullptr;
     gameOver.m_HighscoreText =
         ScorePanel(world, "GameOverBest", container->transform(), BEST_PANEL_AT, false, "BEST",
@@ -340,6 +356,7 @@ void DescribeHomeAndGameOver(nlohmann::json& doc) {
     const GUIGameOver* gameOver = manager ? manager->guiGameOver() : nullptr;
     doc["screens"]["home"] = home && home->isShowing();
     doc["screens"]["gameOver"] = gameOver && gameOver->isShowing();
+    doc["newBest"] = gameOver && gameOver->showsNewBest();
     const World* world = World::Current();
     const LeaderboardPopup* popup =
         world ? world->FindObjectOfType<LeaderboardPopup>(true) : nullptr;

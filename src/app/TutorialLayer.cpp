@@ -13,6 +13,7 @@
 #include "platform/render/Sprite.h"
 #include "platform/render/SpriteLibrary.h"
 #include "platform/render/ui/Image.h"
+#include "platform/render/ui/WorldLayer.h"
 #include "tutorial/TutorialController.h"
 #include "tutorial/TutorialSpotlight.h"
 
@@ -36,6 +37,9 @@ constexpr float CORNER_RADIUS = 22.0f;
 constexpr float STROKE = 8.0f;
 constexpr float GLOW = 26.0f;
 constexpr float HAND_SIZE = 150.0f;
+// World items of this sorting order and above (a lifted block, floating texts, break shards)
+// stay above the dim; the board and the tray under it.
+constexpr int WORLD_ABOVE_DIM_FROM = 30;
 // Sliced sprites map one image pixel to one canvas unit at this density.
 constexpr float UI_PPU = engine::SpriteLibrary::UI_PIXELS_PER_UNIT;
 
@@ -145,6 +149,12 @@ void BuildTutorialLayer(engine::World& world, engine::Transform& canvas,
     StretchOut(ring, FRAME_PAD);
     AddImage(ring, sprites.ring, FRAME, false);
     spotlight->m_Holes = {hole, spot};
+
+    // The piece under the finger, the rising score and the praise of the step just played
+    // are drawn here, above the dim and the frame, and under the hand.
+    Child(world, "WorldAbove", layout->transform())
+        ->AddComponent<engine::ui::WorldLayer>()
+        ->fromSortingOrder = WORLD_ABOVE_DIM_FROM;
 
     // The hand is drawn over the overlay; its rectangle's pivot is the fingertip.
     GameObject* hand = Child(world, "Hand", root->transform());

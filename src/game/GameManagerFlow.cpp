@@ -1,5 +1,6 @@
 // Lose, replay and the way home: ending a lost game, starting a fresh one, and sliding the
 // board out of view and back when a screen covers it.
+#include <algorithm>
 #include <memory>
 
 #include "ads/AdmobManager.h"
@@ -10,6 +11,7 @@
 #include "leaderboard/LeaderboardManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
+#include "platform/render/Camera.h"
 #include "platform/seq/SeqWaits.h"
 #include "platform/services/GameServices.h"
 #include "platform/services/Services.h"
@@ -22,6 +24,22 @@
 #include "screens/MenuBar.h"
 #include "sound/SoundManager.h"
 #include "tutorial/TutorialController.h"
+
+namespace {
+
+// How far to the side the board waits while a screen covers it: 15 units, or more on a
+// screen wider than a phone, so that no edge of it peeks out beside the screen's panel.
+float BoardAwayX() {
+    constexpr float PHONE = 15.0f;
+    // Half the board with its frame, and a margin.
+    constexpr float BOARD_REACH = 4.22f + 0.5f;
+    const engine::Camera* camera = engine::Camera::Main();
+    if (!camera)
+        return PHONE;
+    return std::max(PHONE, camera->orthographicSize * camera->aspect() + BOARD_REACH);
+}
+
+} // namespace
 
 namespace Orvo {
 
@@ -228,7 +246,7 @@ void GameManager::HideBoard(float duration) {
     if (BlockSpawner* spawner = m_Spawner.Get())
         spawner->Hide(duration);
     if (engine::GameObject* grid = m_GridTrans.Get())
-        engine::Tweens::LocalMoveX(grid->transform(), 15.0f, duration)
+        engine::Tweens::LocalMoveX(grid->transform(), BoardAwayX(), duration)
             .SetEase(engine::Ease::InBack);
 }
 
@@ -242,7 +260,7 @@ void GameManager::ShowBoard(float duration) {
     if (BlockSpawner* spawner = m_Spawner.Get())
         spawner->Show(duration);
     if (engine::GameObject* grid = m_GridTrans.Get()) {
-        grid->transform().localPosition = {-15.0f, 0.0f, 0.0f};
+        grid->transform().localPosition = {-BoardAwayX(), 0.0f, 0.0f};
         engine::Tweens::LocalMoveX(grid->transform(), 0.0f, duration)
             .SetEase(engine::Ease::OutBack);
     }

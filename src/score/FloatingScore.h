@@ -17,8 +17,9 @@ namespace Orvo {
 class FloatingScore : public BaseBehaviour {
 public:
     static constexpr float DURATION = 2.1f;
-    // Furthest from the board's centre line the text's centre may stand, in world units.
-    static constexpr float MAX_X = 2.4f;
+    // Furthest from the board's centre line the text's centre may stand, in world units: its
+    // box at the largest scale stays on the board.
+    static constexpr float MAX_X = 1.5f;
 
     // Set by the designer.
     engine::Ref<engine::TextMesh> m_ScoreText;

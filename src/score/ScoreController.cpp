@@ -11,6 +11,7 @@
 #include "platform/render/ui/Text.h"
 #include "score/FloatingScore.h"
 #include "score/HighlightText.h"
+#include "score/ScoreTextPlacement.h"
 
 namespace Orvo {
 
@@ -22,6 +23,7 @@ void ScoreController::ReleaseFields() {
     m_CoolSprite.reset();
     m_GoodSprite.reset();
     m_ExcellentSprite.reset();
+    m_Board.Reset();
 }
 
 int32_t ScoreController::GetScoreByBrokenRowColCount(int32_t n) {
@@ -38,6 +40,7 @@ int32_t ScoreController::GetScoreByBrokenRowColCount(int32_t n) {
 void ScoreController::LoadSavedData() {
     m_CurrentScore = PrefsUtils::GetInt(Consts::PREFS_LAST_SCORE, 0);
     m_HighScore = PrefsUtils::GetInt(Consts::PREFS_HIGH_SCORE, 0);
+    m_BestBeforeGame = m_HighScore;
     UpdateGUI();
 }
 
@@ -60,8 +63,15 @@ void ScoreController::AddScoreText(int32_t brokenRowColCount, engine::Vec3 posit
                                    GridElementType type) {
     int32_t points = GetScoreByBrokenRowColCount(brokenRowColCount);
     Add(points);
+    const engine::Vec3 boardCentre =
+        m_Board ? m_Board->transform().position() : engine::Vec3{0.0f, 0.0f, 0.0f};
+    const ScoreTextPlacement place =
+        ScoreTextPlacement::For(position, boardCentre, brokenRowColCount >= PRAISE_FROM_LINES);
+    m_PraisePosition = place.praise;
+    m_PraisePlaced = true;
     if (m_ScorePrefab)
-        if (engine::GameObject* go = engine::ObjectPool::Spawn(*m_ScorePrefab, position, nullptr))
+        if (engine::GameObject* go =
+                engine::ObjectPool::Spawn(*m_ScorePrefab, place.score, nullptr))
             if (auto* floating = go->GetComponent<FloatingScore>())
                 floating->Show(points, type);
     UpdateGUI();
@@ -70,7 +80,7 @@ void ScoreController::AddScoreText(int32_t brokenRowColCount, engine::Vec3 posit
 void ScoreController::AddHighlightText(int32_t brokenRowColCount) {
     engine::SpritePtr sprite;
     const char* word = "";
-    if (brokenRowColCount < 2)
+    if (brokenRowColCount < PRAISE_FROM_LINES)
         return;
     if (brokenRowColCount == 2) {
         sprite = m_CoolSprite;
@@ -82,9 +92,16 @@ void ScoreController::AddHighlightText(int32_t brokenRowColCount) {
         sprite = m_ExcellentSprite;
         word = "Excellent!";
     }
+    // Without a score text placed first, the praise stands as for a drop at the centre.
+    if (!m_PraisePlaced) {
+        const engine::Vec3 boardCentre =
+            m_Board ? m_Board->transform().position() : engine::Vec3{0.0f, 0.0f, 0.0f};
+        m_PraisePosition = ScoreTextPlacement::For(boardCentre, boardCentre, true).praise;
+    }
+    m_PraisePlaced = false;
     if (m_HighlightTextPrefab)
         if (engine::GameObject* go =
-                engine::ObjectPool::Spawn(*m_HighlightTextPrefab, {0, 0, 0}, nullptr))
+                engine::ObjectPool::Spawn(*m_HighlightTextPrefab, m_PraisePosition, nullptr))
             if (auto* praise = go->GetComponent<HighlightText>()) {
                 praise->SetWord(word);
                 praise->Show(sprite);
@@ -92,6 +109,8 @@ void ScoreController::AddHighlightText(int32_t brokenRowColCount) {
 }
 
 void ScoreController::HandleLose() {
+    m_LostGameWasBest = m_CurrentScore > m_BestBeforeGame;
+    m_BestBeforeGame = m_HighScore;
     m_CurrentScore = 0;
     PrefsUtils::SetInt(Consts::PREFS_LAST_SCORE, 0);
     PrefsUtils::SetInt(Consts::PREFS_HIGH_SCORE, m_HighScore);
@@ -105,6 +124,7 @@ void ScoreController::Reset() {
     if (m_HighScore > PrefsUtils::GetInt(Consts::PREFS_HIGH_SCORE, 0))
         PrefsUtils::SetInt(Consts::PREFS_HIGH_SCORE, m_HighScore);
     m_HighScore = PrefsUtils::GetInt(Consts::PREFS_HIGH_SCORE, 0);
+    m_BestBeforeGame = m_HighScore;
     UpdateGUI();
     PrefsUtils::SetInt(Consts::PREFS_LAST_SCORE, 0);
     PrefsUtils::Save();

@@ -10,6 +10,7 @@
 #include "platform/render/Sprite.h"
 
 namespace engine {
+class GameObject;
 struct Prefab;
 namespace ui {
 class Text;
@@ -28,9 +29,13 @@ public:
     engine::SpritePtr m_CoolSprite;
     engine::SpritePtr m_GoodSprite;
     engine::SpritePtr m_ExcellentSprite;
+    // The board the texts stand over; none places them around the world's origin.
+    engine::Ref<engine::GameObject> m_Board;
 
     int32_t currentScore() const { return m_CurrentScore; }
     int32_t highScore() const { return m_HighScore; }
+    // Whether the last lost game beat the best score stored before it.
+    bool lostGameWasBest() const { return m_LostGameWasBest; }
 
     void LoadSavedData();
     void AddScore(int32_t bonusScore);
@@ -42,6 +47,8 @@ public:
     // Stores both scores and saves (on every focus loss).
     void SaveScores();
     static int32_t GetScoreByBrokenRowColCount(int32_t n);
+    // Fewest lines of one placement that earn a praise.
+    static constexpr int32_t PRAISE_FROM_LINES = 2;
     // Points a running placement will still add; counted when the scores are saved.
     void SetPendingPoints(int32_t points) { m_PendingPoints = points; }
 
@@ -56,6 +63,12 @@ private:
     int32_t m_CurrentScore = 0;
     int32_t m_HighScore = 0;
     int32_t m_PendingPoints = 0;
+    // The best score before the game in progress, and whether the last lost game beat it.
+    int32_t m_BestBeforeGame = 0;
+    bool m_LostGameWasBest = false;
+    // Where the next praise stands: chosen with the floating score of the same placement.
+    engine::Vec3 m_PraisePosition{0.0f, 0.0f, 0.0f};
+    bool m_PraisePlaced = false;
 };
 
 } // namespace Orvo

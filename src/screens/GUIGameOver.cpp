@@ -27,6 +27,9 @@ namespace {
 
 using namespace ScreenAnimation;
 
+// When the new-best badge pops in: as the score panels come to rest, before the buttons.
+constexpr float NEW_BEST_AT = 1.6f;
+
 // A screen of the game services is over the game: the back key is its own.
 bool VendorScreenUp() {
     const engine::GameServices* client = engine::Services::Current().gameServices;
@@ -59,9 +62,14 @@ void GUIGameOver::Show(std::function<void()> onComplete) {
     SetUpTiles();
     SetScale(m_ButtonTransArray, engine::Vec3{0.0f, 0.0f, 0.0f});
     Orvo::ScreenFlow* flow = Orvo::ScreenFlow::Current();
-    if (Orvo::ScoreController* score = flow ? flow->scoreController() : nullptr)
+    Orvo::ScoreController* score = flow ? flow->scoreController() : nullptr;
+    if (score)
         SetNumber(m_HighscoreText, score->highScore());
     SetNumber(m_CurrentScoreText, flow ? flow->losingScore() : 0);
+    m_NewBest = score && score->lostGameWasBest();
+    SetActive(m_NewBestBadge, m_NewBest);
+    if (engine::GameObject* badge = m_NewBestBadge.Get())
+        badge->transform().localScale = engine::Vec3{0.0f, 0.0f, 0.0f};
 
     engine::Timeline timeline = engine::Tweens::NewTimeline();
     Slide(timeline, 0.0f, m_TitleTrans.Get(), true, m_OutBackEase, Axis::Y);
@@ -71,6 +79,15 @@ void GUIGameOver::Show(std::function<void()> onComplete) {
     for (size_t i = 0; i < m_ButtonTransArray.size(); ++i)
         if (engine::GameObject* button = m_ButtonTransArray[i].Get())
             Pop(timeline, 1.6f + POP_GAP * static_cast<float>(i), button, engine::Vec3::One());
+    // Once the score panels have arrived, the badge pops onto the score with a cheer.
+    if (engine::GameObject* badge = m_NewBestBadge.Get(); badge && m_NewBest) {
+        engine::Transform& t = badge->transform();
+        timeline.Insert(NEW_BEST_AT, engine::Tweens::Scale(t, engine::Vec3{1.3f, 1.3f, 1.0f}, 0.2f)
+                                         .SetEase(engine::Ease::OutBack));
+        timeline.Insert(NEW_BEST_AT + 0.2f, engine::Tweens::Scale(t, engine::Vec3::One(), 0.15f));
+        timeline.InsertCallback(NEW_BEST_AT,
+                                [] { Orvo::SoundManager::Instance()->PlayHighscore(); });
+    }
     timeline.OnComplete(
         [self = engine::Ref<GUIGameOver>(this), onComplete = std::move(onComplete)] {
             if (!self)
@@ -199,6 +216,7 @@ void GUIGameOver::ReleaseFields() {
     m_AdsNameText1.Reset();
     m_AdsNameText2.Reset();
     m_QuitPopup.Reset();
+    m_NewBestBadge.Reset();
     m_ShownAds1 = {};
     m_ShownAds2 = {};
 }

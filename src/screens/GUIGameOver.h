@@ -1,6 +1,7 @@
 // The game-over screen after a lost game: a title, the lost game's score and the high score,
 // replay, rate, leaderboard and the privacy policy, and two cross-promotion tiles when both
-// icons have arrived. While it is shown the back key opens and closes the quit popup.
+// icons have arrived. A score that beat the stored best is marked with a badge and a praise
+// sound. While it is shown the back key opens and closes the quit popup.
 #pragma once
 
 #include <functional>
@@ -45,6 +46,8 @@ public:
     engine::Ease m_OutBackEase = engine::Ease::OutBack;
     engine::Ease m_InBackEase = engine::Ease::InBack;
     engine::Ref<GUIQuit> m_QuitPopup;
+    // The "New best!" badge, shown when the lost game beat the stored best score.
+    engine::Ref<engine::GameObject> m_NewBestBadge;
 
     // Shows the screen; `onComplete` (may be none) runs when the show timeline has ended.
     void Show(std::function<void()> onComplete);
@@ -54,6 +57,8 @@ public:
     bool animating() const { return m_Animating; }
     bool TakesPresses() const;
     bool tilesShown() const { return m_TilesShown; }
+    // The screen is up and marks the lost game's score as a new best.
+    bool showsNewBest() const { return m_NewBest && isShowing(); }
 
     // The back key toggles the quit popup while the screen is shown.
     void Update() override;
@@ -76,6 +81,7 @@ private:
     bool m_Animating = false;
     bool m_Hiding = false;
     bool m_TilesShown = false;
+    bool m_NewBest = false;
     // The tiles shown, kept so that their icons live as long as the screen draws them.
     Orvo::GameAdsRemoteData m_ShownAds1;
     Orvo::GameAdsRemoteData m_ShownAds2;

@@ -38,6 +38,22 @@ class Screens(unittest.TestCase):
         self.assertIn("Yes_Quit", last["log"] + last["analytics"]["facebook"])
         self.assertEqual(last["prefs"]["int"]["prefs_high_score"], 900)
 
+    def test_game_over_marks_a_new_best_in_the_state_document(self):
+        # The lost game scores 701: above a stored best of 700, below one of 900.
+        for best, marked in ((700, True), (900, False)):
+            prefs = lost_game_prefs()
+            prefs["int"]["prefs_last_score"] = 700
+            prefs["int"]["prefs_high_score"] = best
+            script = [{"frame": 700, "drag": {"slot": 0, "cell": [0, 0]}},
+                      {"frame": 1100, "dump": True},
+                      {"frame": 1150, "click": "GameOverReplayButton"}, {"frame": 1300, "dump": True}]
+            _, docs, _ = harness.run("--headless", "--frames", "1310", prefs=prefs, script=script,
+                                     settings=NO_ADS)
+            over, replayed = docs[0], docs[1]
+            self.assertTrue(over["screens"]["gameOver"])
+            self.assertEqual(over["newBest"], marked, best)
+            self.assertFalse(replayed["newBest"], "only while the game-over screen shows it")
+
     def test_replay_from_game_over_brings_a_fresh_board(self):
         # The game-over screen takes presses once its buttons have popped in.
         script = [{"frame": 700, "drag": {"slot": 0, "cell": [0, 0]}},

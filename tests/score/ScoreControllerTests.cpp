@@ -83,3 +83,40 @@ TEST_F(ScoreTest, FocusLossStoresBothScores) {
 }
 
 } // namespace
+
+namespace {
+
+// A lost game is a new best when it beat the best stored before it: a focus loss that stored
+// the game's own score on the way, or a restart in between, does not take that away; the next
+// game must beat the new best.
+TEST_F(ScoreTest, LostGameIsANewBestOnlyWhenItBeatTheBestBeforeIt) {
+    t.prefs.SetInt(Consts::PREFS_HIGH_SCORE, 100);
+    score->LoadSavedData();
+    score->AddScore(90);
+    score->HandleLose();
+    EXPECT_FALSE(score->lostGameWasBest()) << "90 is below the best of 100";
+
+    score->Reset();
+    score->AddScore(101);
+    t.world.QueueFocus(false);
+    t.Step();
+    EXPECT_EQ(t.prefs.GetInt(Consts::PREFS_HIGH_SCORE, -1), 101);
+    score->AddScore(1);
+    score->HandleLose();
+    EXPECT_TRUE(score->lostGameWasBest());
+
+    score->Reset();
+    score->AddScore(102);
+    score->HandleLose();
+    EXPECT_FALSE(score->lostGameWasBest()) << "equal to the best is no new best";
+
+    // A game resumed after a restart, its points stored at the focus loss before it.
+    t.prefs.SetInt(Consts::PREFS_LAST_SCORE, 150);
+    t.prefs.SetInt(Consts::PREFS_HIGH_SCORE, 150);
+    score->LoadSavedData();
+    score->AddScore(3);
+    score->HandleLose();
+    EXPECT_TRUE(score->lostGameWasBest());
+}
+
+} // namespace

@@ -15,6 +15,7 @@
 #include "platform/render/Canvas.h"
 #include "platform/render/DrawPass.h"
 #include "platform/render/Graphic.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/tween/Tweens.h"
 #include "support/TestWorld.h"
@@ -246,6 +247,101 @@ TEST_F(TutorialLayerTest, DrawnDimIsEvenAroundALitFrame) {
             stroke = p;
     EXPECT_GT(engine::Image::Red(stroke), 200u);
     EXPECT_LT(engine::Image::Blue(stroke), 150u);
+}
+
+} // namespace
+
+namespace {
+
+// The lifted block and the floating texts are drawn above the dim; the board and the tray
+// under it.
+TEST_F(TutorialLayerTest, LiftedBlockAndTextsStayAboveTheDim) {
+    ShowStep();
+    t.Step(20);
+    auto sprite = [&](const char* name, Vec2 at, int order) {
+        engine::GameObject* go = t.world.CreateGameObject(name);
+        go->transform().localPosition = {at.x, at.y, 0};
+        auto* sr = go->AddComponent<engine::SpriteRenderer>();
+        sr->sprite = std::make_shared<engine::Sprite>(
+            name, std::make_shared<const engine::Image>(8, 8, 0xffffffffu), 8.0f, Vec2{0.5f, 0.5f});
+        sr->color = engine::Color::FromHex(0x40E0A0);
+        sr->sortingOrder = order;
+    };
+    sprite("Lifted", {-3.0f, -1.0f}, 36);
+    sprite("Floating", {3.0f, -1.0f}, 51);
+    sprite("Cell", {-3.0f, 1.5f}, 2);
+    engine::SoftwareTarget target(SCREEN_W, SCREEN_H);
+    ASSERT_TRUE(target.ok());
+    engine::DrawPass pass;
+    pass.Draw(t.world, target.renderer());
+    engine::Image picture;
+    ASSERT_TRUE(target.ReadPixels(picture));
+    auto pixel = [&](Vec2 world) {
+        Vec2 p = camera->WorldToScreenPoint({world.x, world.y, 0}, {SCREEN_W, SCREEN_H}).xy();
+        return picture.GetPixel(static_cast<int>(p.x), SCREEN_H - 1 - static_cast<int>(p.y));
+    };
+    const uint32_t lit = engine::Image::FromColor(engine::Color::FromHex(0x40E0A0)) | 0xff000000u;
+    EXPECT_EQ(pixel({-3.0f, -1.0f}), lit);
+    EXPECT_EQ(pixel({3.0f, -1.0f}), lit);
+    EXPECT_LT(engine::Image::Green(pixel({-3.0f, 1.5f})), 0x80u) << "the board stays dimmed";
+
+    controller->Hide();
+    t.Step();
+    pass.Draw(t.world, target.renderer());
+    ASSERT_TRUE(target.ReadPixels(picture));
+    EXPECT_EQ(pixel({-3.0f, 1.5f}), lit) << "without the tutorial the world draws whole";
+}
+
+} // namespace
+
+namespace {
+
+// The dim drawn at the game's render sizes of odd screen shapes (landscape, tall, squarer,
+// where the canvas scale is no round number): a column of pixels left of the frame and the
+// spot crosses every band of the dim in one colour, with no seam between two pieces.
+TEST(TutorialDimTest, NoSeamBetweenPiecesAtAnyScreenShape) {
+    struct Shape {
+        int width, height;
+        float orthographicSize;
+    };
+    for (Shape shape : {Shape{720, 405, 8.02f}, Shape{720, 1560, 9.24f}, Shape{720, 960, 8.02f},
+                        Shape{720, 1280, 8.02f}, Shape{720, 1600, 9.24f}}) {
+        test::TestWorld t;
+        engine::Screen::SetSize(shape.width, shape.height);
+        engine::GameObject* cameraObject = t.world.CreateGameObject("Main Camera");
+        cameraObject->SetTag(engine::Camera::MAIN_CAMERA_TAG);
+        auto* camera = cameraObject->AddComponent<engine::Camera>();
+        camera->orthographicSize = shape.orthographicSize;
+        engine::GameObject* canvasObject = t.world.CreateUIObject("Canvas");
+        auto* canvas = canvasObject->AddComponent<engine::Canvas>();
+        const float ratio = static_cast<float>(shape.height) / static_cast<float>(shape.width);
+        canvas->matchWidthOrHeight = ratio <= 1.5f ? 1.0f : 0.0f;
+        canvas->SetScreenSize({static_cast<float>(shape.width), static_cast<float>(shape.height)});
+        auto* controller = t.world.CreateGameObject("Tutorial")->AddComponent<TutorialController>();
+        Orvo::app::BuildTutorialLayer(t.world, canvasObject->transform(), *controller);
+        t.Step();
+        const Vec2 screen{static_cast<float>(shape.width), static_cast<float>(shape.height)};
+        auto onCanvas = [&](Vec2 world) {
+            return canvas->ScreenToCanvas(
+                camera->WorldToScreenPoint({world.x, world.y, 0}, screen).xy());
+        };
+        const Vec2 size = onCanvas({2.0f, 1.0f}) - onCanvas({0.0f, 0.0f});
+        controller->Show(TARGET, size.x, size.y);
+        controller->ShowAnimation(BLOCK);
+        t.Step(20);
+
+        engine::SoftwareTarget target(shape.width, shape.height);
+        ASSERT_TRUE(target.ok());
+        engine::DrawPass pass;
+        pass.Draw(t.world, target.renderer());
+        engine::Image picture;
+        ASSERT_TRUE(target.ReadPixels(picture));
+        const int column = 12;
+        const uint32_t dim = picture.GetPixel(column, 0);
+        for (int y = 0; y < shape.height; ++y)
+            ASSERT_EQ(picture.GetPixel(column, y), dim)
+                << shape.width << "x" << shape.height << ", row " << y;
+    }
 }
 
 } // namespace

@@ -20,6 +20,8 @@ struct BackendConfig {
     int windowWidth = 450;
     int windowHeight = 800;
     bool fullscreen = false;
+    // Where the window's place is remembered between runs; empty: nowhere.
+    std::string windowPlacementFile;
 };
 
 class Backend {

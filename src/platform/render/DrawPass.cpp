@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
@@ -17,6 +18,7 @@
 #include "platform/render/ui/Image.h"
 #include "platform/render/ui/RawImage.h"
 #include "platform/render/ui/Text.h"
+#include "platform/render/ui/WorldLayer.h"
 
 namespace engine {
 namespace {
@@ -55,8 +57,14 @@ void DrawPass::Draw(World& world, Renderer& renderer) {
     Vec2 output = renderer.OutputSize();
     const Camera* camera = Camera::Main(world);
     renderer.BeginFrame(camera ? camera->backgroundColor : Color{0, 0, 0, 1});
+    const int layerFrom = CollectSprites(world);
+    // Items below the world layer's order go under the UI, the rest where it is drawn.
+    size_t split = 0;
+    while (split < m_Sprites.size() && m_Sprites[split].sortingOrder < layerFrom)
+        ++split;
     if (camera)
-        DrawSprites(world, *camera, renderer, output);
+        DrawSprites(0, split, *camera, renderer, output);
+    bool upperDrawn = split == m_Sprites.size();
 
     std::array<Canvas*, UIDrawOrder::MAX_CANVASES> canvases{};
     int count = UIDrawOrder::SortedRootCanvases(world, canvases);
@@ -66,19 +74,31 @@ void DrawPass::Draw(World& world, Renderer& renderer) {
             canvas->SetScreenSize(output);
     }
     UIDrawOrder::ForEachGraphic(world, [&](const Graphic& graphic, const Canvas& canvas) {
+        if (!upperDrawn && dynamic_cast<const ui::WorldLayer*>(&graphic)) {
+            if (camera)
+                DrawSprites(split, m_Sprites.size(), *camera, renderer, output);
+            upperDrawn = true;
+            return;
+        }
         DrawGraphic(graphic, canvas, renderer);
     });
+    // A world layer under a canvas that is not drawn: the items still show, over the UI.
+    if (!upperDrawn && camera)
+        DrawSprites(split, m_Sprites.size(), *camera, renderer, output);
 }
 
-void DrawPass::DrawSprites(const World& world, const Camera& camera, Renderer& renderer,
-                           Vec2 output) {
+int DrawPass::CollectSprites(const World& world) {
     m_Sprites.clear();
+    int layerFrom = std::numeric_limits<int>::max();
     uint32_t sequence = 0;
     for (const auto& go : world.objects()) {
         if (go->IsDestroyRequested() || !go->activeInHierarchy())
             continue;
         for (const auto& c : go->components()) {
-            if (auto* sr = dynamic_cast<const SpriteRenderer*>(c.get())) {
+            if (auto* layer = dynamic_cast<const ui::WorldLayer*>(c.get())) {
+                if (layer->enabled() && !layer->IsDestroyRequested())
+                    layerFrom = std::min(layerFrom, layer->fromSortingOrder);
+            } else if (auto* sr = dynamic_cast<const SpriteRenderer*>(c.get())) {
                 if (sr->enabled() && !sr->IsDestroyRequested() && sr->sprite)
                     m_Sprites.push_back({sr->sortingOrder, sequence++, sr, nullptr, nullptr});
             } else if (auto* tm = dynamic_cast<const TextMesh*>(c.get())) {
@@ -95,9 +115,14 @@ void DrawPass::DrawSprites(const World& world, const Camera& camera, Renderer& r
         return a.sortingOrder != b.sortingOrder ? a.sortingOrder < b.sortingOrder
                                                 : a.sequence < b.sequence;
     });
+    return layerFrom;
+}
 
+void DrawPass::DrawSprites(size_t begin, size_t end, const Camera& camera, Renderer& renderer,
+                           Vec2 output) {
     float ppu = camera.PixelsPerUnit(output.y);
-    for (const SpriteItem& item : m_Sprites) {
+    for (size_t i = begin; i < end; ++i) {
+        const SpriteItem& item = m_Sprites[i];
         if (item.text) {
             DrawTextMesh(*item.text, camera, renderer, output, ppu);
             continue;

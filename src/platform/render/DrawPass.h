@@ -1,6 +1,8 @@
 // Draws one frame of a world through a renderer: the main camera's background, then the
 // world's sprite renderers by sortingOrder, then the UI of every canvas in the order the
-// pointer hit test also uses, each element faded by the canvas groups above it.
+// pointer hit test also uses, each element faded by the canvas groups above it. A drawn
+// world layer element (ui::WorldLayer) takes the world's items from its sorting order up
+// to its own place in the UI.
 #pragma once
 
 #include <cstdint>
@@ -37,7 +39,12 @@ private:
         const ParticleBurst* burst;
     };
 
-    void DrawSprites(const World& world, const Camera& camera, Renderer& renderer, Vec2 output);
+    // Collects and sorts the world's items; returns the sorting order from which they are
+    // drawn by a world layer element of the UI (none: past every order).
+    int CollectSprites(const World& world);
+    // Draws the collected items [begin, end).
+    void DrawSprites(size_t begin, size_t end, const Camera& camera, Renderer& renderer,
+                     Vec2 output);
     // A sprite whose pivot stands at `pivot` (world), `w` × `h` world units, turned about
     // its centre.
     void DrawWorldSprite(const Sprite& sprite, Vec3 pivot, float w, float h, float degrees,

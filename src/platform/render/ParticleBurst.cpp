@@ -26,6 +26,7 @@ void ParticleBurst::Play() {
         p.spin = Random::Range(-540.0f, 540.0f);
         p.size = Random::Range(minSize, maxSize);
         p.alpha = 1.0f;
+        p.bounces = 0;
         p.position = {Random::Range(-0.3f, 0.3f), Random::Range(-0.3f, 0.3f)};
         p.rotation = Random::Range(0.0f, 360.0f);
     }
@@ -65,7 +66,9 @@ void ParticleBurst::Update() {
         any = true;
         p.velocity.y -= gravity * dt;
         Vec2 local = p.position + Vec2{p.velocity.x * dt / sx, p.velocity.y * dt / sy};
-        if (local.y < localFloor && p.velocity.y < 0.0f) {
+        const bool floorHolds = maxBounces < 0 || p.bounces < maxBounces;
+        if (floorHolds && local.y < localFloor && p.velocity.y < 0.0f) {
+            ++p.bounces;
             local.y = localFloor;
             p.velocity.y = -p.velocity.y * bounce;
             p.velocity.x *= 0.6f;
@@ -74,9 +77,9 @@ void ParticleBurst::Update() {
         }
         p.position = local;
         p.rotation += p.spin * dt;
-        float remaining = 1.0f - p.age / p.life;
-        // Full colour for most of the flight, then a quick fade.
-        p.alpha = std::min(1.0f, remaining * 3.0f);
+        // Full colour until `fadeFrom` of the life, then a linear fade to nothing at its end.
+        const float fading = std::max(1.0f - fadeFrom, 0.01f);
+        p.alpha = std::clamp((1.0f - p.age / p.life) / fading, 0.0f, 1.0f);
     }
     m_Playing = any;
 }

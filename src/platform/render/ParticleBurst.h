@@ -1,7 +1,7 @@
 // A small burst of sprite particles: shards fly out from the object, fall under gravity,
-// bounce on a floor line and fade. The particles are plain values inside the component and
-// the draw pass draws them as sprites, so a burst costs one object and replays without
-// allocating. Each floor hit is reported to a listener.
+// bounce on a floor line (or fall through it after a set number of bounces) and fade. The particles
+// are plain values inside the component and the draw pass draws them as sprites, so a burst costs
+// one object and replays without allocating. Each floor hit is reported to a listener.
 #pragma once
 
 #include <array>
@@ -30,6 +30,10 @@ public:
     float maxSize = 0.34f;
     float floorY = -1000.0f; // world y of the line particles bounce on
     float bounce = 0.35f;    // share of the downward speed kept at a bounce
+    // Bounces of one particle on the floor line before it falls through it (negative: no
+    // limit), and the share of its life after which it starts to fade out.
+    int maxBounces = -1;
+    float fadeFrom = 2.0f / 3.0f;
     int sortingOrder = 40;
     // Called once per floor hit.
     std::function<void()> onCollision;
@@ -69,6 +73,7 @@ private:
         float spin = 0.0f;
         float size = 0.25f;
         float alpha = 1.0f;
+        int bounces = 0;
         bool alive = false;
     };
     std::array<Particle, MAX_PARTICLES> m_Particles{};

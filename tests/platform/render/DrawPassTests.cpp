@@ -14,6 +14,7 @@
 #include "platform/render/ui/Image.h"
 #include "platform/render/ui/RawImage.h"
 #include "platform/render/ui/Text.h"
+#include "platform/render/ui/WorldLayer.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -300,6 +301,27 @@ TEST_F(DrawPassTest, ParticleBurstsDrawTheirLiveParticlesBounceAndEnd) {
     renderer.calls.clear();
     pass.Draw(t.world, renderer);
     EXPECT_EQ(renderer.Sequence("quad"), (std::vector<std::string>{"under", "over"}));
+}
+
+TEST_F(DrawPassTest, WorldLayerTakesTheUpperWorldItemsToItsPlaceInTheUi) {
+    AddCamera();
+    engine::Canvas* canvas = AddCanvas("Canvas");
+    AddLabel("under the layer", canvas->transform());
+    engine::GameObject* layerObject = t.world.CreateUIObject("Layer", &canvas->transform());
+    layerObject->AddComponent<engine::ui::WorldLayer>()->fromSortingOrder = 30;
+    AddLabel("over the layer", canvas->transform());
+    AddSprite("board", 2);
+    AddSprite("lifted", 36);
+    AddSprite("text", 30);
+
+    pass.Draw(t.world, renderer);
+    EXPECT_EQ(renderer.Sequence(), (std::vector<std::string>{"board", "under the layer", "text",
+                                                             "lifted", "over the layer"}));
+    layerObject->SetActive(false);
+    renderer.calls.clear();
+    pass.Draw(t.world, renderer);
+    EXPECT_EQ(renderer.Sequence(), (std::vector<std::string>{"board", "text", "lifted",
+                                                             "under the layer", "over the layer"}));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "platform/backend/Letterbox.h"
 #include "platform/backend/WindowFocus.h"
 #include "platform/backend/sdl/SdlRenderer.h"
+#include "platform/backend/sdl/WindowPlacement.h"
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
 #include "platform/core/World.h"
@@ -18,6 +19,7 @@ namespace engine {
 SdlBackend::SdlBackend() : m_DrawPass(std::make_unique<DrawPass>()) {}
 
 SdlBackend::~SdlBackend() {
+    WindowPlacement::Remember(m_Window, m_PlacementFile);
     m_Drawer.reset();
     if (m_Target)
         SDL_DestroyTexture(m_Target);
@@ -38,11 +40,23 @@ bool SdlBackend::Open(const BackendConfig& config, std::string& error) {
         return false;
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+#if defined(__EMSCRIPTEN__)
+    m_Shown = true; // the page's canvas is always there
+#else
+    // Hidden until its first picture is drawn, so it never shows an empty frame.
+    flags |= SDL_WINDOW_HIDDEN;
+#endif
     if (config.fullscreen)
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    WindowRect place{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.windowWidth,
+                     config.windowHeight};
+#if !defined(__EMSCRIPTEN__)
+    m_PlacementFile = config.windowPlacementFile;
+    if (!config.fullscreen)
+        place = WindowPlacement::ForNewWindow(m_PlacementFile);
+#endif
     m_Window =
-        SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                         config.windowWidth, config.windowHeight, flags);
+        SDL_CreateWindow(config.title.c_str(), place.x, place.y, place.width, place.height, flags);
     if (!m_Window) {
         error = std::string("cannot open a window (") + SDL_GetError() + ")";
         return false;
@@ -262,6 +276,10 @@ void SdlBackend::Draw(World& world) {
                  static_cast<int>(r.height)};
     SDL_RenderCopy(m_Renderer, m_Target, nullptr, &dst);
     SDL_RenderPresent(m_Renderer);
+    if (!m_Shown) {
+        SDL_ShowWindow(m_Window);
+        m_Shown = true;
+    }
 }
 
 bool SdlBackend::ReadPixels(Image& out) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 
 #include "platform/backend/Backend.h"
 #include "platform/core/Math.h"
@@ -48,6 +49,9 @@ private:
     bool m_Quit = false;
     bool m_Focused = true;
     bool m_MouseDown = false;
+    // The window shows once its first picture is up.
+    bool m_Shown = false;
+    std::string m_PlacementFile;
     std::map<int64_t, int> m_Fingers;
 };
 

@@ -404,7 +404,13 @@ void SdlRenderer::DrawSliced(const Image& image, const Rect& source, const Sprit
 void SdlRenderer::FillRect(const Rect& dest, const Color& color) {
     if (dest.width <= 0.0f || dest.height <= 0.0f || color.a <= 0.0f)
         return;
+    // Flat rectangles cover the pixels whose centres they contain: each edge is rounded on
+    // its own, so rectangles sharing an edge meet without a gap or a doubled seam.
     SDL_FRect dst = m_State->ToSdl(dest);
+    const float left = std::round(dst.x), top = std::round(dst.y);
+    // A hairline thinner than a pixel keeps one pixel rather than vanishing.
+    dst = {left, top, std::max(std::round(dst.x + dst.w) - left, 1.0f),
+           std::max(std::round(dst.y + dst.h) - top, 1.0f)};
     SDL_SetRenderDrawBlendMode(m_State->renderer, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(m_State->renderer, ToByte(color.r), ToByte(color.g), ToByte(color.b),
                            ToByte(color.a));
