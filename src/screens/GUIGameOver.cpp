@@ -46,7 +46,7 @@ void GUIGameOver::SetUpTiles() {
     Orvo::RemoteConfigure* remote = Orvo::RemoteConfigure::Instance();
     Orvo::GameAdsRemoteData ads1 = remote ? remote->GetGameAds1() : Orvo::GameAdsRemoteData{};
     Orvo::GameAdsRemoteData ads2 = remote ? remote->GetGameAds2() : Orvo::GameAdsRemoteData{};
-    const float r = engine::Random::Value01();
+    const float r = engine::Random::Effects::Value01();
     m_TilesShown = ads1.texture && ads2.texture && r >= 0.5f;
     for (GUIMovementItem* item : {m_PolicyMovement.Get(), m_PlayButtonMovement.Get(),
                                   m_RatingButtonMovement.Get(), m_LeaderboardButtonMovement.Get()})
