@@ -1,6 +1,7 @@
 // The whole game in steady play: the CPU time of one frame of autoplay (mean and 99th
-// percentile), its heap allocations once warmed up, the start-up to the first drawn frame,
-// and one draw of a full board, tray and UI with the software renderer.
+// percentile), its heap allocations once warmed up, the in-process start-up to the first
+// drawn frame, and one draw of a full board, tray and UI with the software renderer and with
+// no pixels filled.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include "platform/input/InputSystem.h"
 #include "platform/prefs/MemoryPrefsStore.h"
 #include "platform/render/DrawPass.h"
+#include "platform/render/NullRenderer.h"
 
 namespace {
 
@@ -90,7 +92,11 @@ void BM_SteadyPlayFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_SteadyPlayFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-void BM_LaunchToFirstFrameDrawn(benchmark::State& state) {
+// Headless start-up in process: from an empty process state (no world, no designer data, no
+// sprites, no sounds) to the first frame of the start-up scene drawn with the software
+// renderer. It leaves out what happens before main (loading the binary and its libraries)
+// and the window.
+void BM_SceneLoadToFirstFrame(benchmark::State& state) {
     for (auto _ : state) {
         auto start = Clock::now();
         {
@@ -98,7 +104,7 @@ void BM_LaunchToFirstFrameDrawn(benchmark::State& state) {
             engine::World world;
             engine::World::SetCurrent(&world);
             engine::PrefsStore::SetCurrent(&prefs);
-            engine::SoundBank::StartLoading();
+            engine::SoundBank::StartLoading(false);
             Orvo::app::RegisterScenes(world);
             world.LoadSceneNow(Orvo::app::STARTUP_SCENE);
             world.Tick(FRAME);
@@ -112,10 +118,10 @@ void BM_LaunchToFirstFrameDrawn(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_LaunchToFirstFrameDrawn)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneLoadToFirstFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-void BM_DrawFullBoard(benchmark::State& state) {
-    Game game;
+// The play screen with every cell filled.
+void FillBoard(Game& game) {
     for (int i = 0; i < 900 && Orvo::GameManager::Instance()->state() != Orvo::GameState::Playing;
          ++i)
         game.Step();
@@ -125,6 +131,11 @@ void BM_DrawFullBoard(benchmark::State& state) {
         for (int y = 0; y < 8; ++y)
             board->GetElement(x, y)->FillWithData(
                 records.GetDataByType(static_cast<Orvo::GridElementType>(1 + (x + y) % 6)));
+}
+
+void BM_DrawFullBoard(benchmark::State& state) {
+    Game game;
+    FillBoard(game);
     engine::SoftwareTarget target(engine::Screen::width(), engine::Screen::height());
     engine::DrawPass pass;
     pass.Draw(game.world, target.renderer()); // textures and glyphs made once
@@ -132,5 +143,22 @@ void BM_DrawFullBoard(benchmark::State& state) {
         pass.Draw(game.world, target.renderer());
 }
 BENCHMARK(BM_DrawFullBoard)->Unit(benchmark::kMillisecond);
+
+// The draw pass's own work on the same screen, with a renderer that fills no pixel: the walk
+// over the world, the ordering and the draw calls, and the heap allocations it makes.
+void BM_DrawPassWalk(benchmark::State& state) {
+    Game game;
+    FillBoard(game);
+    engine::NullRenderer renderer({static_cast<float>(engine::Screen::width()),
+                                   static_cast<float>(engine::Screen::height())});
+    engine::DrawPass pass;
+    pass.Draw(game.world, renderer);
+    const uint64_t before = bench::AllocationCount();
+    for (auto _ : state)
+        pass.Draw(game.world, renderer);
+    state.counters["allocs_per_draw"] = static_cast<double>(bench::AllocationCount() - before) /
+                                        static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_DrawPassWalk)->Unit(benchmark::kMicrosecond);
 
 } // namespace

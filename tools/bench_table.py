@@ -12,12 +12,13 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 
 REPETITIONS = 5
 
 
 def medians(bench):
-    out = subprocess.run([bench, "--benchmark_format=json", "--benchmark_filter=-BM_Launch",
+    out = subprocess.run([bench, "--benchmark_format=json", "--benchmark_filter=-BM_SceneLoad",
                           f"--benchmark_repetitions={REPETITIONS}",
                           "--benchmark_report_aggregates_only=true"],
                          capture_output=True, text=True, check=True).stdout
@@ -28,12 +29,12 @@ def medians(bench):
     return found
 
 
-def launch_ms(bench):
-    """A launch is measured once per process: later launches in one process would find the
-    designer data and sprites already made."""
+def scene_load_ms(bench):
+    """The in-process start-up is measured once per process: later ones in one process would
+    find the designer data and sprites already made."""
     times = []
     for _ in range(REPETITIONS):
-        out = subprocess.run([bench, "--benchmark_format=json", "--benchmark_filter=BM_Launch"],
+        out = subprocess.run([bench, "--benchmark_format=json", "--benchmark_filter=BM_SceneLoad"],
                              capture_output=True, text=True, check=True).stdout
         times.append(json.loads(out)["benchmarks"][0]["first_frame_ms"])
     return sorted(times)[len(times) // 2]
@@ -61,6 +62,19 @@ def hour_of_autoplay(game):
         shutil.rmtree(folder, ignore_errors=True)
 
 
+def simulate_seconds(game, games=1000):
+    """Wall time of the designers' simulation of `games` games (by the rules alone)."""
+    start = time.monotonic()
+    subprocess.run([game, "--simulate", str(games), "--seed", "1"], stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL, check=True)
+    return time.monotonic() - start
+
+
+def ms(result):
+    scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0}[result["time_unit"]]
+    return result["real_time"] * scale
+
+
 def status(ok):
     return "met" if ok else "MISSED"
 
@@ -70,25 +84,32 @@ def main():
     b = medians(bench)
     cpu, peak_mb = hour_of_autoplay(game)
     steady = b["BM_SteadyPlayFrame"]
-    launch = launch_ms(bench)
-    draw_ms = b["BM_DrawFullBoard"]["real_time"]
-    if b["BM_DrawFullBoard"]["time_unit"] == "us":
-        draw_ms /= 1000.0
+    scene_load = scene_load_ms(bench)
+    draw_ms = ms(b["BM_DrawFullBoard"])
+    walk = b["BM_DrawPassWalk"]
+    walk_ms = ms(walk)
     allocs = steady["allocs_per_frame"]
+    simulate_s = min(simulate_seconds(game) for _ in range(3))
     rows = [
         ("one hour of autoplay (216,000 frames, headless, no drawing)", f"{cpu:.2f} s CPU",
          "under 4 s of CPU", status(cpu < 4.0)),
         ("CPU per frame in steady play (10 min of autoplay), mean / p99",
          f"{steady['mean_us']:.1f} µs / {steady['p99_us']:.1f} µs", "≤ 18 µs mean",
          status(steady["mean_us"] <= 18.0)),
-        ("heap allocations per frame after warm-up (10 min of autoplay)", f"{allocs:.4g}", "0",
-         status(allocs == 0)),
-        ("launch to first frame drawn (scene load to drawn frame, software renderer)", f"{launch:.1f} ms",
-         "≤ 50 ms", status(launch <= 50.0)),
+        ("heap allocations per frame after warm-up (10 min of autoplay; every malloc, calloc, "
+         "realloc and new of the process)", f"{allocs:.4g}", "0", status(allocs == 0)),
+        ("headless start-up in process: designer data, sprites, sound lengths and the start-up "
+         "scene built, first frame drawn (software renderer; no process launch, no window)", f"{scene_load:.1f} ms", "≤ 50 ms",
+         status(scene_load <= 50.0)),
         ("headless peak resident memory (the hour of autoplay)", f"{peak_mb:.1f} MB", "≤ 20 MB",
          status(peak_mb <= 20.0)),
-        ("draw pass of a full board, tray and UI (software renderer)", f"{draw_ms:.1f} ms",
-         "report", ""),
+        ("draw of a full board, tray and UI with the software renderer (720 × 1280)",
+         f"{draw_ms:.1f} ms", "≤ 16 ms (one frame at 60 Hz)", status(draw_ms <= 16.0)),
+        ("draw pass alone on that screen (walk, order, draw calls; no pixels), time / allocations",
+         f"{walk_ms:.3f} ms / {walk['allocs_per_draw']:.4g}", "≤ 0.5 ms / 0",
+         status(walk_ms <= 0.5 and walk["allocs_per_draw"] == 0)),
+        ("--simulate 1000: designers' report of 1000 bot games (by the rules), best of 3",
+         f"{simulate_s:.2f} s", "≤ 5 s", status(simulate_s <= 5.0)),
     ]
     for name, label in (("BM_Frame", "engine frame: 500 behaviours, 200 tweens, 100 sequences"),
                         ("BM_HandleMovingBlock", "board: one drag step of a block"),

@@ -1,5 +1,6 @@
-"""Long play: many games with the bot, to show that they leave no sanitizer report, no leak
-and no growth of memory.
+"""Long play: many games with the bot, played through the whole game frame by frame
+(--simulate --animated), to show that they leave no sanitizer report, no leak and no growth
+of memory.
 
   longplay.py ASAN_BINARY GAMES [--workers N] [--memory BINARY]
 
@@ -23,8 +24,8 @@ def simulate(binary, games, seed, folder):
     """Starts a worker; its report and its log go to files, so no worker waits on a pipe."""
     out = open(os.path.join(folder, f"worker{seed}.out"), "w+")
     err = open(os.path.join(folder, f"worker{seed}.err"), "w+")
-    p = subprocess.Popen([binary, "--simulate", str(games), "--seed", str(seed)], stdout=out,
-                         stderr=err, text=True)
+    p = subprocess.Popen([binary, "--simulate", str(games), "--animated", "--seed", str(seed)],
+                         stdout=out, stderr=err, text=True)
     return p, out, err
 
 
@@ -49,7 +50,7 @@ def played(report):
 
 def peak_kb(binary, games):
     """Peak resident memory of one process playing `games` games, read with wait4."""
-    p = subprocess.Popen([binary, "--simulate", str(games), "--seed", "1"],
+    p = subprocess.Popen([binary, "--simulate", str(games), "--animated", "--seed", "1"],
                          stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
     out = p.stdout.read()
     _, code, usage = os.wait4(p.pid, 0)

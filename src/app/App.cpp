@@ -90,6 +90,16 @@ int RunApp(const std::vector<std::string>& args) {
     if (!o.scriptPath.empty() && !LoadScript(o.scriptPath, script, error))
         return Fail(error);
 
+    uint64_t seed =
+        o.seed ? *o.seed
+               : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    engine::Random::Seed(seed);
+    if (o.simulate && !o.animated) {
+        // By the rules alone: no scene, no services, no file.
+        std::cout << SimulateByRules(*o.simulate);
+        return 0;
+    }
+
     auto session = std::make_unique<Session>();
     session->options = o;
     Runtime& rt = session->rt;
@@ -115,10 +125,6 @@ int RunApp(const std::vector<std::string>& args) {
 #endif
     }
 
-    uint64_t seed =
-        o.seed ? *o.seed
-               : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-    engine::Random::Seed(seed);
     engine::Clock::SetFixed(o.clock);
 
     rt.world = std::make_unique<engine::World>();
@@ -159,8 +165,9 @@ int RunApp(const std::vector<std::string>& args) {
     rt.mixer = std::make_unique<engine::Mixer>();
     engine::Mixer::SetCurrent(rt.mixer.get());
     world.AddFrameSystem(rt.mixer.get());
-    // Sounds are made on a worker while the first frames run (see the loop below).
-    engine::SoundBank::StartLoading();
+    // Sounds are made on a worker while the first frames run (see the loop below); a
+    // headless run has no sound device and takes only their lengths.
+    engine::SoundBank::StartLoading(!o.headless);
     if (!o.headless) {
         rt.audio = std::make_unique<engine::SdlAudio>(*rt.mixer);
         rt.audio->Open();

@@ -17,33 +17,21 @@
 namespace Orvo::app {
 namespace {
 
-using Grid = std::array<std::array<bool, 8>, 8>; // [x][y], true when filled
-
 // Lines the move completes, times 100, plus how many of its cells touch a wall or a filled
 // cell: breaking lines first, then snug placements that keep the board open.
-int ScoreMove(const Grid& grid, const std::vector<GridCoordinate>& offsets, int ax, int ay) {
-    Grid g = grid;
-    for (const GridCoordinate& d : offsets)
-        g[static_cast<size_t>(ax + d.x)][static_cast<size_t>(ay + d.y)] = true;
+int ScoreMove(uint64_t filled, uint64_t piece) {
+    const uint64_t after = filled | piece;
     int lines = 0;
-    for (int i = 0; i < 8; ++i) {
-        bool row = true, column = true;
-        for (int j = 0; j < 8; ++j) {
-            row = row && g[static_cast<size_t>(j)][static_cast<size_t>(i)];
-            column = column && g[static_cast<size_t>(i)][static_cast<size_t>(j)];
-        }
-        lines += (row ? 1 : 0) + (column ? 1 : 0);
+    for (int i = 0; i < mask::SIZE; ++i) {
+        lines += (after & mask::Row(i)) == mask::Row(i) ? 1 : 0;
+        lines += (after & mask::Column(i)) == mask::Column(i) ? 1 : 0;
     }
-    int snug = 0;
-    for (const GridCoordinate& d : offsets) {
-        int x = ax + d.x, y = ay + d.y;
-        const int nx[4] = {x - 1, x + 1, x, x};
-        const int ny[4] = {y, y, y - 1, y + 1};
-        for (int k = 0; k < 4; ++k)
-            if (nx[k] < 0 || nx[k] > 7 || ny[k] < 0 || ny[k] > 7 ||
-                grid[static_cast<size_t>(nx[k])][static_cast<size_t>(ny[k])])
-                ++snug;
-    }
+    // Each cell's neighbour on each side that is a wall or a filled cell, counted once per
+    // side: the filled cells shifted one step onto their neighbours, or-ed with the wall.
+    const int snug = CellCount(piece & (mask::Column(0) | (filled << 1))) +
+                     CellCount(piece & (mask::Column(7) | (filled >> 1))) +
+                     CellCount(piece & (mask::Row(0) | (filled << mask::SIZE))) +
+                     CellCount(piece & (mask::Row(7) | (filled >> mask::SIZE)));
     return lines * 100 + snug;
 }
 
@@ -83,32 +71,33 @@ bool AutoPlayer::ChooseMove(int& slot, int& cellX, int& cellY) const {
         }
         return false;
     }
-    Grid grid{};
-    for (int x = 0; x < 8; ++x)
-        for (int y = 0; y < 8; ++y) {
-            GridElement* cell = board->GetElement(x, y);
-            grid[static_cast<size_t>(x)][static_cast<size_t>(y)] = cell && cell->typeData();
-        }
+    uint64_t filled = 0;
+    for (int x = 0; x < mask::SIZE; ++x)
+        for (int y = 0; y < mask::SIZE; ++y)
+            if (GridElement* cell = board->GetElement(x, y); cell && cell->typeData())
+                filled |= mask::Bit(x, y);
+    std::array<BlockMask, BlockSpawner::SLOT_COUNT> slots;
+    for (int s = 0; s < BlockSpawner::SLOT_COUNT; ++s)
+        if (Block* block = spawner->GetBlock(s); block && !block->elements().empty())
+            slots[static_cast<size_t>(s)] = BlockMask(block->relativeGridCoordinates());
+    return BestMove(filled, slots, slot, cellX, cellY);
+}
+
+bool AutoPlayer::BestMove(uint64_t filled, const std::array<BlockMask, 3>& slots, int& slot,
+                          int& cellX, int& cellY) {
     int best = -1;
-    for (int s = 0; s < BlockSpawner::SLOT_COUNT; ++s) {
-        Block* block = spawner->GetBlock(s);
-        if (!block || block->elements().empty())
+    for (int s = 0; s < static_cast<int>(slots.size()); ++s) {
+        const BlockMask& block = slots[static_cast<size_t>(s)];
+        if (block.empty())
             continue;
-        const auto& offsets = block->relativeGridCoordinates();
-        for (int ax = 0; ax < 8; ++ax)
-            for (int ay = 0; ay < 8; ++ay) {
-                bool fits = true;
-                for (const GridCoordinate& d : offsets) {
-                    int x = ax + d.x, y = ay + d.y;
-                    if (x < 0 || x > 7 || y < 0 || y > 7 ||
-                        grid[static_cast<size_t>(x)][static_cast<size_t>(y)]) {
-                        fits = false;
-                        break;
-                    }
-                }
-                if (!fits)
+        for (int ax = 0; ax < mask::SIZE; ++ax)
+            for (int ay = 0; ay < mask::SIZE; ++ay) {
+                if (!block.OnBoard(ax, ay))
                     continue;
-                int score = ScoreMove(grid, offsets, ax, ay);
+                const uint64_t piece = block.At(ax, ay);
+                if (piece & filled)
+                    continue;
+                int score = ScoreMove(filled, piece);
                 if (score > best) {
                     best = score;
                     slot = s;

@@ -3,8 +3,11 @@
 // loss, or in a restored position where nothing fits, it replays as a player would.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
+
+#include "app/BoardMask.h"
 
 namespace engine {
 class InputSystem;
@@ -21,6 +24,13 @@ public:
     void BeforeFrame(int64_t frame);
     int gamesStarted() const { return m_Replays; }
     int movesMade() const { return m_Moves; }
+
+    // The bot's choice on plain data, shared with the rules-only simulation: the slot and
+    // the cell for the first element of the best move on a board with `filled` cells (the
+    // first best in slot, column and row order); false when no block fits. An empty mask is
+    // an empty slot.
+    static bool BestMove(uint64_t filled, const std::array<BlockMask, 3>& slots, int& slot,
+                         int& cellX, int& cellY);
 
 private:
     bool ChooseMove(int& slot, int& cellX, int& cellY) const;

@@ -41,6 +41,8 @@ std::string UsageText() {
            "  --screenshot PATH     write the last frame as PNG\n"
            "  --from-notification   start as if a reminder notification was tapped\n"
            "  --simulate N          play N games with the bot and print a report\n"
+           "  --animated            with --simulate: play them through the whole game, frame\n"
+           "                        by frame (the same games, far slower)\n"
            "  --fullscreen          ask for full screen\n"
            "  --help                this text\n"
            "  --version             the version\n";
@@ -78,6 +80,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.autoplay = true;
         } else if (a == "--dump-state") {
             o.dumpState = true;
+        } else if (a == "--animated") {
+            o.animated = true;
         } else if (a == "--from-notification") {
             o.fromNotification = true;
         } else if (a == "--help" || a == "-h") {
@@ -129,6 +133,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             return fail("unknown option: " + a + " (see --help)");
         }
     }
+    if (o.animated && !o.simulate)
+        return fail("--animated: only with --simulate N");
     if (o.simulate)
         o.headless = o.autoplay = true;
     if (o.headless && !o.frames && !o.simulate && !o.help && !o.version)

@@ -31,6 +31,7 @@ struct Options {
     std::string screenshotPath;
     bool fromNotification = false;
     std::optional<int> simulate; // games to play with the bot, then report
+    bool animated = false;       // the simulated games played frame by frame
     bool help = false;
     bool version = false;
 };

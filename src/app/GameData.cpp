@@ -163,19 +163,9 @@ GameData Build() {
         return root;
     };
 
-    nlohmann::json blocks = LoadJson("blocks");
-    for (const auto& b : blocks.value("blocks", nlohmann::json::array())) {
-        BlockKind kind;
-        kind.id = b.value("id", "");
-        kind.name = b.value("name", "");
-        for (const auto& c : b.value("cells", nlohmann::json::array()))
-            if (c.is_array() && c.size() == 2 && c[0].is_number_integer() &&
-                c[1].is_number_integer())
-                kind.cells.emplace_back(c[0].get<int>(), c[1].get<int>());
-        if (kind.id.empty() || kind.cells.empty()) {
-            engine::Log::Error("Designer data: a block kind without an id or cells is skipped");
-            continue;
-        }
+    BlockKindList list = ReadBlockKinds();
+    for (size_t i = 0; i < list.kinds.size(); ++i) {
+        BlockKind& kind = list.kinds[i];
         auto prefab = std::make_unique<engine::Prefab>();
         prefab->name = kind.id;
         std::vector<GridCoordinate> cells = kind.cells;
@@ -203,11 +193,7 @@ GameData Build() {
             block->Configure(); // its element lists are made with the instance, not in play
             return root;
         };
-        BlockData data;
-        data.id = kind.id;
-        data.availableFromSpawnCount = b.value("availableFromSpawnCount", 0);
-        data.limitCountOnARow = b.value("limitCountOnARow", -1);
-        data.isUniqueBlock = b.value("isUniqueBlock", false);
+        BlockData data = list.rules.blocks[i];
         data.prefab = prefab.get();
         d.blocks.blocks.push_back(data);
         d.blockPrefabs.push_back(std::move(prefab));
@@ -217,6 +203,32 @@ GameData Build() {
 }
 
 } // namespace
+
+BlockKindList ReadBlockKinds() {
+    BlockKindList list;
+    nlohmann::json blocks = LoadJson("blocks");
+    for (const auto& b : blocks.value("blocks", nlohmann::json::array())) {
+        BlockKind kind;
+        kind.id = b.value("id", "");
+        kind.name = b.value("name", "");
+        for (const auto& c : b.value("cells", nlohmann::json::array()))
+            if (c.is_array() && c.size() == 2 && c[0].is_number_integer() &&
+                c[1].is_number_integer())
+                kind.cells.emplace_back(c[0].get<int>(), c[1].get<int>());
+        if (kind.id.empty() || kind.cells.empty()) {
+            engine::Log::Error("Designer data: a block kind without an id or cells is skipped");
+            continue;
+        }
+        BlockData data;
+        data.id = kind.id;
+        data.availableFromSpawnCount = b.value("availableFromSpawnCount", 0);
+        data.limitCountOnARow = b.value("limitCountOnARow", -1);
+        data.isUniqueBlock = b.value("isUniqueBlock", false);
+        list.rules.blocks.push_back(data);
+        list.kinds.push_back(std::move(kind));
+    }
+    return list;
+}
 
 const GameData& GameData::Get() {
     static const GameData data = Build();

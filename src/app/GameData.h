@@ -21,6 +21,14 @@ struct BlockKind {
     std::vector<GridCoordinate> cells;
 };
 
+// The block kinds of data/blocks.json in draw order, with their spawn rules but no
+// templates: all that the rules-only simulation needs, read without drawing a sprite.
+struct BlockKindList {
+    std::vector<BlockKind> kinds;
+    BlockConfigures rules; // one entry per kind, same order
+};
+BlockKindList ReadBlockKinds();
+
 struct GameData {
     engine::SpriteLibrary sprites;
     GridElementTypeConfigures colors;

@@ -1,35 +1,60 @@
 // The designers' tool: plays N games with the autoplay bot (tutorial skipped, nothing saved
 // to disk) and reports game lengths, scores, how often each block kind came, how often a
 // fresh tray had no block that fits, and the share of each colour on the board.
+//
+// Two paths give the same games and the same report for a seed: SimulateByRules plays by
+// the rules alone (board, spawner, score and the bot's choice, no scene, no animation, no
+// waits), fast enough for thousands of games; the animated path runs the whole game frame
+// by frame with the bot dragging blocks as a player does, and watches it after each frame.
+// They agree because the spawner's draws are the only ones on the random source's game
+// stream (effects draw from a stream of their own) and both use the same spawner draws and
+// the same bot choice.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
-namespace engine {
-class World;
-}
+#include "board/GridElementType.h"
 
 namespace Orvo::app {
 
 class SimulationStats {
 public:
-    // Watches the game after each frame.
+    // The animated path: watches the game after each frame.
     void AfterFrame();
+
+    // A tray of three new blocks, with the colour counts the spawner saw once it had drawn
+    // them, and whether any of them fits the board the player faces with it (after the
+    // lines of the placement that emptied the tray have broken).
+    void AddFreshTray(const std::array<std::string_view, 3>& kinds, bool anyFits,
+                      const std::map<GridElementType, int32_t>& counts);
+    void AddLostGame(int score, int placements);
+
     int gamesFinished() const { return static_cast<int>(m_Scores.size()); }
     std::string Report() const;
 
 private:
     std::vector<int> m_Scores;
     std::vector<int> m_Placements;
-    std::map<std::string, int> m_Kinds;
+    std::map<std::string, int, std::less<>> m_Kinds;
     std::map<int, int64_t> m_Colours;
     int m_Trays = 0;
     int m_StuckTrays = 0;
+
+    // Watching the animated game.
     int32_t m_LastSpawned = 0;
     bool m_WasLost = false;
+    bool m_TrayPending = false;
+    std::array<std::string, 3> m_PendingKinds;
+    std::map<GridElementType, int32_t> m_PendingCounts;
 };
+
+// Plays `games` games by the rules from the random source's current seed and answers the
+// report.
+std::string SimulateByRules(int games);
 
 } // namespace Orvo::app

@@ -68,8 +68,7 @@ bool ValidateSavedTray(const nlohmann::json& root, std::string& error) {
 
 } // namespace
 
-BlockSpawner::BlockSpawner()
-    : m_MustAvailableBlockOn9Spawns{"Block_13_1", "Block_9", "Block_11_4"} {}
+BlockSpawner::BlockSpawner() = default;
 
 void BlockSpawner::ReleaseFields() {
     m_BlockContainer.Reset();
@@ -80,7 +79,6 @@ void BlockSpawner::ReleaseFields() {
     m_UniqueIds.clear();
     for (auto& b : m_Blocks)
         b.Reset();
-    m_MustAvailableBlockOn9Spawns.clear();
 }
 
 void BlockSpawner::Configure(Callback onComplete) {
@@ -128,23 +126,25 @@ bool BlockSpawner::CheckIfUniqueBlockSpawned() const {
 }
 
 GridElementType BlockSpawner::GetRandomBlockType() {
+    static const std::map<GridElementType, int32_t> none;
     Board* board = m_Board.Get();
-    float counts[LAST_PLAY_TYPE + 1] = {};
+    return DrawBalancedType(board ? board->typeCountDictionary() : none);
+}
+
+GridElementType BlockSpawner::DrawBalancedType(const std::map<GridElementType, int32_t>& counts) {
+    float shares[LAST_PLAY_TYPE + 1] = {};
     float total = 0.0f;
     for (int t = FIRST_PLAY_TYPE; t <= LAST_PLAY_TYPE; ++t) {
-        if (board) {
-            const auto& dict = board->typeCountDictionary();
-            auto it = dict.find(static_cast<GridElementType>(t));
-            counts[t] = it == dict.end() ? 0.0f : static_cast<float>(it->second);
-        }
-        total += counts[t];
+        auto it = counts.find(static_cast<GridElementType>(t));
+        shares[t] = it == counts.end() ? 0.0f : static_cast<float>(it->second);
+        total += shares[t];
     }
     // A total of 0 leaves every share undefined: no balanced choice exists.
     if (total > 0.0f) {
         float weights[LAST_PLAY_TYPE + 1] = {};
         float w = 0.0f;
         for (int t = FIRST_PLAY_TYPE; t <= LAST_PLAY_TYPE; ++t) {
-            float share = counts[t] * 100.0f / total;
+            float share = shares[t] * 100.0f / total;
             weights[t] = share >= EVEN_SHARE ? 0.0f : EVEN_SHARE - share;
             w += weights[t];
         }
@@ -182,12 +182,18 @@ Block* BlockSpawner::TakeBlock(const BlockData& kind, GridElementType type) {
     return block;
 }
 
-Block* BlockSpawner::GetRandomBlock() {
-    if (m_BlockRules.empty())
-        return nullptr;
-    const int32_t s = m_SpawnedCount;
-    const bool uniqueOnTray = CheckIfUniqueBlockSpawned();
-    for (BlockSpawnRule& rule : m_BlockRules) {
+namespace {
+
+bool IsStarter(const std::string& id) {
+    return std::find(BlockSpawner::STARTER_KINDS.begin(), BlockSpawner::STARTER_KINDS.end(), id) !=
+           BlockSpawner::STARTER_KINDS.end();
+}
+
+} // namespace
+
+void BlockSpawner::WeighRules(std::vector<BlockSpawnRule>& rules, int32_t s, bool uniqueOnTray,
+                              int32_t mustAvailableBlockSpawnedCount) {
+    for (BlockSpawnRule& rule : rules) {
         if (s % 45 == 0)
             rule.spawnedCountOnARow = 0;
         bool allowed =
@@ -197,29 +203,44 @@ Block* BlockSpawner::GetRandomBlock() {
         float weight = 0.0f;
         if (allowed) {
             weight = 1.0f;
-            bool starter = std::find(m_MustAvailableBlockOn9Spawns.begin(),
-                                     m_MustAvailableBlockOn9Spawns.end(),
-                                     rule.id) != m_MustAvailableBlockOn9Spawns.end();
-            if (s < 10 && starter && m_MustAvailableBlockSpawnedCount <= 1)
+            if (s < 10 && IsStarter(rule.id) && mustAvailableBlockSpawnedCount <= 1)
                 weight = 5.0f;
         }
         rule.probability = weight;
     }
+}
 
-    // The colour is drawn before the kind.
-    GridElementType type = GetRandomBlockType();
+BlockSpawnRule* BlockSpawner::DrawRule(std::vector<BlockSpawnRule>& rules) {
     float total = 0.0f;
-    for (const BlockSpawnRule& rule : m_BlockRules)
+    for (const BlockSpawnRule& rule : rules)
         total += rule.probability;
     float r = total * engine::Random::value();
-    BlockSpawnRule* chosen = nullptr;
-    for (BlockSpawnRule& rule : m_BlockRules) {
-        if (r <= rule.probability) {
-            chosen = &rule;
-            break;
-        }
+    for (BlockSpawnRule& rule : rules) {
+        if (r <= rule.probability)
+            return &rule;
         r -= rule.probability;
     }
+    return nullptr;
+}
+
+void BlockSpawner::CountDraw(BlockSpawnRule& rule, int32_t& spawnedCount,
+                             int32_t& mustAvailableBlockSpawnedCount) {
+    ++rule.spawnedCountOnARow;
+    // A saved tray may carry any count a 32-bit integer holds; the count stops at its limit.
+    if (spawnedCount < std::numeric_limits<int32_t>::max())
+        ++spawnedCount;
+    if (spawnedCount < 10 && IsStarter(rule.id))
+        ++mustAvailableBlockSpawnedCount;
+}
+
+Block* BlockSpawner::GetRandomBlock() {
+    if (m_BlockRules.empty())
+        return nullptr;
+    WeighRules(m_BlockRules, m_SpawnedCount, CheckIfUniqueBlockSpawned(),
+               m_MustAvailableBlockSpawnedCount);
+    // The colour is drawn before the kind.
+    GridElementType type = GetRandomBlockType();
+    BlockSpawnRule* chosen = DrawRule(m_BlockRules);
     if (!chosen)
         return nullptr;
 
@@ -230,14 +251,7 @@ Block* BlockSpawner::GetRandomBlock() {
         return nullptr;
     if (Board* board = m_Board.Get())
         board->typeCountDictionary()[type] += static_cast<int32_t>(block->elements().size());
-    ++chosen->spawnedCountOnARow;
-    // A saved tray may carry any count a 32-bit integer holds; the count stops at its limit.
-    if (m_SpawnedCount < std::numeric_limits<int32_t>::max())
-        ++m_SpawnedCount;
-    if (m_SpawnedCount < 10 &&
-        std::find(m_MustAvailableBlockOn9Spawns.begin(), m_MustAvailableBlockOn9Spawns.end(),
-                  block->Id()) != m_MustAvailableBlockOn9Spawns.end())
-        ++m_MustAvailableBlockSpawnedCount;
+    CountDraw(*chosen, m_SpawnedCount, m_MustAvailableBlockSpawnedCount);
     return block;
 }
 

@@ -5,7 +5,9 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -42,6 +44,9 @@ class BlockSpawner : public BaseBehaviour {
 public:
     using Callback = std::function<void()>;
     static constexpr int SLOT_COUNT = 3;
+    // The kinds favoured among the first draws of a game.
+    static constexpr std::array<std::string_view, 3> STARTER_KINDS = {"Block_13_1", "Block_9",
+                                                                      "Block_11_4"};
 
     // Set by the designer.
     engine::Ref<engine::GameObject> m_BlockContainer;
@@ -85,6 +90,18 @@ public:
     void ChangeBlock(int blockIndex, const std::string& blockId, GridElementType blockType);
     void ChangeAllBlocks(const std::string& blockId, GridElementType blockType);
 
+    // The draws on plain data, shared with the rules-only simulation so that it draws
+    // exactly as the tray does. WeighRules sets each rule's weight for a draw at spawn count
+    // `s` (resetting the kinds' counters at every multiple of 45); DrawBalancedType draws a
+    // colour against the counts of the board and tray; DrawRule walks the weights (none
+    // when there is no rule); CountDraw updates the counters after `rule` came.
+    static void WeighRules(std::vector<BlockSpawnRule>& rules, int32_t s, bool uniqueOnTray,
+                           int32_t mustAvailableBlockSpawnedCount);
+    static GridElementType DrawBalancedType(const std::map<GridElementType, int32_t>& counts);
+    static BlockSpawnRule* DrawRule(std::vector<BlockSpawnRule>& rules);
+    static void CountDraw(BlockSpawnRule& rule, int32_t& spawnedCount,
+                          int32_t& mustAvailableBlockSpawnedCount);
+
     int32_t spawnedCount() const { return m_SpawnedCount; }
     int32_t mustAvailableBlockSpawnedCount() const { return m_MustAvailableBlockSpawnedCount; }
     const std::vector<BlockSpawnRule>& blockRules() const { return m_BlockRules; }
@@ -105,7 +122,6 @@ private:
     std::vector<BlockSpawnRule> m_BlockRules;
     std::vector<std::string> m_UniqueIds;
     std::array<engine::Ref<Block>, SLOT_COUNT> m_Blocks;
-    std::vector<std::string> m_MustAvailableBlockOn9Spawns;
     int32_t m_MustAvailableBlockSpawnedCount = 0;
     int32_t m_SpawnedCount = 0;
 };

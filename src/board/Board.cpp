@@ -315,12 +315,12 @@ engine::Sequence Board::DoHandleLose(Callback onComplete) {
         records ? records->GetDataByType(GridElementType::Gray) : nullptr;
     engine::SpritePtr grey = grayRecord ? grayRecord->icon : nullptr;
 
-    // Random column and row orders from the game's one random source, so a game replays
-    // exactly from its seed: each index gets a random key and the indices are sorted by key.
+    // Random column and row orders from the effects' stream of the one random source, so a
+    // game replays exactly from its seed: each index gets a random key, sorted by key.
     auto randomOrder = [] {
         std::array<std::pair<float, int>, GRID_SIZE> keyed{};
         for (int i = 0; i < GRID_SIZE; ++i)
-            keyed[static_cast<size_t>(i)] = {engine::Random::Value01(), i};
+            keyed[static_cast<size_t>(i)] = {engine::Random::Effects::Value01(), i};
         // A stable insertion sort: std::stable_sort would take a scratch buffer from the heap.
         for (size_t i = 1; i < keyed.size(); ++i)
             for (size_t j = i; j > 0 && keyed[j].first < keyed[j - 1].first; --j)

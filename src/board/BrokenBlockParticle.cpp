@@ -18,7 +18,7 @@ void BrokenBlockParticle::Awake() {
 }
 
 void BrokenBlockParticle::OnParticleCollision() {
-    if (engine::Random::value() >= 0.8f)
+    if (engine::Random::Effects::value() >= 0.8f)
         SoundManager::Instance()->PlayParticleCollision();
 }
 

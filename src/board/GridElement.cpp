@@ -149,8 +149,8 @@ void GridElement::HandleLose(const engine::SpritePtr& icon) {
         bg->sprite = fg->sprite;
     fg->sprite = icon;
     fg->color = m_TransparentColor;
-    float alpha = engine::Random::Range(0.6f, 0.8f);
-    float duration = engine::Random::Range(0.2f, 0.4f);
+    float alpha = engine::Random::Effects::Range(0.6f, 0.8f);
+    float duration = engine::Random::Effects::Range(0.2f, 0.4f);
     engine::RenderTweens::Alpha(*fg, alpha, duration);
 }
 

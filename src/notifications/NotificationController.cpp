@@ -345,7 +345,8 @@ void NotificationController::SetupNotifications() {
     const int contentCount =
         static_cast<int>(std::min<size_t>(m_Contents.size(), std::numeric_limits<int>::max()));
     for (size_t i = 0; i < count; ++i) {
-        const NotificationContent& content = m_Contents[engine::Random::Range(0, contentCount)];
+        const NotificationContent& content =
+            m_Contents[engine::Random::Effects::Range(0, contentCount)];
         const NotificationTime& slot = m_Times[i];
         engine::LocalDateTime delivery = engine::Clock::AddDays(now, slot.day);
         delivery.hour = slot.time.hours;

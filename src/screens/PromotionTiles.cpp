@@ -13,7 +13,7 @@ bool SetUpPromotionTiles(std::initializer_list<GUIMovementItem*> moved, Promotio
     Orvo::RemoteConfigure* remote = Orvo::RemoteConfigure::Instance();
     Orvo::GameAdsRemoteData ads1 = remote ? remote->GetGameAds1() : Orvo::GameAdsRemoteData{};
     Orvo::GameAdsRemoteData ads2 = remote ? remote->GetGameAds2() : Orvo::GameAdsRemoteData{};
-    const float r = engine::Random::Value01();
+    const float r = engine::Random::Effects::Value01();
     const bool shown = ads1.texture && ads2.texture && r >= 0.5f;
     for (GUIMovementItem* item : moved)
         Place(item, shown);

@@ -91,7 +91,7 @@ void SoundManager::PlayParticleCollision() {
 void SoundManager::PlayVoice() {
     if (!IsSoundOn() || m_VoiceClipArray.empty())
         return;
-    int index = engine::Random::Range(0, static_cast<int>(m_VoiceClipArray.size()));
+    int index = engine::Random::Effects::Range(0, static_cast<int>(m_VoiceClipArray.size()));
     OneShot(m_BackupSFXSource.Get(), m_VoiceClipArray[static_cast<size_t>(index)]);
 }
 

@@ -15,7 +15,8 @@ class CommandLine(unittest.TestCase):
         for args in (["--bogus"], ["--headless"], ["--headless", "--frames", "x"],
                      ["--headless", "--frames", "-3"], ["--headless", "--frames", "1",
                                                         "--screen", "12"],
-                     ["--headless", "--frames", "1", "--scene", "Nowhere"]):
+                     ["--headless", "--frames", "1", "--scene", "Nowhere"],
+                     ["--headless", "--frames", "1", "--animated"]):
             code, docs, err = harness.run(*args, check=False)
             self.assertEqual(code, 2, args)
             self.assertEqual(docs, [])

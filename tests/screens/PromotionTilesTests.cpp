@@ -48,7 +48,7 @@ TEST_P(PromotionTilesTest, ShowOnlyWithBothPicturesAndWhenTheShowsDrawIsInTheUpp
         for (uint64_t seed = 1; seed <= 12; ++seed) {
             SCOPED_TRACE(seed);
             engine::Random::Seed(seed);
-            const bool upperHalf = engine::Random::Value01() >= 0.5f;
+            const bool upperHalf = engine::Random::Effects::Value01() >= 0.5f;
             engine::Random::Seed(seed);
             const bool expected = secondIcon && upperHalf;
             withTiles += expected ? 1 : 0;

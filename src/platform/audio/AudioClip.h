@@ -1,5 +1,5 @@
 // A sound ready to play: mono samples at the mixer's rate, made once at start-up and shared
-// by every source that plays it.
+// by every source that plays it (or, in a run without sound, only its length).
 #pragma once
 
 #include <cmath>
@@ -95,8 +95,11 @@ struct AudioClip {
 
     std::string name;
     Pcm16 samples;
+    // The length in samples of a clip whose samples were never made: a run without a sound
+    // device plays nothing aloud and only moves its voices on, so it needs no more.
+    std::size_t silentLength = 0;
 
-    std::size_t sampleCount() const { return samples.size(); }
+    std::size_t sampleCount() const { return samples.empty() ? silentLength : samples.size(); }
     // Seconds.
     float length() const { return static_cast<float>(samples.size()) / SAMPLE_RATE; }
 };

@@ -172,7 +172,9 @@ void Mixer::Render(float* out, int frames) {
         if (!v.clip)
             continue;
         const std::int16_t* samples = v.clip->samples.data();
-        const std::size_t size = v.clip->samples.size();
+        // Moving on without output needs only the length, which a clip made for a run
+        // without sound has without samples.
+        const std::size_t size = out ? v.clip->samples.size() : v.clip->sampleCount();
         // With nothing to write and a steady gain, a voice only moves on: skip the samples.
         if (!out && v.gain == v.target() && v.gain != 0.0f && size > 0) {
             const std::size_t next = v.position + static_cast<std::size_t>(frames);
@@ -204,11 +206,12 @@ void Mixer::Render(float* out, int frames) {
             if (v.gain != target)
                 v.gain = target > v.gain ? std::min(target, v.gain + RAMP_STEP)
                                          : std::max(target, v.gain - RAMP_STEP);
-            float s = static_cast<float>(samples[v.position++]) * (v.gain / Pcm16::SCALE);
             if (out) {
+                const float s = static_cast<float>(samples[v.position]) * (v.gain / Pcm16::SCALE);
                 out[2 * f] += s;
                 out[2 * f + 1] += s;
             }
+            ++v.position;
         }
     }
     if (out)

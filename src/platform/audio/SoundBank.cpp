@@ -7,6 +7,7 @@
 
 #include "platform/audio/Synth.h"
 #include "platform/core/Log.h"
+#include "platform/core/ProcessMemory.h"
 #include "platform/res/Resources.h"
 
 namespace engine {
@@ -14,6 +15,7 @@ namespace {
 
 struct Bank {
     bool started = false;
+    bool withSamples = true;
     bool finished = false;
     bool allBuilt = true;
     // Map nodes never move, so clip addresses stay valid. The worker fills the clips' samples
@@ -38,23 +40,33 @@ Bank& TheBank() {
 
 void BuildClips(Bank& bank) {
     for (auto& [name, text] : bank.descriptions) {
-        SynthResult built = Synth::Build(name, text);
+        SynthResult built =
+            bank.withSamples ? Synth::Build(name, text) : Synth::MeasureOnly(name, text);
         if (!built.clip) {
             bank.errors.push_back("Audio: sound " + built.error);
             continue;
         }
-        bank.clips.find(name)->second.samples = std::move(built.clip->samples);
+        AudioClip& clip = bank.clips.find(name)->second;
+        clip.samples = std::move(built.clip->samples);
+        clip.silentLength = built.clip->silentLength;
     }
+    // The descriptions are not needed again, and rendering left megabytes of freed scratch
+    // buffers in the heap: both go back to the system.
+    bank.descriptions.clear();
+    bank.descriptions.shrink_to_fit();
+    if (bank.withSamples)
+        ReturnFreeMemory();
     bank.ready.store(true, std::memory_order_release);
 }
 
 } // namespace
 
-void SoundBank::StartLoading() {
+void SoundBank::StartLoading(bool withSamples) {
     Bank& bank = TheBank();
     if (bank.started)
         return;
     bank.started = true;
+    bank.withSamples = withSamples;
     for (const std::string& key : Resources::Keys()) {
         if (!key.starts_with(PREFIX))
             continue;
@@ -65,7 +77,9 @@ void SoundBank::StartLoading() {
 #if defined(__EMSCRIPTEN__)
     // The web build has no worker threads: the clips are built in FinishLoading.
 #else
-    bank.worker = std::thread([&bank] { BuildClips(bank); });
+    // Measuring takes no time worth a thread: it is done in FinishLoading.
+    if (withSamples)
+        bank.worker = std::thread([&bank] { BuildClips(bank); });
 #endif
 }
 
@@ -74,11 +88,10 @@ bool SoundBank::FinishLoading() {
     StartLoading();
     if (bank.finished)
         return bank.allBuilt;
-#if defined(__EMSCRIPTEN__)
-    BuildClips(bank);
-#else
-    bank.worker.join();
-#endif
+    if (bank.worker.joinable())
+        bank.worker.join();
+    else
+        BuildClips(bank);
     bank.finished = true;
     for (const std::string& error : bank.errors)
         Log::Error(error);

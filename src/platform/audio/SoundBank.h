@@ -22,7 +22,10 @@ public:
     // once (Get works), but sound only while Ready(). FinishLoading waits for the worker and
     // writes the log lines on the calling thread, so their place in the log is fixed. The
     // web build has no worker: StartLoading only names the clips and FinishLoading builds them.
-    static void StartLoading();
+    // Without `withSamples` (a run with no sound device) no sample is made: FinishLoading
+    // checks each description and takes its clip's length, which is all a silent mixer needs,
+    // and logs as a built bank does.
+    static void StartLoading(bool withSamples = true);
     static bool FinishLoading();
     static bool Ready();
     // Whether `clip` is one of the bank's (a clip of the bank is silent until Ready()).

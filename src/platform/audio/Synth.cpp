@@ -561,18 +561,35 @@ void ApplyReverb(const Description& d, std::vector<float>& buf) {
     }
 }
 
-AudioClip Render(std::string name, const Description& d) {
+// How long a clip renders (its notes and the echo and reverb tails) and how long it plays,
+// in seconds; fails when the rendering would be too long.
+struct Span {
+    double rendered = 0;
+    double length = 0;
+
+    std::size_t renderedSamples() const {
+        return static_cast<std::size_t>(std::ceil(rendered * SR));
+    }
+    std::size_t lengthSamples() const { return static_cast<std::size_t>(std::lround(length * SR)); }
+};
+
+Span Measure(const Description& d) {
     double notesEnd = 0;
     for (const Note& n : d.notes)
         notesEnd = std::max(notesEnd, n.end());
     double tail = EchoTail(d) + (d.hasReverb ? d.reverbTime : 0.0);
-    double rendered = (d.loopLength > 0 ? std::max(d.loopLength, notesEnd) : notesEnd) + tail;
-    double length = d.loopLength > 0 ? d.loopLength : rendered;
-    if (rendered > Synth::MAX_SECONDS)
-        Fail("", "the clip would be " + Num(rendered) + " s long with its tails (at most " +
+    Span span;
+    span.rendered = (d.loopLength > 0 ? std::max(d.loopLength, notesEnd) : notesEnd) + tail;
+    span.length = d.loopLength > 0 ? d.loopLength : span.rendered;
+    if (span.rendered > Synth::MAX_SECONDS)
+        Fail("", "the clip would be " + Num(span.rendered) + " s long with its tails (at most " +
                      Num(Synth::MAX_SECONDS) + " s)");
+    return span;
+}
 
-    std::vector<float> buf(static_cast<std::size_t>(std::ceil(rendered * SR)), 0.0f);
+AudioClip Render(std::string name, const Description& d) {
+    const Span span = Measure(d);
+    std::vector<float> buf(span.renderedSamples(), 0.0f);
     for (const Note& n : d.notes)
         RenderNote(n, buf);
     if (d.hasEcho)
@@ -582,7 +599,7 @@ AudioClip Render(std::string name, const Description& d) {
 
     AudioClip clip;
     clip.name = std::move(name);
-    std::size_t size = static_cast<std::size_t>(std::lround(length * SR));
+    const std::size_t size = span.lengthSamples();
     if (d.loopLength > 0 && size > 0) {
         // Whatever rings past the loop point sounds again from its start, so the loop
         // plays on without a seam. Folded in place, then cut to the loop's length.
@@ -631,6 +648,14 @@ std::optional<double> Synth::NoteFrequency(std::string_view name) {
 }
 
 SynthResult Synth::Build(std::string name, std::string_view description) {
+    return Make(std::move(name), description, true);
+}
+
+SynthResult Synth::MeasureOnly(std::string name, std::string_view description) {
+    return Make(std::move(name), description, false);
+}
+
+SynthResult Synth::Make(std::string name, std::string_view description, bool render) {
     SynthResult result;
     Json root = Json::parse(description, nullptr, false);
     if (root.is_discarded()) {
@@ -638,7 +663,15 @@ SynthResult Synth::Build(std::string name, std::string_view description) {
         return result;
     }
     try {
-        result.clip = Render(name, Parse(root));
+        const Description d = Parse(root);
+        if (render) {
+            result.clip = Render(name, d);
+        } else {
+            AudioClip clip;
+            clip.name = name;
+            clip.silentLength = Measure(d).lengthSamples();
+            result.clip = std::move(clip);
+        }
     } catch (const SynthError& e) {
         result.error = name + ": " + e.text;
     } catch (const std::exception& e) {

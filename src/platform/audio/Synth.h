@@ -36,9 +36,15 @@ public:
     static constexpr double MAX_FREQUENCY = 20000.0;
 
     static SynthResult Build(std::string name, std::string_view description);
+    // The same checks and the same length, without the samples: for a run that plays
+    // nothing aloud and needs only to know when each clip would end.
+    static SynthResult MeasureOnly(std::string name, std::string_view description);
     // The frequency of a note name such as "A4", "C#5" or "Bb3" (A4 = 440 Hz); none when
     // the text is not a note name.
     static std::optional<double> NoteFrequency(std::string_view name);
+
+private:
+    static SynthResult Make(std::string name, std::string_view description, bool render);
 };
 
 } // namespace engine

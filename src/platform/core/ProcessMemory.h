@@ -8,4 +8,8 @@ namespace engine {
 // and build sounds at start-up would otherwise hold a few megabytes for the whole game.
 void UseOneHeapArena();
 
+// Hands the heap's free pages back to the system, after a burst of large temporary buffers
+// (the sounds made at start-up) that would otherwise stay in the process for good.
+void ReturnFreeMemory();
+
 } // namespace engine

@@ -3,9 +3,15 @@
 namespace engine {
 namespace {
 
-struct State {
+struct Stream {
     uint64_t s[4] = {};
+};
+
+struct State {
+    Stream game;
+    Stream effects;
     uint64_t seed = 0;
+    bool seeded = false;
 };
 
 State& Rng() {
@@ -24,27 +30,24 @@ uint64_t Rotl(uint64_t x, int k) {
     return (x << k) | (x >> (64 - k));
 }
 
-bool g_Seeded = false;
+// The effects' stream starts from the seed mixed with a constant of its own, so its state
+// shares nothing with the game's.
+constexpr uint64_t EFFECTS_SALT = 0x5eed0f0e0f0ec7a5ull;
 
-} // namespace
-
-void Random::Seed(uint64_t seed) {
-    State& st = Rng();
-    st.seed = seed;
-    uint64_t x = seed;
-    for (uint64_t& word : st.s)
-        word = SplitMix(x);
-    g_Seeded = true;
+Stream& GameStream() {
+    if (!Rng().seeded)
+        Random::Seed(0);
+    return Rng().game;
 }
 
-uint64_t Random::CurrentSeed() {
-    return Rng().seed;
+Stream& EffectsStream() {
+    if (!Rng().seeded)
+        Random::Seed(0);
+    return Rng().effects;
 }
 
-uint64_t Random::NextBits() {
-    if (!g_Seeded)
-        Seed(0);
-    uint64_t* s = Rng().s;
+uint64_t Next(Stream& stream) {
+    uint64_t* s = stream.s;
     const uint64_t result = Rotl(s[1] * 5, 7) * 9;
     const uint64_t t = s[1] << 17;
     s[2] ^= s[0];
@@ -56,18 +59,18 @@ uint64_t Random::NextBits() {
     return result;
 }
 
-int Random::Range(int minInclusive, int maxExclusive) {
+int RangeOf(Stream& stream, int minInclusive, int maxExclusive) {
     if (maxExclusive <= minInclusive)
         return minInclusive;
     // Lemire's multiply-and-reject: unbiased and the same everywhere.
     const uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(maxExclusive) - minInclusive);
-    uint64_t x = NextBits() >> 32;
+    uint64_t x = Next(stream) >> 32;
     uint64_t m = x * span;
     uint64_t low = m & 0xffffffffull;
     if (low < span) {
         const uint64_t threshold = (0x100000000ull - span) % span;
         while (low < threshold) {
-            x = NextBits() >> 32;
+            x = Next(stream) >> 32;
             m = x * span;
             low = m & 0xffffffffull;
         }
@@ -75,16 +78,70 @@ int Random::Range(int minInclusive, int maxExclusive) {
     return static_cast<int>(minInclusive + static_cast<int64_t>(m >> 32));
 }
 
-float Random::value() {
+float ValueOf(Stream& stream) {
     // 24 random bits over 2^24 - 1 steps reach both 0 and 1 exactly.
-    return static_cast<float>(NextBits() >> 40) / 16777215.0f;
+    return static_cast<float>(Next(stream) >> 40) / 16777215.0f;
+}
+
+float Value01Of(Stream& stream) {
+    return static_cast<float>(Next(stream) >> 40) / 16777216.0f;
+}
+
+} // namespace
+
+void Random::Seed(uint64_t seed) {
+    State& st = Rng();
+    st.seed = seed;
+    uint64_t x = seed;
+    for (uint64_t& word : st.game.s)
+        word = SplitMix(x);
+    uint64_t y = seed ^ EFFECTS_SALT;
+    for (uint64_t& word : st.effects.s)
+        word = SplitMix(y);
+    st.seeded = true;
+}
+
+uint64_t Random::CurrentSeed() {
+    return Rng().seed;
+}
+
+uint64_t Random::NextBits() {
+    return Next(GameStream());
+}
+
+int Random::Range(int minInclusive, int maxExclusive) {
+    return RangeOf(GameStream(), minInclusive, maxExclusive);
+}
+
+float Random::value() {
+    return ValueOf(GameStream());
 }
 
 float Random::Value01() {
-    return static_cast<float>(NextBits() >> 40) / 16777216.0f;
+    return Value01Of(GameStream());
 }
 
 float Random::Range(float minInclusive, float maxInclusive) {
+    return minInclusive + (maxInclusive - minInclusive) * value();
+}
+
+uint64_t Random::Effects::NextBits() {
+    return Next(EffectsStream());
+}
+
+int Random::Effects::Range(int minInclusive, int maxExclusive) {
+    return RangeOf(EffectsStream(), minInclusive, maxExclusive);
+}
+
+float Random::Effects::value() {
+    return ValueOf(EffectsStream());
+}
+
+float Random::Effects::Value01() {
+    return Value01Of(EffectsStream());
+}
+
+float Random::Effects::Range(float minInclusive, float maxInclusive) {
     return minInclusive + (maxInclusive - minInclusive) * value();
 }
 

@@ -18,17 +18,17 @@ void ParticleBurst::Play() {
         if (!p.alive)
             continue;
         // Mostly upward, so shards rise out of the board before they fall.
-        float angle = tau * 0.08f + Random::Range(0.0f, tau * 0.34f);
-        float speed = Random::Range(minSpeed, maxSpeed);
+        float angle = tau * 0.08f + Random::Effects::Range(0.0f, tau * 0.34f);
+        float speed = Random::Effects::Range(minSpeed, maxSpeed);
         p.velocity = {std::cos(angle) * speed, std::sin(angle) * speed};
         p.age = 0.0f;
-        p.life = lifetime * Random::Range(0.75f, 1.25f);
-        p.spin = Random::Range(-540.0f, 540.0f);
-        p.size = Random::Range(minSize, maxSize);
+        p.life = lifetime * Random::Effects::Range(0.75f, 1.25f);
+        p.spin = Random::Effects::Range(-540.0f, 540.0f);
+        p.size = Random::Effects::Range(minSize, maxSize);
         p.alpha = 1.0f;
         p.bounces = 0;
-        p.position = {Random::Range(-0.3f, 0.3f), Random::Range(-0.3f, 0.3f)};
-        p.rotation = Random::Range(0.0f, 360.0f);
+        p.position = {Random::Effects::Range(-0.3f, 0.3f), Random::Effects::Range(-0.3f, 0.3f)};
+        p.rotation = Random::Effects::Range(0.0f, 360.0f);
     }
     m_Playing = n > 0;
 }

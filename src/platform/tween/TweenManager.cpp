@@ -123,6 +123,10 @@ Timeline TweenManager::NewTimeline() {
         s.items = std::move(m_SpareItems.back());
         m_SpareItems.pop_back();
     }
+    // Every entry list starts with room for the longest of the game's timelines, so a list
+    // kept from a short timeline does not grow, and allocate, when a long one takes it.
+    if (s.items.capacity() < MIN_TIMELINE_ITEMS)
+        s.items.reserve(MIN_TIMELINE_ITEMS);
     return Timeline(HandleOf(index));
 }
 

@@ -200,6 +200,7 @@ private:
     std::vector<std::uint32_t> m_FreeList;
     std::vector<std::uint32_t> m_PendingFree;    // released while a pass was running
     std::vector<std::vector<Item>> m_SpareItems; // emptied timeline entry lists, reused
+    static constexpr std::size_t MIN_TIMELINE_ITEMS = 32;
     std::size_t m_ActiveCount = 0;
     std::uint64_t m_UpdateCount = 0;
     int m_Depth = 0;

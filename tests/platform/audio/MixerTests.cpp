@@ -270,6 +270,17 @@ TEST_F(AudioSourceTest, WithoutADeviceClipsEndByTheFrameClock) {
     t.Step(8);
     EXPECT_FALSE(source->isPlaying());
 
+    // A clip that has only its length (a run without sound) ends at the same frame, also
+    // when a volume change ramps while it plays.
+    AudioClip lengthOnly{"measured", {}, clip.sampleCount()};
+    source->SetClip(&lengthOnly);
+    source->Play();
+    source->SetVolume(0.5f);
+    t.Step(25);
+    EXPECT_TRUE(source->isPlaying());
+    t.Step(8);
+    EXPECT_FALSE(source->isPlaying());
+
     mixer.SetDeviceActive(true);
     source->Play();
     t.Step(60);

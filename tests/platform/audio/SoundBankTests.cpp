@@ -30,6 +30,12 @@ TEST(SoundBankTest, EveryShippedSoundBuildsAndStaysInRange) {
             peak = std::max(peak, std::abs(s));
         EXPECT_GT(peak, 0.02f) << name;
         EXPECT_LE(peak, 1.0f) << name;
+        // A silent run takes the length from the description alone: to the sample the same.
+        engine::SynthResult measured =
+            engine::Synth::MeasureOnly(name, *engine::Resources::LoadText(key));
+        ASSERT_TRUE(measured.clip) << measured.error;
+        EXPECT_TRUE(measured.clip->samples.empty());
+        EXPECT_EQ(measured.clip->sampleCount(), r.clip->sampleCount()) << name;
     }
     for (const char* expected :
          {"click", "place", "place_fail", "break_1", "break_2", "break_3", "break_4", "break_5",

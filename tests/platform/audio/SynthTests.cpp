@@ -158,6 +158,10 @@ TEST(SynthTest, BadDescriptionsFailWithAClearError) {
         EXPECT_NE(r.error.find(c.error), std::string::npos)
             << "description: " << c.text << "\nerror: " << r.error;
         EXPECT_EQ(r.error.rfind("test: ", 0), 0u) << r.error;
+        // A run without sound only measures, and must refuse the same descriptions alike.
+        engine::SynthResult measured = Synth::MeasureOnly("test", c.text);
+        EXPECT_FALSE(measured.clip) << c.text;
+        EXPECT_EQ(measured.error, r.error);
     }
 }
 
