@@ -82,8 +82,10 @@ test('the server sends each file compressed, and lets hashed names be cached for
   { timeout: TEST_TIMEOUT }, async (t) => {
   const { page, server } = await openPage(t);
   await page.goto(server.url + QUERY);
+  await waitForState(page, playing, 'play');
   const script = await page.evaluate(() => document.querySelector('script[src]').getAttribute('src'));
-  const wasm = script.replace(/\.js$/, '.wasm');
+  const wasm = await page.evaluate(() => performance.getEntriesByType('resource')
+    .map((entry) => new URL(entry.name).pathname.slice(1)).find((name) => name.endsWith('.wasm')));
   // Asked as a browser asks, with the encodings it takes; the headers say how it came.
   const get = (name, encoding) => new Promise((resolve, reject) => {
     httpGet(server.url + name, { headers: { 'Accept-Encoding': encoding } }, (response) => {
@@ -216,7 +218,9 @@ test('a quiet console: diagnostic lines at debug level, each once', { timeout: T
     const debug = lines.filter((l) => l.type === 'debug').map((l) => l.text);
     assert.ok(debug.some((text) => text.includes('Requesting Interstitial')),
       'the game logs at debug level');
-    const loud = lines.filter((l) => l.type === 'warning' || l.type === 'error');
+    // The browser's own notice on SDL's audio node is not the game's.
+    const loud = lines.filter((l) => (l.type === 'warning' || l.type === 'error') &&
+      !l.text.includes('ScriptProcessorNode is deprecated'));
     assert.deepEqual(loud, [], 'a normal start warns of nothing');
     // The crash log mirrors the diagnostic lines; the page shows them once, not twice.
     assert.deepEqual(debug.filter((text) => text.startsWith('crash.log: ')), []);
