@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Clock.h"
+
 namespace Orvo::app {
 
 struct Options {
@@ -20,6 +22,9 @@ struct Options {
     std::optional<std::array<int, 4>> safeArea;
     std::optional<int64_t> frames;
     std::optional<uint64_t> seed;
+    // The local date and time the wall clock reads throughout the run (reminders, logged
+    // fetch times); none: the system's clock.
+    std::optional<engine::LocalDateTime> clock;
     std::string prefsPath;
     std::string dataDir;
     std::string settingsPath;
