@@ -5,7 +5,7 @@ PRESET  ?= dev
 BUILD   := build
 PKGS    := cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev \
            nlohmann-json3-dev libcurl4-openssl-dev libgtest-dev libgmock-dev libbenchmark-dev \
-           fonts-dejavu-core fontconfig python3 strace
+           python3 strace
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
 
 .PHONY: run test build deps bench asan asan-deps format format-check clean soak longplay
@@ -85,18 +85,33 @@ fuzz-deps:
 
 # The web build: build-web/tilvara.html, .js and .wasm, made with Debian's emscripten against
 # SDL2, SDL2_ttf, SDL2_image and FreeType built from Debian's sources into WEB_DEPS once (kept
-# between builds; 'make clean' leaves them). test-web plays it in Debian's Chromium.
+# between builds; 'make clean' leaves them), then the site in build-web/site/: hashed names,
+# the app manifest with icons drawn by the desktop build's tilvara_icon, the service worker,
+# and .gz/.br beside each file. serve-web serves the site; test-web plays it in Debian's
+# Chromium; bench-web prints what the first visit downloads.
 WEB_DEPS  := build-web-deps
 WEB_ENV   := NODE_PATH=/usr/share/nodejs
+WEB_PORT  ?= 8000
 
-.PHONY: web test-web web-deps
+.PHONY: web test-web web-deps serve-web bench-web
 
 web-deps:
 	@JOBS=$(JOBS) tools/web-deps.sh $(WEB_DEPS)
 
-web: web-deps
+web: web-deps deps
 	@[ -f build-web/build.ninja ] || $(WEB_ENV) cmake --preset web
 	$(WEB_ENV) cmake --build build-web -j $(JOBS)
+	@[ -f $(BUILD)/build.ninja ] || cmake --preset $(PRESET)
+	cmake --build $(BUILD) -j $(JOBS) --target tilvara_icon
+	@mkdir -p build-web/icons
+	./$(BUILD)/tilvara_icon build-web/icons
+	python3 tools/web_site.py build-web build-web/icons
+
+serve-web: web
+	node web/serve.mjs build-web/site $(WEB_PORT)
+
+bench-web: web
+	python3 tools/web_size.py build-web/site
 
 web/node_modules/.package-lock.json: web/package.json web/package-lock.json
 	cd web && npm ci --no-audit --no-fund

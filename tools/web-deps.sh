@@ -12,12 +12,32 @@ DIR="$(mkdir -p "${1:?usage: web-deps.sh DIR}" && cd "$1" && pwd)"
 PREFIX="$DIR/prefix"
 SRC="$DIR/src"
 JOBS="${JOBS:-$(nproc 2>/dev/null || echo 2)}"
-PKGS="emscripten node-acorn chromium dpkg-dev cmake ninja-build fonts-dejavu-core nlohmann-json3-dev"
+PKGS="emscripten binaryen brotli node-acorn chromium dpkg-dev cmake ninja-build nlohmann-json3-dev python3"
 
 SUDO=""
 if [ "$(id -u)" != 0 ]; then
     if command -v sudo >/dev/null 2>&1; then SUDO="sudo"; else SUDO="none"; fi
 fi
+
+# Another package manager at work (an unattended upgrade, a second build) holds apt's locks:
+# the command is tried again every 5 s for up to APT_LOCK_WAIT seconds before it fails.
+APT_LOCK_WAIT="${APT_LOCK_WAIT:-300}"
+apt_wait() {
+    local deadline=$((SECONDS + APT_LOCK_WAIT)) log
+    log="$(mktemp)"
+    until "$@" 2>"$log"; do
+        cat "$log" >&2
+        if ! grep -qE 'Could not get lock|Unable to lock|Unable to acquire the dpkg frontend lock' \
+            "$log" || [ "$SECONDS" -ge "$deadline" ]; then
+            rm -f "$log"
+            return 1
+        fi
+        echo "web-deps.sh: the package manager is busy; trying again in 5 s" >&2
+        sleep 5
+    done
+    cat "$log" >&2
+    rm -f "$log"
+}
 
 missing=""
 for p in $PKGS; do
@@ -32,8 +52,9 @@ if [ -n "$missing" ]; then
         echo "Cannot install packages. Run as root: apt-get install -y$missing"
         exit 1
     fi
-    $SUDO apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends $missing
+    apt_wait $SUDO apt-get -o DPkg::Lock::Timeout="$APT_LOCK_WAIT" update -qq
+    apt_wait $SUDO env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout="$APT_LOCK_WAIT" \
+        install -y -qq --no-install-recommends $missing
 fi
 
 # Debian's emscripten finds acorn among Debian's node packages.

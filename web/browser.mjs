@@ -8,6 +8,8 @@ import { serve } from './serve.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const BUILD = path.resolve(process.env.TILVARA_WEB_BUILD || path.join(here, '..', 'build-web'));
+// The site tools/web_site.py made from the build: what a server publishes.
+export const SITE = path.join(BUILD, 'site');
 export const SHOTS = path.join(BUILD, 'shots');
 export const PHONE = { width: 390, height: 844 };
 // A test that hangs (a browser that stops answering) fails after this instead of stalling.
@@ -25,9 +27,11 @@ export function chromiumOnPath() {
 }
 
 // A new browser with one phone page, closed when test `t` ends. `extra` adds answers to the
-// server; `init` runs in the page before its scripts on every load.
-export async function openPage(t, { extra = {}, init } = {}) {
-  const server = await serve(BUILD, extra);
+// server; `init` runs in the page before its scripts on every load; `scale` is the device's
+// pixels per CSS pixel; `insets` ({ top, right, bottom, left } in CSS pixels) stand for a
+// notch and system bars, as env(safe-area-inset-*) reports them.
+export async function openPage(t, { extra = {}, init, scale = 2, insets } = {}) {
+  const server = await serve(SITE, extra);
   t.after(() => server.close());
   const browser = await chromium.launch({
     executablePath: chromiumOnPath(),
@@ -36,11 +40,16 @@ export async function openPage(t, { extra = {}, init } = {}) {
   });
   t.after(() => browser.close());
   const context = await browser.newContext({
-    viewport: PHONE, deviceScaleFactor: 2, isMobile: true, hasTouch: true,
+    viewport: PHONE, deviceScaleFactor: scale, isMobile: true, hasTouch: true,
   });
   if (init)
     await context.addInitScript(init);
   const page = await context.newPage();
+  if (insets) {
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Emulation.setSafeAreaInsetsOverride',
+      { insets: { top: 0, right: 0, bottom: 0, left: 0, ...insets } });
+  }
   const problems = [];
   page.on('pageerror', (error) => problems.push(error.message));
   // The game's log lines reach the console too; the state document keeps only the last ones.
@@ -92,4 +101,18 @@ export async function tapButton(page, name) {
   const canvas = await page.locator('#canvas').boundingBox();
   const { x, y } = toPage(point, state.touchPoints.screen, canvas);
   await page.touchscreen.tap(x, y);
+}
+
+// A finger pressed at `from` (page CSS pixels), moved to `to` over `steps` frames, and lifted.
+export async function touchDrag(page, cdp, from, to, steps = 20) {
+  const at = (p) => [{ x: p.x, y: p.y, id: 0, radiusX: 4, radiusY: 4, force: 1 }];
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: at(from) });
+  await page.waitForTimeout(50);
+  for (let i = 1; i <= steps; ++i) {
+    const p = { x: from.x + ((to.x - from.x) * i) / steps, y: from.y + ((to.y - from.y) * i) / steps };
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: at(p) });
+    await page.waitForTimeout(20);
+  }
+  await page.waitForTimeout(100);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
 }

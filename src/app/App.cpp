@@ -138,6 +138,12 @@ int RunApp(const std::vector<std::string>& args) {
     // The backend is chosen here, once, and passed down.
     if (o.headless) {
         engine::Screen::SetSize(o.screenWidth, o.screenHeight);
+        if (o.safeArea) {
+            const auto& [l, t, r, b] = *o.safeArea;
+            engine::Screen::SetSafeArea({static_cast<float>(l), static_cast<float>(b),
+                                         static_cast<float>(o.screenWidth - l - r),
+                                         static_cast<float>(o.screenHeight - t - b)});
+        }
         // A headless run repeats exactly: outside answers come at a fixed game time.
         world.mainThread().SetFixedAnswerLatency(
             engine::Settings::GetNumber("headless_answer_seconds"));

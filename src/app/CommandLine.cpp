@@ -20,6 +20,19 @@ bool ParseSize(const std::string& text, int& w, int& h) {
            h >= 64 && w <= 8192 && h <= 8192;
 }
 
+// "L,T,R,B": four whole numbers of pixels, 0 to 8192 each.
+bool ParseInsets(const std::string& text, std::array<int, 4>& out) {
+    size_t start = 0;
+    for (size_t k = 0; k < out.size(); ++k) {
+        const size_t comma = k + 1 < out.size() ? text.find(',', start) : text.size();
+        if (comma == std::string::npos || !ParseNumber(text.substr(start, comma - start), out[k]) ||
+            out[k] < 0 || out[k] > 8192)
+            return false;
+        start = comma + 1;
+    }
+    return true;
+}
+
 } // namespace
 
 std::string UsageText() {
@@ -28,6 +41,7 @@ std::string UsageText() {
            "\n"
            "  --headless            no window and no audio device; fixed 1/60 s frames\n"
            "  --screen WxH          headless screen size in pixels (default 720x1280)\n"
+           "  --safe-area L,T,R,B   headless insets of a notch or bars, in pixels of --screen\n"
            "  --frames N            run frames 0 to N-1, then lose focus and quit\n"
            "  --seed S              seed of the random source (default: from the clock)\n"
            "  --clock DATE          the local time the wall clock reads, YYYY-MM-DDTHH:MM:SS\n"
@@ -91,6 +105,12 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--screen") {
             if (!value(v) || !ParseSize(v, o.screenWidth, o.screenHeight))
                 return fail("--screen: expected WxH in pixels (64 to 8192 each), e.g. 720x1280");
+        } else if (a == "--safe-area") {
+            std::array<int, 4> insets{};
+            if (!value(v) || !ParseInsets(v, insets))
+                return fail("--safe-area: expected L,T,R,B insets in pixels (0 to 8192 each), "
+                            "e.g. 0,141,0,102");
+            o.safeArea = insets;
         } else if (a == "--frames") {
             int64_t n = 0;
             if (!value(v) || !ParseNumber(v, n) || n < 0)
@@ -139,6 +159,13 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         o.headless = o.autoplay = true;
     if (o.headless && !o.frames && !o.simulate && !o.help && !o.version)
         return fail("--headless: --frames N is required");
+    if (o.safeArea) {
+        const auto& [l, t, right, b] = *o.safeArea;
+        if (!o.headless)
+            return fail("--safe-area: only with --headless (a window takes its own)");
+        if (l + right >= o.screenWidth || t + b >= o.screenHeight)
+            return fail("--safe-area: the insets leave nothing of the --screen");
+    }
     return r;
 }
 

@@ -2,6 +2,7 @@
 // tests, bug reports and tools.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,6 +17,9 @@ struct Options {
     bool fullscreen = false;
     int screenWidth = 720;
     int screenHeight = 1280;
+    // Headless insets clear of a notch or system bars, in pixels of the screen: left, top,
+    // right, bottom.
+    std::optional<std::array<int, 4>> safeArea;
     std::optional<int64_t> frames;
     std::optional<uint64_t> seed;
     // The local date and time the wall clock reads throughout the run (reminders, logged

@@ -187,13 +187,17 @@ int RunInPage(std::unique_ptr<Session> owned) {
         return state.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     });
     engine::web::OnVisibilityChange([session](bool visible) {
-        // The browser stops the frames of a hidden page and may tear it down without another
-        // frame: the focus loss, and the save it makes, happen inside the browser's event.
-        if (visible)
+        // The browser may tear a hidden page down without another frame: the focus loss, and
+        // the save it makes, happen inside the browser's event. Nothing is drawn while hidden.
+        if (visible) {
             session->rt.world->QueueFocus(true);
-        else
+            engine::web::ResumeFrames();
+        } else {
             session->rt.world->DeliverFocusNow(false);
+            engine::web::PauseFrames();
+        }
     });
+    engine::web::FollowSafeArea();
     engine::web::RunFrames([session] {
         std::string error;
         if (session->Step(error))

@@ -38,7 +38,9 @@ void BuildSaveNotice(engine::World& world) {
     // A canvas of its own, drawn after every other one: the notice stays readable over an
     // interstitial or a popup that comes up in the same moment.
     engine::GameObject* canvas = world.CreateUIObject("SaveNoticeCanvas");
-    canvas->AddComponent<engine::Canvas>()->sortingOrder = 100;
+    auto* layer = canvas->AddComponent<engine::Canvas>();
+    layer->sortingOrder = 100;
+    layer->overlay = true;
     canvas->AddComponent<ScreenMgr::CanvasResize>();
     engine::GameObject* holder = ui::Fill(world, "SaveNotice", canvas->transform());
     auto* notice = holder->AddComponent<SaveNotice>();

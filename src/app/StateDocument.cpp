@@ -11,8 +11,10 @@
 #include "game/GameManager.h"
 #include "notifications/NotificationController.h"
 #include "platform/core/Log.h"
+#include "platform/core/Screen.h"
 #include "platform/core/World.h"
 #include "platform/prefs/PrefsStore.h"
+#include "platform/render/Canvas.h"
 #include "platform/services/Facebook.h"
 #include "platform/services/Firebase.h"
 #include "platform/services/Services.h"
@@ -83,6 +85,22 @@ void AddGame(nlohmann::json& doc) {
     doc["blockKinds"] = std::move(kinds);
 }
 
+// The safe area in screen pixels (origin bottom left) and the anchors the canvas gave its
+// "SafeArea" child for it (none before the play scene's canvas exists).
+nlohmann::json DescribeSafeArea() {
+    const engine::Rect area = engine::Screen::safeArea();
+    nlohmann::json out = {{"screen", {engine::Screen::width(), engine::Screen::height()}},
+                          {"rect", {area.x, area.y, area.width, area.height}}};
+    const engine::Canvas* canvas = engine::Canvas::Main();
+    const engine::Transform* safe = canvas ? canvas->transform().Find("SafeArea") : nullptr;
+    if (safe && safe->IsRect()) {
+        const auto* rect = static_cast<const engine::RectTransform*>(safe);
+        out["anchorMin"] = {rect->anchorMin.x, rect->anchorMin.y};
+        out["anchorMax"] = {rect->anchorMax.x, rect->anchorMax.y};
+    }
+    return out;
+}
+
 } // namespace
 
 nlohmann::json BuildStateDocument(engine::World& world) {
@@ -109,6 +127,7 @@ nlohmann::json BuildStateDocument(engine::World& world) {
     doc["notifications"] = DescribeNotifications();
     doc["screenManager"] = ScreenMgr::DescribeScreenManager();
     doc["ads"] = DescribeAds();
+    doc["safeArea"] = DescribeSafeArea();
     return doc;
 }
 

@@ -14,8 +14,14 @@ void CanvasResize::Initialize() {
         safe && safe->IsRect() ? static_cast<engine::RectTransform*>(safe) : nullptr;
     m_aspectRatio =
         static_cast<float>(engine::Screen::height()) / static_cast<float>(engine::Screen::width());
+    m_fittedChange = engine::Screen::changeCount();
     ScaleCanvas();
     ApplySafeArea();
+}
+
+void CanvasResize::Update() {
+    if (engine::Screen::changeCount() != m_fittedChange)
+        Initialize();
 }
 
 void CanvasResize::ScaleCanvas() {

@@ -3,6 +3,8 @@
 // (origin at the bottom left, as the game's touches use).
 #pragma once
 
+#include <algorithm>
+
 #include "platform/core/Math.h"
 
 namespace engine {
@@ -24,6 +26,31 @@ inline Vec2 WindowToGame(Vec2 point, Vec2 window, Vec2 game) {
     float gx = (point.x - r.x) * (game.x / r.width);
     float gyTop = (point.y - r.y) * (game.y / r.height);
     return {gx, game.y - gyTop};
+}
+
+// What covers each edge of a window (a notch, rounded corners, system bars), in window
+// pixels.
+struct Insets {
+    float left = 0.0f;
+    float top = 0.0f;
+    float right = 0.0f;
+    float bottom = 0.0f;
+};
+
+// The part of the game's picture clear of a window's insets, in game pixels (origin at the
+// bottom left, as the screen's safe area counts). The bars around the picture count as clear:
+// an inset that falls on a bar costs the picture nothing.
+inline Rect SafeAreaInGame(Insets insets, Vec2 window, Vec2 game) {
+    const Rect r = LetterboxRect(window, game);
+    if (r.width <= 0 || r.height <= 0)
+        return {0, 0, game.x, game.y};
+    const float sx = game.x / r.width;
+    const float sy = game.y / r.height;
+    const float x0 = (std::clamp(insets.left, r.x, r.x + r.width) - r.x) * sx;
+    const float x1 = (std::clamp(window.x - insets.right, r.x, r.x + r.width) - r.x) * sx;
+    const float top = (std::clamp(insets.top, r.y, r.y + r.height) - r.y) * sy;
+    const float bottom = (std::clamp(window.y - insets.bottom, r.y, r.y + r.height) - r.y) * sy;
+    return {x0, game.y - bottom, std::max(0.0f, x1 - x0), std::max(0.0f, bottom - top)};
 }
 
 } // namespace engine

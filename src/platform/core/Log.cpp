@@ -4,6 +4,10 @@
 #include <cstdio>
 #include <mutex>
 
+#if defined(__EMSCRIPTEN__)
+#include "platform/web/WebPage.h"
+#endif
+
 namespace engine {
 namespace {
 
@@ -20,6 +24,7 @@ LogState& State() {
     return state;
 }
 
+#if !defined(__EMSCRIPTEN__)
 const char* LevelTag(LogLevel level) {
     switch (level) {
     case LogLevel::Debug:
@@ -31,6 +36,7 @@ const char* LevelTag(LogLevel level) {
     }
     return "?";
 }
+#endif
 
 } // namespace
 
@@ -42,9 +48,18 @@ void Log::Write(LogLevel level, std::string_view message) {
     s.next = (s.next + 1) % KEPT_LINES;
     if (s.count < KEPT_LINES)
         ++s.count;
-    if (s.echo)
-        std::fprintf(stderr, "%s %.*s\n", LevelTag(level), static_cast<int>(message.size()),
-                     message.data());
+    if (!s.echo)
+        return;
+#if defined(__EMSCRIPTEN__)
+    // A page's standard error would be one more warning per line: each line goes to the
+    // console once, at its own level.
+    web::ConsoleLine(message, level == LogLevel::Error     ? web::ConsoleLevel::Error
+                              : level == LogLevel::Warning ? web::ConsoleLevel::Warning
+                                                           : web::ConsoleLevel::Debug);
+#else
+    std::fprintf(stderr, "%s %.*s\n", LevelTag(level), static_cast<int>(message.size()),
+                 message.data());
+#endif
 }
 
 std::vector<std::string> Log::RecentLines() {

@@ -19,7 +19,10 @@ public:
 
     // Backends: the size of the drawing surface and its safe area.
     static void SetSize(int width, int height);
+    // The safe area in pixels, origin at the bottom left; kept inside the screen, and scaled
+    // with it when the size changes. ClearSafeArea makes it the whole screen again.
     static void SetSafeArea(Rect area);
+    static void ClearSafeArea();
     // Incremented whenever the size or the safe area changes, so listeners can refit.
     static int changeCount();
 };

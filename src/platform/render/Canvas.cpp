@@ -16,7 +16,7 @@ Canvas* Canvas::Main() {
         if (go->IsDestroyRequested() || !go->activeInHierarchy())
             continue;
         if (auto* c = go->GetComponent<Canvas>();
-            c && (!best || c->sortingOrder > best->sortingOrder))
+            c && !c->overlay && (!best || c->sortingOrder > best->sortingOrder))
             best = c;
     }
     return best;

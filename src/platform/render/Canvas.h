@@ -18,8 +18,10 @@ public:
     float matchWidthOrHeight = 0.0f;
     // Drawn after canvases of lower order.
     int sortingOrder = 0;
+    // A canvas that only lays a notice over the others; it is never the main canvas.
+    bool overlay = false;
 
-    // The canvas of the current world that draws on top, or none.
+    // The canvas of the current world that draws on top, overlays aside, or none.
     static Canvas* Main();
 
     // Lays the canvas out for a screen of the given size in pixels.

@@ -22,7 +22,12 @@ void DesktopFirebase::LogEvent(std::string_view name) {
 }
 
 void DesktopFirebase::CrashlyticsLog(std::string_view line) {
+#if defined(__EMSCRIPTEN__)
+    // A page's crash log would be its console, which already shows every diagnostic line.
+    (void)line;
+#else
     m_Crash.AppendLine(line);
+#endif
 }
 
 } // namespace engine

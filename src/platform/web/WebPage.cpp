@@ -6,6 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/backend/Letterbox.h"
+#include "platform/core/Screen.h"
+
 namespace engine::web {
 namespace {
 
@@ -15,6 +18,9 @@ struct PageHooks {
     std::function<std::string()> state;
     // The last visibility delivered: the page starts visible.
     bool visible = true;
+    // Whether the frame loop runs (set up and not stopped for good), and whether it waits.
+    bool running = false;
+    bool paused = false;
     std::string stateText;
 };
 
@@ -50,6 +56,12 @@ EM_JS(void, WatchVisibility, (), {
     // A page that is torn down while shown (a reload, a closed tab) is hidden first.
     window.addEventListener(
         'pagehide', function() { report(false); });
+    // A frozen page (a background tab the browser stops) may be discarded without another
+    // event; one that resumes is shown again if it is visible.
+    document.addEventListener(
+        'freeze', function() { report(false); });
+    document.addEventListener(
+        'resume', function() { report(document.visibilityState == 'visible'); });
     window.addEventListener(
         'pageshow', function(event) {
             if (event.persisted)
@@ -79,21 +91,72 @@ EM_JS(void, ShowStatus, (const char* text), {
     }
 });
 
-EM_JS(void, ConsoleLog, (const char* text, int length),
-      { console.log(UTF8ToString(text, length)); });
+EM_JS(void, ConsoleLog, (const char* text, int length, int level), {
+    const line = UTF8ToString(text, length);
+    if (level == 2)
+        console.error(line);
+    else if (level == 1)
+        console.warn(line);
+    else
+        console.debug(line);
+});
+
+// The page's safe-area insets, read from its probe element (whose padding is
+// env(safe-area-inset-*)), relative to the canvas, in CSS pixels, with the canvas's size.
+EM_JS(void, WatchSafeArea, (), {
+    var probe = document.getElementById('safe-area-probe');
+    if (!probe) {
+        probe = document.createElement('div');
+        probe.id = 'safe-area-probe';
+        document.body.appendChild(probe);
+    }
+    const report = function() {
+        const style = getComputedStyle(probe);
+        const box = Module['canvas'].getBoundingClientRect();
+        const inset = function(value, edge) { return Math.max(0, (parseFloat(value) || 0) - edge); };
+        Module['_tilvara_page_safe_area'](
+            inset(style.paddingLeft, box.left), inset(style.paddingTop, box.top),
+            inset(style.paddingRight, window.innerWidth - box.right),
+            inset(style.paddingBottom, window.innerHeight - box.bottom), box.width, box.height);
+    };
+    window.addEventListener('resize', report);
+    window.addEventListener('orientationchange', report);
+    report();
+});
 // clang-format on
 
 } // namespace
 
 void RunFrames(std::function<void()> frame) {
     Hooks().frame = std::move(frame);
+    Hooks().running = true;
+    Hooks().paused = false;
     // Zero frames a second: the browser's animation frames pace the loop.
     emscripten_set_main_loop_arg(Frame, nullptr, 0, 0);
 }
 
 void StopFrames(const std::string& message) {
     emscripten_cancel_main_loop();
+    Hooks().running = false;
     ShowStatus(message.c_str());
+}
+
+void PauseFrames() {
+    if (!Hooks().running || Hooks().paused)
+        return;
+    Hooks().paused = true;
+    emscripten_pause_main_loop();
+}
+
+void ResumeFrames() {
+    if (!Hooks().running || !Hooks().paused)
+        return;
+    Hooks().paused = false;
+    emscripten_resume_main_loop();
+}
+
+void FollowSafeArea() {
+    WatchSafeArea();
 }
 
 std::vector<std::pair<std::string, std::string>> QueryPairs() {
@@ -145,8 +208,8 @@ bool OpenInNewTab(const std::string& url, std::string& error) {
     return false;
 }
 
-void ConsoleLine(std::string_view line) {
-    ConsoleLog(line.data(), static_cast<int>(line.size()));
+void ConsoleLine(std::string_view line, ConsoleLevel level) {
+    ConsoleLog(line.data(), static_cast<int>(line.size()), static_cast<int>(level));
 }
 
 } // namespace engine::web
@@ -160,6 +223,15 @@ EMSCRIPTEN_KEEPALIVE void tilvara_page_visibility(int visible) {
     hooks.visible = visible != 0;
     if (hooks.visibility)
         hooks.visibility(hooks.visible);
+}
+
+// The page's insets and the canvas's size, in CSS pixels: the picture's part clear of them
+// becomes the screen's safe area.
+EMSCRIPTEN_KEEPALIVE void tilvara_page_safe_area(float left, float top, float right, float bottom,
+                                                 float width, float height) {
+    using namespace engine;
+    const Vec2 game{static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+    Screen::SetSafeArea(SafeAreaInGame({left, top, right, bottom}, {width, height}, game));
 }
 
 // The state document's text, valid until the next call; "null" before the game runs.

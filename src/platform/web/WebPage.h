@@ -16,6 +16,14 @@ namespace engine::web {
 void RunFrames(std::function<void()> frame);
 // Ends the frames for good, if they run, and shows `message` over the page.
 void StopFrames(const std::string& message);
+// A hidden page draws nothing: its frames wait until ResumeFrames.
+void PauseFrames();
+void ResumeFrames();
+
+// Keeps the screen's safe area on the part of the game's picture clear of the page's
+// env(safe-area-inset-*) (a notch, rounded corners, system bars): read now and again at
+// every resize of the page.
+void FollowSafeArea();
 
 // The page address's query as decoded (key, value) pairs, in their order. Keys or values
 // longer than MAX_QUERY_TEXT and pairs after the first MAX_QUERY_PAIRS are dropped.
@@ -26,9 +34,10 @@ std::vector<std::pair<std::string, std::string>> QueryPairs();
 // The page's origin ("https://example.org"), as the browser has it.
 std::string PageOrigin();
 
-// Runs `changed(false)` when the page is hidden or torn down (synchronously, inside the
-// browser's event, so what it saves is stored before the page can go) and `changed(true)`
-// when it is shown again. Repeated events of the same kind are delivered once.
+// Runs `changed(false)` when the page is hidden, frozen or torn down (synchronously, inside
+// the browser's event, so what it saves is stored before the page can go) and
+// `changed(true)` when it is shown or resumed again. Repeated events of the same kind are
+// delivered once.
 void OnVisibilityChange(std::function<void(bool visible)> changed);
 
 // What window.tilvaraState() answers: the text `provider` returns, parsed as JSON.
@@ -38,7 +47,9 @@ void SetStateProvider(std::function<std::string()> provider);
 // when the browser refuses (a blocked pop-up).
 bool OpenInNewTab(const std::string& url, std::string& error);
 
-// One line on the browser's console.
-void ConsoleLine(std::string_view line);
+// One line on the browser's console, at its level: diagnostics at debug, which browsers
+// hide unless asked (console.debug), warnings and errors at theirs.
+enum class ConsoleLevel { Debug, Warning, Error };
+void ConsoleLine(std::string_view line, ConsoleLevel level = ConsoleLevel::Debug);
 
 } // namespace engine::web

@@ -39,4 +39,37 @@ TEST(LetterboxTest, WindowPointsMapToGamePixelsWithTheOriginAtTheBottomLeft) {
     EXPECT_LT(onTheBar.x, 0) << "a click on the bar lands outside the picture";
 }
 
+TEST(LetterboxTest, WindowInsetsBecomeTheSafePartOfThePicture) {
+    using engine::Insets;
+    using engine::SafeAreaInGame;
+    struct Case {
+        const char* name;
+        Insets insets;
+        Vec2 window;
+        Vec2 game;
+        Rect expected;
+    };
+    // A 390 x 844 phone with a 47 point notch and a 34 point bar, its picture twice as big.
+    const Case cases[] = {
+        {"no insets", {}, {390, 844}, {780, 1688}, {0, 0, 780, 1688}},
+        {"notch and bar", {0, 47, 0, 34}, {390, 844}, {780, 1688}, {0, 68, 780, 1688 - 94 - 68}},
+        // The picture is pillarboxed in a landscape window: a side notch falls on a bar.
+        {"side notch on a bar",
+         {47, 0, 47, 21},
+         {844, 390},
+         {720, 1280},
+         {0, 21 * 1280.0f / 390, 720, 1280 - 21 * 1280.0f / 390}},
+        // Insets larger than the window leave nothing.
+        {"everything covered", {400, 0, 0, 0}, {390, 844}, {780, 1688}, {780, 0, 0, 1688}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Rect r = SafeAreaInGame(c.insets, c.window, c.game);
+        EXPECT_NEAR(r.x, c.expected.x, 0.01f);
+        EXPECT_NEAR(r.y, c.expected.y, 0.01f);
+        EXPECT_NEAR(r.width, c.expected.width, 0.01f);
+        EXPECT_NEAR(r.height, c.expected.height, 0.01f);
+    }
+}
+
 } // namespace

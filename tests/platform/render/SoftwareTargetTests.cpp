@@ -70,8 +70,8 @@ TEST_F(SoftwareTargetTest, FillsBlendAndChangedImagesAreUploadedAgain) {
 TEST_F(SoftwareTargetTest, TextIsDrawnAndItsCacheStaysBounded) {
     auto* sdl = dynamic_cast<engine::SdlRenderer*>(&target.renderer());
     ASSERT_NE(sdl, nullptr);
-    if (!sdl->hasFont())
-        GTEST_SKIP() << "no DejaVu Sans on this machine";
+    // The font is built in: text is drawn on a machine without any font installed.
+    ASSERT_TRUE(sdl->hasFont());
     sdl->BeginFrame(BACKGROUND_COLOR);
     sdl->DrawText("Hi", 40, true, Color::White(), Rect{0, 0, 64, 64},
                   engine::TextAnchor::MiddleCenter);

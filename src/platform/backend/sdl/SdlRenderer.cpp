@@ -2,87 +2,40 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
-#if !defined(__EMSCRIPTEN__)
-#include <fontconfig/fontconfig.h>
-#endif
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/res/Resources.h"
 
 namespace engine {
 namespace {
 
-constexpr const char* REGULAR_FALLBACK = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-constexpr const char* BOLD_FALLBACK = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 // Dead images' textures are looked for this often, in frames.
 constexpr uint64_t PURGE_INTERVAL = 300;
 
-// The web build has no fontconfig: its page carries DejaVu Sans at the fallback paths.
-#if defined(__EMSCRIPTEN__)
-std::string MatchFontFile(const char*) {
-    return {};
-}
-#else
-std::string MatchFontFile(const char* pattern) {
-    std::string file;
-    FcPattern* query = FcNameParse(reinterpret_cast<const FcChar8*>(pattern));
-    if (!query)
-        return file;
-    FcConfigSubstitute(nullptr, query, FcMatchPattern);
-    FcDefaultSubstitute(query);
-    FcResult result = FcResultNoMatch;
-    if (FcPattern* match = FcFontMatch(nullptr, query, &result)) {
-        FcChar8* path = nullptr;
-        if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path)
-            file = reinterpret_cast<const char*>(path);
-        FcPatternDestroy(match);
-    }
-    FcPatternDestroy(query);
-    return file;
-}
-#endif
-
-std::vector<char> ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return {};
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::vector<char> LoadFontData(const char* pattern, const char* fallback) {
-    std::string path = MatchFontFile(pattern);
-    std::error_code ec;
-    if (path.empty() || !std::filesystem::is_regular_file(path, ec))
-        path = fallback;
-    std::vector<char> data = ReadFile(path);
-    if (data.empty())
-        data = ReadFile(fallback);
-    return data;
-}
-
-// The font files are read once per process; fonts of every size open from these bytes.
+// The labels' font is built into the binary (data/fonts/, a subset of DejaVu Sans made by
+// tools/font_subset.py), so text is drawn the same on every desktop and in a page, with or
+// without fonts installed. Fonts of every size open from these bytes.
 struct FontFiles {
-    std::vector<char> regular;
-    std::vector<char> bold;
+    std::string_view regular;
+    std::string_view bold;
 };
 
 const FontFiles& Fonts() {
     static const FontFiles files = [] {
         FontFiles f;
-        f.regular = LoadFontData("DejaVu Sans", REGULAR_FALLBACK);
-        f.bold = LoadFontData("DejaVu Sans:bold", BOLD_FALLBACK);
+        f.regular = Resources::LoadText("fonts/DejaVuSans").value_or(std::string_view());
+        f.bold = Resources::LoadText("fonts/DejaVuSans-Bold").value_or(std::string_view());
         if (f.bold.empty())
             f.bold = f.regular;
         if (f.regular.empty())
-            Log::Error("text: no DejaVu Sans font found; labels will not be drawn");
+            Log::Error("text: the built-in font is missing; labels will not be drawn");
         return f;
     }();
     return files;
@@ -198,7 +151,7 @@ TTF_Font* SdlRenderer::State::FontFor(int size, bool bold) {
             f.lastUse = frame;
             return f.font;
         }
-    const std::vector<char>& data = bold ? Fonts().bold : Fonts().regular;
+    const std::string_view data = bold ? Fonts().bold : Fonts().regular;
     if (!ttfReady || data.empty())
         return nullptr;
     TTF_Font* font =
@@ -306,7 +259,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : m_State(std::make_unique<Stat
     if (!m_State->ttfReady)
         Log::Error(std::string("text: SDL_ttf did not start: ") + TTF_GetError());
     m_State->outputHeight = OutputSize().y;
-    // Looking the font up takes a while the first time; do it now rather than mid-game.
+    // Finding the built-in font is done once, now rather than mid-game.
     Fonts();
 }
 

@@ -1,0 +1,34 @@
+// The game's service worker: on the first visit it keeps every file the game needs in one
+// cache named after the build's content hash, so that the game starts with the network off.
+// A new build comes with a new worker (its cache name differs): it fills its own cache, takes
+// over, and removes the old one; the page runs the new build at its next start.
+'use strict';
+const CACHE = 'tilvara-@HASH@';
+const FILES = @FILES@;
+
+self.addEventListener('install', (event) => {
+  event.waitUntil(caches.open(CACHE)
+    .then((cache) => cache.addAll(FILES))
+    .then(() => self.skipWaiting()));
+});
+
+self.addEventListener('activate', (event) => {
+  event.waitUntil(caches.keys()
+    .then((keys) => Promise.all(keys.filter((key) => key.startsWith('tilvara-') && key !== CACHE)
+      .map((key) => caches.delete(key))))
+    .then(() => self.clients.claim()));
+});
+
+// The build's own files come from the cache; the page itself whatever its query (which
+// carries settings). Anything else (remote configuration, pictures) goes to the network.
+self.addEventListener('fetch', (event) => {
+  const request = event.request;
+  const url = new URL(request.url);
+  if (request.method !== 'GET' || url.origin !== self.location.origin)
+    return;
+  const scope = new URL(self.registration.scope).pathname;
+  const page = url.pathname === scope || url.pathname === `${scope}tilvara.html`;
+  event.respondWith(caches.open(CACHE)
+    .then((cache) => cache.match(page ? 'tilvara.html' : request))
+    .then((cached) => cached || fetch(request)));
+});
