@@ -21,7 +21,7 @@ public:
     bool Open(const BackendConfig& config, std::string& error) override;
     void PumpEvents(World& world, InputSystem& input) override;
     bool quitRequested() const override;
-    double WaitFrame() override { return FRAME_SECONDS; }
+    double WaitFrame(double) override { return FRAME_SECONDS; }
     void Draw(World& world) override;
     bool ReadPixels(Image& out) override;
 
