@@ -94,6 +94,11 @@ web/node_modules/.package-lock.json: web/package.json web/package-lock.json
 test-web: web web/node_modules/.package-lock.json
 	cd web && node --test test/
 
+# The page's main-thread busy share on a still play screen in Chromium at device pixel ratio 3.
+.PHONY: bench-web
+bench-web: web web/node_modules/.package-lock.json
+	cd web && node bench.mjs
+
 clean:
 	rm -rf build build-asan build-release build-web
 

@@ -24,7 +24,10 @@ import time
 
 RUNS = 3
 MEASURE_SECONDS = 10.0
-SETTLE_SECONDS = 6.0  # start-up (loading bar, first tray) is over by then
+# Start-up is over by then: with ad_fill 0 the start waits its full 7 s for the first
+# interstitial, then fills the loading bar.
+SETTLE_SECONDS = 12.0
+DRAG_FRAME = int(SETTLE_SECONDS * 60)
 SCREEN = "1080x1920x24"
 TICKS = os.sysconf("SC_CLK_TCK")
 
@@ -114,10 +117,10 @@ class Game:
 def circling_drag(frames):
     """Finger 0 presses the middle tray slot and circles over the board without lifting."""
     import math
-    lines = [{"frame": 420, "touch": "began", "x": 360, "y": 215}]
+    lines = [{"frame": DRAG_FRAME, "touch": "began", "x": 360, "y": 215}]
     for i in range(1, frames):
         a = i * 2 * math.pi / 120.0
-        lines.append({"frame": 420 + i, "touch": "moved", "x": 360 + 180 * math.cos(a),
+        lines.append({"frame": DRAG_FRAME + i, "touch": "moved", "x": 360 + 180 * math.cos(a),
                       "y": 640 + 180 * math.sin(a)})
     return lines
 
@@ -155,10 +158,10 @@ def measure(game, display):
         finally:
             g.close()
 
-        g = Game(game, display, circling_drag(int((SETTLE_SECONDS + MEASURE_SECONDS + 8) * 60)))
+        g = Game(game, display, circling_drag(int((MEASURE_SECONDS + 4) * 60)))
         try:
             g.first_present_ms()
-            time.sleep(420 / 60.0 + 1.0)
+            time.sleep(SETTLE_SECONDS + 1.0)
             drag.append(g.cpu_percent())
         finally:
             g.close()

@@ -25,8 +25,9 @@ export function chromiumOnPath() {
 }
 
 // A new browser with one phone page, closed when test `t` ends. `extra` adds answers to the
-// server; `init` runs in the page before its scripts on every load.
-export async function openPage(t, { extra = {}, init } = {}) {
+// server; `init` runs in the page before its scripts on every load; `scale` is the device
+// pixel ratio.
+export async function openPage(t, { extra = {}, init, scale = 2 } = {}) {
   const server = await serve(BUILD, extra);
   t.after(() => server.close());
   const browser = await chromium.launch({
@@ -36,7 +37,7 @@ export async function openPage(t, { extra = {}, init } = {}) {
   });
   t.after(() => browser.close());
   const context = await browser.newContext({
-    viewport: PHONE, deviceScaleFactor: 2, isMobile: true, hasTouch: true,
+    viewport: PHONE, deviceScaleFactor: scale, isMobile: true, hasTouch: true,
   });
   if (init)
     await context.addInitScript(init);
@@ -92,4 +93,32 @@ export async function tapButton(page, name) {
   const canvas = await page.locator('#canvas').boundingBox();
   const { x, y } = toPage(point, state.touchPoints.screen, canvas);
   await page.touchscreen.tap(x, y);
+}
+
+// Counts every draw and clear the page's WebGL contexts are asked for.
+export function countDraws() {
+  window.tilvaraDraws = 0;
+  for (const proto of [window.WebGLRenderingContext, window.WebGL2RenderingContext]) {
+    if (!proto)
+      continue;
+    for (const name of ['drawArrays', 'drawElements', 'clear']) {
+      const original = proto.prototype[name];
+      proto.prototype[name] = function (...args) {
+        window.tilvaraDraws += 1;
+        return original.apply(this, args);
+      };
+    }
+  }
+}
+
+export const draws = (page) => page.evaluate(() => window.tilvaraDraws);
+
+// The play screen with its tray filled and every start-up animation over.
+export async function stillPlayScreen(t, scale) {
+  const opened = await openPage(t, { init: countDraws, scale });
+  await opened.page.goto(opened.server.url + '?ad_fill=0&prefs_shown_tutorial=1');
+  const state = await waitForState(opened.page, (s) => playing(s) && s.tray.every((slot) => slot.id),
+    'the game to be ready for play');
+  await opened.page.waitForTimeout(1500);
+  return { ...opened, state };
 }

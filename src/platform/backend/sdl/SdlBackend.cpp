@@ -21,8 +21,10 @@ namespace engine {
 
 namespace {
 
+#if !defined(__EMSCRIPTEN__)
 // How long presents must take, on average, to count as waiting for the display's refresh.
 constexpr double VSYNC_PRESENT_SECONDS = FramePacer::STEP * 0.5;
+#endif
 // Frames in a row that may go undrawn while the loop catches up.
 constexpr int MAX_SKIPPED_BEHIND = 60;
 

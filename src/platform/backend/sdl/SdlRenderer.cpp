@@ -97,6 +97,53 @@ void ApplyTint(SDL_Texture* texture, const Color& tint) {
     SDL_SetTextureAlphaMod(texture, ToByte(tint.a));
 }
 
+// Levels of halved copies a picture may be drawn from; a picture shown at under half its size
+// is drawn from a copy filtered down to it, since linear filtering alone would skip texels
+// and shimmer.
+constexpr int MAX_LEVEL = 2;
+constexpr int MIN_LEVEL_SIZE = 16;
+
+// A 2 x 2 box filter weighted by alpha, so transparent texels lend no colour to the edges.
+std::vector<uint32_t> HalfSize(const uint32_t* src, int w, int h, int& outW, int& outH) {
+    outW = std::max(1, w / 2);
+    outH = std::max(1, h / 2);
+    std::vector<uint32_t> out(static_cast<size_t>(outW) * static_cast<size_t>(outH));
+    for (int y = 0; y < outH; ++y)
+        for (int x = 0; x < outW; ++x) {
+            uint32_t a = 0, r = 0, g = 0, b = 0;
+            for (int dy = 0; dy < 2; ++dy)
+                for (int dx = 0; dx < 2; ++dx) {
+                    const int sx = std::min(w - 1, 2 * x + dx);
+                    const int sy = std::min(h - 1, 2 * y + dy);
+                    const uint32_t p = src[static_cast<size_t>(sy) * static_cast<size_t>(w) +
+                                           static_cast<size_t>(sx)];
+                    const uint32_t pa = p >> 24;
+                    a += pa;
+                    r += ((p >> 16) & 0xffu) * pa;
+                    g += ((p >> 8) & 0xffu) * pa;
+                    b += (p & 0xffu) * pa;
+                }
+            uint32_t px = 0;
+            if (a > 0)
+                px = ((a + 2) / 4) << 24 | ((r + a / 2) / a) << 16 | ((g + a / 2) / a) << 8 |
+                     ((b + a / 2) / a);
+            out[static_cast<size_t>(y) * static_cast<size_t>(outW) + static_cast<size_t>(x)] = px;
+        }
+    return out;
+}
+
+// The level whose copy is at least as large as the destination: 0 for the picture itself.
+int LevelFor(float sourceW, float sourceH, float destW, float destH, int imageW, int imageH) {
+    int level = 0;
+    while (level < MAX_LEVEL && destW * 2.0f <= sourceW && destH * 2.0f <= sourceH &&
+           (imageW >> (level + 1)) >= MIN_LEVEL_SIZE && (imageH >> (level + 1)) >= MIN_LEVEL_SIZE) {
+        sourceW *= 0.5f;
+        sourceH *= 0.5f;
+        ++level;
+    }
+    return level;
+}
+
 void WarnOnce(bool& warned, const std::string& message) {
     if (!warned)
         Log::Warning(message);
@@ -162,29 +209,43 @@ struct SdlRenderer::State {
         return {x, top, w, h};
     }
 
-    SDL_Texture* TextureFor(const Image& image);
+    // The picture's texture, or that of its copy halved `level` times.
+    SDL_Texture* TextureFor(const Image& image, int level = 0);
     TTF_Font* FontFor(int size, bool bold);
     const TextEntry* TextFor(const std::string& text, int size, bool bold, int align);
     void PurgeDeadTextures();
     void Clear();
 };
 
-SDL_Texture* SdlRenderer::State::TextureFor(const Image& image) {
+SDL_Texture* SdlRenderer::State::TextureFor(const Image& image, int level) {
     if (image.empty())
         return nullptr;
-    auto it = textures.find(image.id());
+    const uint64_t slot = image.id() * (MAX_LEVEL + 1) + static_cast<uint64_t>(level);
+    auto it = textures.find(slot);
     if (it != textures.end() && it->second.revision == image.revision())
         return it->second.texture;
     if (it == textures.end())
-        it = textures.emplace(image.id(), TextureEntry{}).first;
+        it = textures.emplace(slot, TextureEntry{}).first;
     TextureEntry& entry = it->second;
-    if (entry.texture && (entry.width != image.width() || entry.height != image.height())) {
+    int w = image.width();
+    int h = image.height();
+    std::vector<uint32_t> reduced;
+    if (level > 0) {
+        reduced.assign(image.data(), image.data() + static_cast<size_t>(w) * static_cast<size_t>(h));
+        for (int i = 0; i < level; ++i) {
+            int nw = 0, nh = 0;
+            reduced = HalfSize(reduced.data(), w, h, nw, nh);
+            w = nw;
+            h = nh;
+        }
+    }
+    if (entry.texture && (entry.width != w || entry.height != h)) {
         SDL_DestroyTexture(entry.texture);
         entry.texture = nullptr;
     }
     if (!entry.texture) {
-        entry.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
-                                          SDL_TEXTUREACCESS_STATIC, image.width(), image.height());
+        entry.texture =
+            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
         if (!entry.texture) {
             WarnOnce(warnedTexture,
                      std::string("renderer: cannot create a texture: ") + SDL_GetError());
@@ -193,11 +254,14 @@ SDL_Texture* SdlRenderer::State::TextureFor(const Image& image) {
         }
         SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeLinear);
-        entry.width = image.width();
-        entry.height = image.height();
+        entry.width = w;
+        entry.height = h;
         entry.life = image.lifetime();
     }
-    SDL_UpdateTexture(entry.texture, nullptr, image.data(), image.pitch());
+    if (level > 0)
+        SDL_UpdateTexture(entry.texture, nullptr, reduced.data(), w * 4);
+    else
+        SDL_UpdateTexture(entry.texture, nullptr, image.data(), image.pitch());
     entry.revision = image.revision();
     return entry.texture;
 }
@@ -369,13 +433,25 @@ void SdlRenderer::DrawQuad(const Image& image, const Rect& source, const Rect& d
                            const Color& tint, float rotationDegrees) {
     if (dest.width <= 0.0f || dest.height <= 0.0f || tint.a <= 0.0f)
         return;
-    SDL_Texture* texture = m_State->TextureFor(image);
+    SDL_FRect dst = m_State->ToSdl(dest);
+    const int level = LevelFor(source.width, source.height, dst.w, dst.h, image.width(),
+                               image.height());
+    SDL_Texture* texture = m_State->TextureFor(image, level);
     if (!texture)
         return;
+    const float k = 1.0f / static_cast<float>(1 << level);
     SDL_Rect src = State::SourceToSdl(image, source);
+    if (level > 0) {
+        // The region in the halved copy: same edges, fewer texels.
+        const int h = std::max(1, image.height() >> level);
+        const Rect r{source.x * k, source.y * k, source.width * k, source.height * k};
+        const int x = static_cast<int>(std::lround(r.x));
+        const int top = static_cast<int>(std::lround(static_cast<float>(h) - (r.y + r.height)));
+        src = {x, top, static_cast<int>(std::lround(r.x + r.width)) - x,
+               static_cast<int>(std::lround(static_cast<float>(h) - r.y)) - top};
+    }
     if (src.w <= 0 || src.h <= 0)
         return;
-    SDL_FRect dst = m_State->ToSdl(dest);
     ApplyTint(texture, tint);
     if (rotationDegrees != 0.0f)
         // SDL turns clockwise on its downward y axis, which is our counter-clockwise negated.
