@@ -34,6 +34,12 @@ public:
     virtual double WaitFrame(double idleSeconds) = 0;
     virtual void Draw(World& world) = 0;
     virtual bool ReadPixels(Image& out) = 0;
+    // For a loop driven from outside (a page's animation frames): how many frames to run
+    // now, given how long the world has no work; 0 while it is idle and nothing changed.
+    virtual int FramesDue(double idleSeconds) {
+        (void)idleSeconds;
+        return 1;
+    }
     // The output cannot be seen (a minimised or hidden window).
     virtual bool hidden() const { return false; }
     // Frames actually presented so far (a still picture presents none).

@@ -96,7 +96,6 @@ bool SdlBackend::Open(const BackendConfig& config, std::string& error) {
     gameHeight = std::max(gameHeight, 1280);
 #endif
     Screen::SetSize(720, gameHeight);
-    m_LastCounter = SDL_GetPerformanceCounter();
     // Exposure and resizing are seen as the events arrive, outside the game's event handling.
     SDL_AddEventWatch(&SdlBackend::WatchEvent, this);
     // A result posted from a worker thread wakes a loop that sleeps on events.
@@ -262,15 +261,39 @@ void SdlBackend::SleepUntil(double wakeAt, double notBefore) {
     }
 }
 
+int SdlBackend::FramesDue(double idleSeconds) {
+#if defined(__EMSCRIPTEN__)
+    // The page's animation frames pace the loop: a frame runs when the next 60 Hz step is
+    // within half a step; while the world is idle and its picture still, none runs until its
+    // next timed wake-up, and then the skipped steps run at once, so logic sees the same
+    // steps (and frame counts) as when awake. Events (touches) end the idle wait.
+    const double now = Now();
+    const bool events = SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE;
+    const double idle = m_PictureChanged || events ? 0.0 : idleSeconds;
+    const FramePacer::Plan plan = m_Pacer.Next(now, idle, hidden(), false);
+    const double slack = FramePacer::STEP * 0.5;
+    if (now + slack < (events ? plan.notBefore : plan.wakeAt))
+        return 0;
+    const double behind = now - m_Pacer.deadline();
+    int due = 1;
+    if (behind > 0.0 && behind <= FramePacer::MAX_LAG)
+        due = std::min(1 + static_cast<int>(behind / FramePacer::STEP + 0.5),
+                       static_cast<int>(FramePacer::MAX_IDLE / FramePacer::STEP) + 2);
+    m_StepsLeft = due;
+    return due;
+#else
+    (void)idleSeconds;
+    return 1;
+#endif
+}
+
 double SdlBackend::WaitFrame(double idleSeconds) {
 #if defined(__EMSCRIPTEN__)
-    // In a page the browser's animation frames pace the loop, and nothing may block.
+    // In a page nothing may block: FramesDue decided that this frame runs.
     (void)idleSeconds;
-    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-    uint64_t now = SDL_GetPerformanceCounter();
-    double delta = static_cast<double>(now - m_LastCounter) / freq;
-    m_LastCounter = now;
-    return delta;
+    if (m_StepsLeft > 0)
+        --m_StepsLeft;
+    return m_Pacer.Begin(Now(), hidden());
 #else
     const bool isHidden = hidden();
     // A picture that just changed is likely to change again: no sleeping through it.
@@ -314,7 +337,12 @@ void SdlBackend::Draw(World& world) {
         m_Exposed = true;
     }
     // While frames are due already the loop catches up first, and shows where it ends.
-    if (m_Pacer.Behind(Now()) && m_SkippedBehind < MAX_SKIPPED_BEHIND) {
+#if defined(__EMSCRIPTEN__)
+    const bool behind = m_StepsLeft > 0;
+#else
+    const bool behind = m_Pacer.Behind(Now());
+#endif
+    if (behind && m_SkippedBehind < MAX_SKIPPED_BEHIND) {
         ++m_SkippedBehind;
         return;
     }

@@ -31,6 +31,7 @@ public:
     void PumpEvents(World& world, InputSystem& input) override;
     bool quitRequested() const override { return m_Quit; }
     double WaitFrame(double idleSeconds) override;
+    int FramesDue(double idleSeconds) override;
     void Draw(World& world) override;
     bool ReadPixels(Image& out) override;
     uint64_t presentedFrames() const override { return m_Presented; }
@@ -53,12 +54,12 @@ private:
     std::unique_ptr<DrawPass> m_DrawPass;
     std::unique_ptr<PictureFingerprint> m_Fingerprint;
     FramePacer m_Pacer;
-    uint64_t m_LastCounter = 0;
     uint64_t m_ShownFingerprint = 0;
     uint64_t m_Presented = 0;
     int m_OutputWidth = 0;
     int m_OutputHeight = 0;
     int m_SkippedBehind = 0;
+    int m_StepsLeft = 0; // frames of this animation frame still to run (page)
     double m_PresentSeconds = 0.0; // running mean of how long a present takes
     bool m_Exposed = true;         // the window needs its picture again, changed or not
     bool m_PictureChanged = true;  // the last frame looked at showed something new
