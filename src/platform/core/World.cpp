@@ -367,7 +367,8 @@ double World::SecondsToNextWork() const {
     double seconds = next.realSeconds;
     // Game seconds pass timeScale times as fast as real ones; a stopped clock never gets there.
     const double scale = m_Clock.timeScale;
-    const double gameSeconds = std::min(next.gameSeconds, m_MainThread.SecondsUntilDue(m_Clock.gameTime));
+    const double gameSeconds =
+        std::min(next.gameSeconds, m_MainThread.SecondsUntilDue(m_Clock.gameTime));
     if (scale > 0.0)
         seconds = std::min(seconds, gameSeconds / scale);
     return std::max(0.0, seconds);

@@ -60,8 +60,8 @@ void PictureFingerprint::DrawQuad(const Image& image, const Rect& source, const 
 }
 
 void PictureFingerprint::DrawSliced(const Image& image, const Rect& source,
-                                    const SpriteBorder& border, const Rect& dest,
-                                    const Color& tint, float borderScale) {
+                                    const SpriteBorder& border, const Rect& dest, const Color& tint,
+                                    float borderScale) {
     Mix(uint64_t{SLICED});
     MixImage(image);
     Mix(source);

@@ -134,9 +134,13 @@ TEST(IdleWorldTest, TweensFrameWaitsInputAndPostedResultsNeedTheNextFrame) {
     const Case cases[] = {
         {"tween", [](IdleWorld& f) { engine::Tweens::MoveX(f.sleeper->transform(), 3.0f, 1.0f); }},
         {"frame wait", [](IdleWorld& f) { f.sleeper->StartSequence(f.sleeper->Frames()); }},
-        {"finger down", [](IdleWorld& f) { f.input.FingerDown(0, {10, 10}); }},
+        {"finger down",
+         [](IdleWorld& f) {
+             f.input.FingerDown(0, {10, 10});
+         }},
         {"posted result", [](IdleWorld& f) { f.t.world.mainThread().Post([] {}); }},
-        {"new object", [](IdleWorld& f) { f.t.world.CreateGameObject("n")->AddComponent<Sleeper>(); }},
+        {"new object",
+         [](IdleWorld& f) { f.t.world.CreateGameObject("n")->AddComponent<Sleeper>(); }},
     };
     for (const Case& c : cases) {
         IdleWorld f;

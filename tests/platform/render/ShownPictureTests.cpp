@@ -65,12 +65,14 @@ TEST_F(FingerprintTest, EveryVisibleChangeMovesItAndNothingElseDoes) {
         {"moved", [](FingerprintWorld& f) { f.tile->transform().localPosition.x += 0.01f; }},
         {"scaled", [](FingerprintWorld& f) { f.tile->transform().localScale.x = 1.1f; }},
         {"colour", [](FingerprintWorld& f) { f.sprite->color.a = 0.5f; }},
-        {"sprite", [](FingerprintWorld& f) {
+        {"sprite",
+         [](FingerprintWorld& f) {
              f.sprite->sprite = engine::SpriteLibrary::Default().Get("tile_3");
          }},
         {"text", [](FingerprintWorld& f) { f.label->text = "13"; }},
         {"inactive", [](FingerprintWorld& f) { f.tile->SetActive(false); }},
-        {"redrawn pixels", [](FingerprintWorld& f) {
+        {"redrawn pixels",
+         [](FingerprintWorld& f) {
              auto picture = std::make_shared<Image>(4, 4, 0xff00ff00u);
              auto s = std::make_shared<engine::Sprite>("picture", picture);
              f.sprite->sprite = s;
@@ -109,7 +111,7 @@ TEST(ShownPictureTest, DrawingOnlyOnChangeShowsWhatDrawingEveryFrameShows) {
     test::PlayScene scene;
     auto step = [&](int count) {
         for (int i = 0; i < count && same; ++i) {
-                scene.t.Step();
+            scene.t.Step();
             ++frames;
             alwaysPass.Draw(scene.t.world, always.renderer());
             changePass.Draw(scene.t.world, print);
@@ -137,7 +139,8 @@ TEST(ShownPictureTest, DrawingOnlyOnChangeShowsWhatDrawingEveryFrameShows) {
         step(15);
         const engine::Vec3 finger = scene.FingerOver(slot, targets[slot][0], targets[slot][1]);
         for (int i = 1; i <= 20; ++i) {
-            scene.manager().MoveBlock(slot, start + (finger - start) * (static_cast<float>(i) / 20.0f));
+            scene.manager().MoveBlock(slot,
+                                      start + (finger - start) * (static_cast<float>(i) / 20.0f));
             step(1);
         }
         step(20);
@@ -185,12 +188,14 @@ TEST(OutputScaleTest, AViewScalesRectanglesAndRasterisesTextAtTheDeviceScale) {
         return bottom - top + 1;
     };
     r.BeginFrame(Color{0, 0, 0, 1});
-    r.DrawText("H", 10.0f, false, Color::White(), Rect{0, 0, 60, 40}, engine::TextAnchor::MiddleCenter);
+    r.DrawText("H", 10.0f, false, Color::White(), Rect{0, 0, 60, 40},
+               engine::TextAnchor::MiddleCenter);
     ASSERT_TRUE(r.ReadPixels(shot));
     const int scaled = inkRows(shot);
     r.SetView({}, {});
     r.BeginFrame(Color{0, 0, 0, 1});
-    r.DrawText("H", 10.0f, false, Color::White(), Rect{0, 0, 60, 40}, engine::TextAnchor::MiddleCenter);
+    r.DrawText("H", 10.0f, false, Color::White(), Rect{0, 0, 60, 40},
+               engine::TextAnchor::MiddleCenter);
     ASSERT_TRUE(r.ReadPixels(shot));
     const int plain = inkRows(shot);
     EXPECT_NEAR(scaled, 3 * plain, 3);

@@ -43,7 +43,7 @@ void HeadlessBackend::Draw(World& world) {
         m_Target = std::make_unique<SoftwareTarget>(w, h);
     const Vec2 logical{static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
     m_Target->SetView(logical == Vec2{static_cast<float>(w), static_cast<float>(h)} ? Vec2{}
-                                                                                   : logical);
+                                                                                    : logical);
     m_DrawPass->Draw(world, m_Target->renderer());
 }
 

@@ -381,9 +381,9 @@ void SdlBackend::Draw(World& world) {
     m_Exposed = false;
     m_PresentedLast = true;
     if (m_Presented++ == 0 && m_ReportFirstPresent) {
-        const double seconds = std::chrono::duration<double>(
-                                   std::chrono::steady_clock::now().time_since_epoch())
-                                   .count();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+                .count();
         std::fprintf(stderr, "first present at %.6f\n", seconds);
     }
 }

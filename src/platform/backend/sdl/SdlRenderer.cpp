@@ -231,7 +231,8 @@ SDL_Texture* SdlRenderer::State::TextureFor(const Image& image, int level) {
     int h = image.height();
     std::vector<uint32_t> reduced;
     if (level > 0) {
-        reduced.assign(image.data(), image.data() + static_cast<size_t>(w) * static_cast<size_t>(h));
+        reduced.assign(image.data(),
+                       image.data() + static_cast<size_t>(w) * static_cast<size_t>(h));
         for (int i = 0; i < level; ++i) {
             int nw = 0, nh = 0;
             reduced = HalfSize(reduced.data(), w, h, nw, nh);
@@ -434,8 +435,8 @@ void SdlRenderer::DrawQuad(const Image& image, const Rect& source, const Rect& d
     if (dest.width <= 0.0f || dest.height <= 0.0f || tint.a <= 0.0f)
         return;
     SDL_FRect dst = m_State->ToSdl(dest);
-    const int level = LevelFor(source.width, source.height, dst.w, dst.h, image.width(),
-                               image.height());
+    const int level =
+        LevelFor(source.width, source.height, dst.w, dst.h, image.width(), image.height());
     SDL_Texture* texture = m_State->TextureFor(image, level);
     if (!texture)
         return;
@@ -493,7 +494,8 @@ void SdlRenderer::DrawSliced(const Image& image, const Rect& source, const Sprit
                          std::round(st.DeviceX(dest.x + dest.width - right)),
                          std::round(st.DeviceX(dest.x + dest.width))};
     // Device rows of the logical lines, bottom to top.
-    const float dy[4] = {std::round(st.DeviceRow(dest.y)), std::round(st.DeviceRow(dest.y + bottom)),
+    const float dy[4] = {std::round(st.DeviceRow(dest.y)),
+                         std::round(st.DeviceRow(dest.y + bottom)),
                          std::round(st.DeviceRow(dest.y + dest.height - top)),
                          std::round(st.DeviceRow(dest.y + dest.height))};
     ApplyTint(texture, tint);
