@@ -1,9 +1,6 @@
 #include "platform/backend/sdl/SdlBackend.h"
 
 #include <SDL.h>
-#if defined(__EMSCRIPTEN__)
-#include <emscripten/emscripten.h>
-#endif
 
 #include <algorithm>
 #include <atomic>
@@ -24,10 +21,7 @@ namespace engine {
 
 namespace {
 
-#if defined(__EMSCRIPTEN__)
-// The longest an idle page waits before it looks at its world again.
-constexpr double IDLE_PAGE_POLL_SECONDS = 0.05;
-#else
+#if !defined(__EMSCRIPTEN__)
 // How long presents must take, on average, to count as waiting for the display's refresh.
 constexpr double VSYNC_PRESENT_SECONDS = FramePacer::STEP * 0.5;
 #endif
@@ -279,19 +273,8 @@ int SdlBackend::FramesDue(double idleSeconds) {
     const FramePacer::Plan plan = m_Pacer.Next(now, idle, hidden(), false);
     const double slack = FramePacer::STEP * 0.5;
     const double wakeAt = events ? plan.notBefore : plan.wakeAt;
-    if (now + slack < wakeAt) {
-        // Idle: the page asks for no animation frames (each costs the browser a frame of
-        // its own) and looks again after a short timeout, short enough that a touch is
-        // answered without a felt delay.
-        const double wait = std::min(wakeAt - now, IDLE_PAGE_POLL_SECONDS);
-        emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT,
-                                        std::max(1, static_cast<int>(wait * 1000.0)));
-        m_PageOnTimeout = true;
+    if (now + slack < wakeAt)
         return 0;
-    }
-    if (m_PageOnTimeout)
-        emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
-    m_PageOnTimeout = false;
     const double behind = now - m_Pacer.deadline();
     int due = 1;
     if (behind > 0.0 && behind <= FramePacer::MAX_LAG)

@@ -60,7 +60,6 @@ private:
     int m_OutputHeight = 0;
     int m_SkippedBehind = 0;
     int m_StepsLeft = 0;           // frames of this animation frame still to run (page)
-    bool m_PageOnTimeout = false;  // an idle page waits on a timeout, not animation frames
     double m_PresentSeconds = 0.0; // running mean of how long a present takes
     bool m_Exposed = true;         // the window needs its picture again, changed or not
     bool m_PictureChanged = true;  // the last frame looked at showed something new
