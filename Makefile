@@ -24,7 +24,11 @@ build: deps
 	@[ -f $(BUILD)/build.ninja ] || cmake --preset $(PRESET)
 	cmake --build $(BUILD) -j $(JOBS)
 
+# The window figures run the game under Xvfb (a virtual X display): xdotool hides its window.
+BENCH_PKGS := xvfb xauth xdotool
+
 bench: deps
+	@$(MAKE) --no-print-directory deps PKGS="$(BENCH_PKGS)"
 	@[ -f build-release/build.ninja ] || cmake --preset release
 	cmake --build build-release -j $(JOBS) --target tilvara_bench tilvara
 	python3 tools/bench_table.py build-release/bench/tilvara_bench build-release/tilvara
@@ -118,6 +122,11 @@ web/node_modules/.package-lock.json: web/package.json web/package-lock.json
 
 test-web: web web/node_modules/.package-lock.json
 	cd web && node --test test/
+
+# The page's main-thread busy share on a still play screen in Chromium at device pixel ratio 3.
+.PHONY: bench-web
+bench-web: web web/node_modules/.package-lock.json
+	cd web && node bench.mjs
 
 clean:
 	rm -rf build build-asan build-release build-web

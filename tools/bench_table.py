@@ -118,6 +118,10 @@ def main():
             r = b[name]
             unit = {"ns": "ns", "us": "µs", "ms": "ms"}[r["time_unit"]]
             rows.append((label, f"{r['cpu_time']:.1f} {unit}", "report", ""))
+    # The window figures come from their own script (a virtual display, real windows).
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    import bench_window
+    rows.extend(bench_window.window_rows(game))
     print(f"Medians of {REPETITIONS} runs (each launch in a fresh process); the hour of "
           "autoplay ran once.\n")
     print("| figure | measured | goal | |")

@@ -116,3 +116,31 @@ export async function touchDrag(page, cdp, from, to, steps = 20) {
   await page.waitForTimeout(100);
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
 }
+
+// Counts every draw and clear the page's WebGL contexts are asked for.
+export function countDraws() {
+  window.tilvaraDraws = 0;
+  for (const proto of [window.WebGLRenderingContext, window.WebGL2RenderingContext]) {
+    if (!proto)
+      continue;
+    for (const name of ['drawArrays', 'drawElements', 'clear']) {
+      const original = proto.prototype[name];
+      proto.prototype[name] = function (...args) {
+        window.tilvaraDraws += 1;
+        return original.apply(this, args);
+      };
+    }
+  }
+}
+
+export const draws = (page) => page.evaluate(() => window.tilvaraDraws);
+
+// The play screen with its tray filled and every start-up animation over.
+export async function stillPlayScreen(t, scale) {
+  const opened = await openPage(t, { init: countDraws, scale });
+  await opened.page.goto(opened.server.url + '?ad_fill=0&prefs_shown_tutorial=1');
+  const state = await waitForState(opened.page, (s) => playing(s) && s.tray.every((slot) => slot.id),
+    'the game to be ready for play');
+  await opened.page.waitForTimeout(1500);
+  return { ...opened, state };
+}

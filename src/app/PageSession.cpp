@@ -199,8 +199,14 @@ int RunInPage(std::unique_ptr<Session> owned) {
     });
     engine::web::FollowSafeArea();
     engine::web::RunFrames([session] {
+        // An animation frame runs the frames that are due: none while the world is idle and
+        // its picture still, so a still page neither steps nor draws.
         std::string error;
-        if (session->Step(error))
+        int due = session->rt.backend->FramesDue(session->rt.world->SecondsToNextWork());
+        bool running = true;
+        while (running && due-- > 0)
+            running = session->Step(error);
+        if (running)
             return;
         if (!error.empty())
             engine::Log::Error(error);

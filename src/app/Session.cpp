@@ -45,6 +45,9 @@ bool Session::Step(std::string& error) {
         engine::SoundBank::FinishLoading();
     else if (!o.headless && engine::SoundBank::Ready())
         engine::SoundBank::FinishLoading();
+    // The frame's time step is decided here, once: the backend sleeps (on events) until
+    // the frame is due, so that the events pumped next are the ones that woke it.
+    const double dt = rt.backend->WaitFrame(world.SecondsToNextWork());
     rt.backend->PumpEvents(world, *rt.input);
     if (rt.backend->quitRequested() || world.quitRequested())
         return false;
@@ -52,7 +55,7 @@ bool Session::Step(std::string& error) {
         return false;
     if (bot && !runner->dragActive())
         bot->BeforeFrame(frame);
-    world.Tick(rt.backend->WaitFrame());
+    world.Tick(dt);
     FlushSaves();
     if (!o.headless)
         rt.backend->Draw(world);

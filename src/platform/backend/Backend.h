@@ -1,12 +1,15 @@
 // What a runtime backend provides to the frame loop. Every backend must:
 //   Open           make its window or off-screen surface (false with an error text if not);
 //   PumpEvents     turn OS events into touches, the back key, focus changes and quit;
-//   WaitFrame      pace the loop and answer the real seconds since the previous frame;
-//   Draw           run the draw pass into the game-sized picture and show it;
+//   WaitFrame      pace the loop and answer the seconds the next frame advances; it is told
+//                  how long the world has no work, and may sleep on events until then;
+//   Draw           show the frame if its picture differs from the one shown (or the
+//                  window was exposed or resized);
 //   ReadPixels     the last drawn picture, for screenshots.
 // The headless backend pumps nothing, never waits, and answers exactly 1/60 s per frame.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace engine {
@@ -30,9 +33,19 @@ public:
     [[nodiscard]] virtual bool Open(const BackendConfig& config, std::string& error) = 0;
     virtual void PumpEvents(World& world, InputSystem& input) = 0;
     virtual bool quitRequested() const = 0;
-    virtual double WaitFrame() = 0;
+    virtual double WaitFrame(double idleSeconds) = 0;
     virtual void Draw(World& world) = 0;
     [[nodiscard]] virtual bool ReadPixels(Image& out) = 0;
+    // For a loop driven from outside (a page's animation frames): how many frames to run
+    // now, given how long the world has no work; 0 while it is idle and nothing changed.
+    virtual int FramesDue(double idleSeconds) {
+        (void)idleSeconds;
+        return 1;
+    }
+    // The output cannot be seen (a minimised or hidden window).
+    virtual bool hidden() const { return false; }
+    // Frames actually presented so far (a still picture presents none).
+    virtual uint64_t presentedFrames() const { return 0; }
 };
 
 } // namespace engine

@@ -1,12 +1,17 @@
 #include "platform/core/MainThreadQueue.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace engine {
 
 void MainThreadQueue::Post(Task task) {
-    std::lock_guard lock(m_Mutex);
-    m_Posted.push_back(std::move(task));
+    {
+        std::lock_guard lock(m_Mutex);
+        m_Posted.push_back(std::move(task));
+    }
+    if (void (*waker)() = m_Waker.load())
+        waker();
 }
 
 void MainThreadQueue::PostDelayed(double delaySeconds, Task task) {
@@ -73,6 +78,16 @@ void MainThreadQueue::Drain(double gameTime) {
         else
             task();
     }
+}
+
+double MainThreadQueue::SecondsUntilDue(double gameTime) const {
+    std::lock_guard lock(m_Mutex);
+    if (!m_Posted.empty())
+        return 0.0;
+    double next = std::numeric_limits<double>::infinity();
+    for (const Delayed& d : m_Delayed)
+        next = std::min(next, std::max(0.0, d.due - gameTime));
+    return next;
 }
 
 size_t MainThreadQueue::PendingCount() const {

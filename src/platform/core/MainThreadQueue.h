@@ -2,6 +2,7 @@
 // a delay, run on the main thread at the start of a frame before any game code sees it.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -26,6 +27,12 @@ public:
     void Drain(double gameTime);
     void SetNow(double gameTime) { m_Now = gameTime; }
     size_t PendingCount() const;
+    // Game seconds from `gameTime` until the next task is due: 0 when one is posted or due,
+    // infinity when none waits.
+    double SecondsUntilDue(double gameTime) const;
+    // Called (on the posting thread) after every Post, so a loop sleeping on events wakes
+    // for the result. May be set while workers post.
+    void SetWaker(void (*waker)()) { m_Waker.store(waker); }
 
     // A run that must repeat exactly (headless) applies the answers of outside requests at a
     // frame fixed by game time and the request alone: each answer is due this many seconds
@@ -62,6 +69,7 @@ private:
     std::vector<Delayed> m_Delayed;
     uint64_t m_Order = 0;
     double m_Now = 0.0;
+    std::atomic<void (*)()> m_Waker{nullptr};
     std::optional<double> m_AnswerLatency;
     std::condition_variable m_AnswerArrived;
 };

@@ -349,6 +349,31 @@ void World::Tick(double realDeltaSeconds) {
     c.framesCompleted = c.frame + 1;
 }
 
+double World::SecondsToNextWork() const {
+    if (m_FirstTick || m_Tweens->ActiveCount() > 0 || !m_PendingFocus.empty() ||
+        !m_SceneToLoad.empty() || !m_PendingAwake.empty() || !m_PendingObjects.empty() ||
+        !m_PendingComponents.empty() || m_QuitRequested)
+        return 0.0;
+    for (const FrameSystem* system : m_Systems)
+        if (system->NeedsFrame())
+            return 0.0;
+    // A behaviour added since the last frame has its Start to run.
+    for (const Behaviour* b : m_Behaviours)
+        if (!b->m_Started && b->m_OnEnableCalled)
+            return 0.0;
+    const SequenceScheduler::NextResume next = m_Sequences->NextResumeTime();
+    if (next.everyFrame)
+        return 0.0;
+    double seconds = next.realSeconds;
+    // Game seconds pass timeScale times as fast as real ones; a stopped clock never gets there.
+    const double scale = m_Clock.timeScale;
+    const double gameSeconds =
+        std::min(next.gameSeconds, m_MainThread.SecondsUntilDue(m_Clock.gameTime));
+    if (scale > 0.0)
+        seconds = std::min(seconds, gameSeconds / scale);
+    return std::max(0.0, seconds);
+}
+
 float Time::deltaTime() {
     return static_cast<float>(World::Current()->clock().deltaTime);
 }

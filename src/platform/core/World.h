@@ -27,6 +27,9 @@ public:
     virtual void OnFrameStart() {}
     // After LateUpdate, before objects are released.
     virtual void OnFrameEnd() {}
+    // True while the system has work for the next frame (queued input), so the loop may
+    // not sleep.
+    virtual bool NeedsFrame() const { return false; }
 };
 
 using SceneBuilder = std::function<void(World&)>;
@@ -80,6 +83,13 @@ public:
     // Delivers a focus change at once, outside a frame (the runtime's last act before quit).
     void DeliverFocusNow(bool hasFocus) { DeliverFocus(hasFocus); }
     void SendApplicationQuit();
+    // Real seconds, from the last frame, during which no frame has work to do: 0 while a
+    // tween runs, a sequence waits for a frame or a condition, a service result or input is
+    // queued, or objects, focus changes or a scene load wait; otherwise the time until the
+    // first timed wait or delayed service event ends (infinity when there is none).
+    // Behaviours' Update still runs in every frame; a loop that sleeps runs the frames it
+    // skipped afterwards, so they see the same time steps.
+    double SecondsToNextWork() const;
     void AddFrameSystem(FrameSystem* system);
     void RemoveFrameSystem(FrameSystem* system);
 

@@ -167,6 +167,15 @@ void InputSystem::OnFrameStart() {
     m_BackKeyPending = false;
 }
 
+bool InputSystem::NeedsFrame() const {
+    if (m_EventCount > 0 || m_ResetPending || m_BackKeyPending || m_BackKeyUp)
+        return true;
+    for (int i = 0; i < m_FingerCount; ++i)
+        if (m_Fingers[static_cast<size_t>(i)].touch.phase != TouchPhase::Stationary)
+            return true;
+    return false;
+}
+
 const Touch& InputSystem::GetTouch(int index) const {
     static const Touch NONE{};
     if (index < 0 || index >= m_FingerCount) {

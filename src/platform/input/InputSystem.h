@@ -38,6 +38,8 @@ public:
     void Reset();
 
     void OnFrameStart() override;
+    // Events wait, or a touch began, moved or ended in the last frame.
+    bool NeedsFrame() const override;
 
     int touchCount() const { return m_FingerCount; }
     // The touch at `index` in [0, touchCount()); an out-of-range index logs an error and

@@ -1,6 +1,7 @@
 #include "platform/seq/SequenceScheduler.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace engine {
@@ -87,6 +88,26 @@ std::size_t SequenceScheduler::RunningCount() const {
 std::size_t SequenceScheduler::RunningCount(const void* host) const {
     return static_cast<std::size_t>(std::count_if(
         m_Slots.begin(), m_Slots.end(), [&](auto& s) { return !s.stopped && s.host == host; }));
+}
+
+SequenceScheduler::NextResume SequenceScheduler::NextResumeTime() const {
+    const SeqClock& clock = Clock();
+    NextResume next{std::numeric_limits<double>::infinity(),
+                    std::numeric_limits<double>::infinity(), false};
+    for (const Slot& slot : m_Slots) {
+        if (slot.stopped || slot.seq.Empty())
+            continue;
+        const SeqWait& wait = slot.seq.m_Handle.promise().Wait();
+        if (wait.kind == SeqWaitKind::GameSeconds)
+            next.gameSeconds =
+                std::min(next.gameSeconds, slot.waitStart + wait.seconds - clock.gameTime);
+        else if (wait.kind == SeqWaitKind::RealSeconds)
+            next.realSeconds =
+                std::min(next.realSeconds, slot.waitStart + wait.seconds - clock.realTime);
+        else
+            next.everyFrame = true;
+    }
+    return next;
 }
 
 void SequenceScheduler::ResumeFrame() {

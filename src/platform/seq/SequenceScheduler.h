@@ -61,6 +61,16 @@ public:
     void ResumeFrame();
     void ResumeEndOfFrame();
 
+    // Game and real seconds from the clock's present time until the earliest timed wait
+    // ends (infinity when none waits on time), and whether some sequence is checked every
+    // frame (a frame wait, a condition, an end-of-frame wait), so the loop may not sleep.
+    struct NextResume {
+        double gameSeconds;
+        double realSeconds;
+        bool everyFrame;
+    };
+    NextResume NextResumeTime() const;
+
 private:
     friend class SchedulerPass;
 

@@ -24,6 +24,9 @@ bool HeadlessBackend::Open(const BackendConfig&, std::string&) {
     // SIGINT and SIGTERM end the run as a closed window does: focus lost, then quit.
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
+    // The game later sets its own render size; the picture keeps this one.
+    m_OutputWidth = Screen::width();
+    m_OutputHeight = Screen::height();
     return true;
 }
 
@@ -34,10 +37,13 @@ bool HeadlessBackend::quitRequested() const {
 }
 
 void HeadlessBackend::Draw(World& world) {
-    int w = Screen::width();
-    int h = Screen::height();
+    const int w = m_OutputWidth > 0 ? m_OutputWidth : Screen::width();
+    const int h = m_OutputHeight > 0 ? m_OutputHeight : Screen::height();
     if (!m_Target || m_Target->width() != w || m_Target->height() != h)
         m_Target = std::make_unique<SoftwareTarget>(w, h);
+    const Vec2 logical{static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+    m_Target->SetView(logical == Vec2{static_cast<float>(w), static_cast<float>(h)} ? Vec2{}
+                                                                                    : logical);
     m_DrawPass->Draw(world, m_Target->renderer());
 }
 

@@ -38,6 +38,15 @@ Renderer& SoftwareTarget::renderer() {
     return m_Null;
 }
 
+void SoftwareTarget::SetView(Vec2 logical) {
+    if (!m_Renderer)
+        return;
+    // The whole surface: a shape that differs by a rounded pixel is stretched by it, so the
+    // picture is always exactly the surface's size.
+    m_Renderer->SetView(logical,
+                        {0.0f, 0.0f, static_cast<float>(m_Width), static_cast<float>(m_Height)});
+}
+
 bool SoftwareTarget::ReadPixels(Image& out) {
     return renderer().ReadPixels(out);
 }

@@ -27,6 +27,8 @@ public:
     int width() const { return m_Width; }
     int height() const { return m_Height; }
     Renderer& renderer();
+    // Draws a picture of `logical` pixels scaled to the whole surface; a zero size draws 1:1.
+    void SetView(Vec2 logical);
     // The picture drawn so far.
     [[nodiscard]] bool ReadPixels(Image& out);
 

@@ -3,6 +3,10 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
 
 #include "platform/backend/Letterbox.h"
 #include "platform/backend/WindowFocus.h"
@@ -13,16 +17,42 @@
 #include "platform/core/World.h"
 #include "platform/input/InputSystem.h"
 #include "platform/render/DrawPass.h"
+#include "platform/render/PictureFingerprint.h"
 
 namespace engine {
 
-SdlBackend::SdlBackend() : m_DrawPass(std::make_unique<DrawPass>()) {}
+namespace {
+
+#if !defined(__EMSCRIPTEN__)
+// How long presents must take, on average, to count as waiting for the display's refresh.
+constexpr double VSYNC_PRESENT_SECONDS = FramePacer::STEP * 0.5;
+#endif
+// Frames in a row that may go undrawn while the loop catches up.
+constexpr int MAX_SKIPPED_BEHIND = 60;
+
+std::atomic<Uint32> g_WakeEvent{0};
+
+// Any thread: an event that ends a sleep on events.
+void WakeLoop() {
+    const Uint32 type = g_WakeEvent.load();
+    if (type == 0 || type == static_cast<Uint32>(-1))
+        return;
+    SDL_Event e{};
+    e.type = type;
+    SDL_PushEvent(&e);
+}
+
+} // namespace
+
+SdlBackend::SdlBackend()
+    : m_DrawPass(std::make_unique<DrawPass>()),
+      m_Fingerprint(std::make_unique<PictureFingerprint>()) {}
 
 SdlBackend::~SdlBackend() {
     WindowPlacement::Remember(m_Window, m_PlacementFile);
+    if (m_Window)
+        SDL_DelEventWatch(&SdlBackend::WatchEvent, this);
     m_Drawer.reset();
-    if (m_Target)
-        SDL_DestroyTexture(m_Target);
     if (m_Renderer)
         SDL_DestroyRenderer(m_Renderer);
     if (m_Window)
@@ -81,23 +111,43 @@ bool SdlBackend::Open(const BackendConfig& config, std::string& error) {
     gameHeight = std::max(gameHeight, 1280);
 #endif
     Screen::SetSize(720, gameHeight);
-    m_LastCounter = SDL_GetPerformanceCounter();
+    // Exposure and resizing are seen as the events arrive, outside the game's event handling.
+    SDL_AddEventWatch(&SdlBackend::WatchEvent, this);
+    // A result posted from a worker thread wakes a loop that sleeps on events.
+    if (g_WakeEvent.load() == 0)
+        g_WakeEvent.store(SDL_RegisterEvents(1));
+    m_ReportFirstPresent = SDL_getenv("TILVARA_REPORT_FIRST_PRESENT") != nullptr;
     return true;
 }
 
-void SdlBackend::EnsureTarget() {
-    int w = Screen::width();
-    int h = Screen::height();
-    if (m_Target && w == m_TargetWidth && h == m_TargetHeight)
-        return;
-    if (m_Target)
-        SDL_DestroyTexture(m_Target);
-    m_Target =
-        SDL_CreateTexture(m_Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
-    m_TargetWidth = w;
-    m_TargetHeight = h;
-    if (!m_Target)
-        Log::Error(std::string("Cannot create the game's picture: ") + SDL_GetError());
+int SdlBackend::WatchEvent(void* self, SDL_Event* e) {
+    auto* backend = static_cast<SdlBackend*>(self);
+    if (e->type == SDL_WINDOWEVENT) {
+        switch (e->window.event) {
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            backend->m_Exposed = true;
+            break;
+        default:
+            break;
+        }
+    }
+    return 1;
+}
+
+bool SdlBackend::hidden() const {
+    // A window not shown yet is waiting for its first picture, which must be drawn.
+    return m_Window && m_Shown &&
+           (SDL_GetWindowFlags(m_Window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0;
+}
+
+double SdlBackend::Now() const {
+    return static_cast<double>(SDL_GetPerformanceCounter()) /
+           static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
 Vec2 SdlBackend::ToGame(Vec2 windowPoint) const {
@@ -164,6 +214,7 @@ WindowEvent ToWindowEvent(Uint8 event) {
 } // namespace
 
 void SdlBackend::PumpEvents(World& world, InputSystem& input) {
+    world.mainThread().SetWaker(&WakeLoop);
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
@@ -238,44 +289,132 @@ void SdlBackend::PumpEvents(World& world, InputSystem& input) {
     }
 }
 
-double SdlBackend::WaitFrame() {
-    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-    // In a page the browser's animation frames pace the loop, and nothing may block.
-#if !defined(__EMSCRIPTEN__)
-    // Vsync paces most displays; the cap keeps a fast or vsync-less display at 60 frames.
-    const double target = 1.0 / 60.0;
-    double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - m_LastCounter) / freq;
-    if (elapsed < target) {
-        Uint32 ms = static_cast<Uint32>((target - elapsed) * 1000.0);
-        if (ms > 1)
-            SDL_Delay(ms - 1);
-        while (static_cast<double>(SDL_GetPerformanceCounter() - m_LastCounter) / freq < target) {
+void SdlBackend::SleepUntil(double wakeAt, double notBefore) {
+    // Events wake the loop, but not before `notBefore`: a frame never starts early.
+    for (;;) {
+        const double now = Now();
+        if (now >= wakeAt)
+            return;
+        if (now < notBefore) {
+            SDL_Delay(static_cast<Uint32>(std::ceil((notBefore - now) * 1000.0)));
+            continue;
         }
+        const int ms = static_cast<int>(std::ceil((wakeAt - now) * 1000.0));
+        if (SDL_WaitEventTimeout(nullptr, std::max(1, ms)) == 1)
+            return;
     }
-#endif
-    uint64_t now = SDL_GetPerformanceCounter();
-    double delta = static_cast<double>(now - m_LastCounter) / freq;
-    m_LastCounter = now;
-    return delta;
 }
 
-void SdlBackend::Draw(World& world) {
-    EnsureTarget();
-    if (!m_Target)
-        return;
-    SDL_SetRenderTarget(m_Renderer, m_Target);
-    m_DrawPass->Draw(world, *m_Drawer);
+int SdlBackend::FramesDue(double idleSeconds) {
+#if defined(__EMSCRIPTEN__)
+    // The page's animation frames pace the loop: a frame runs when the next 60 Hz step is
+    // within half a step; while the world is idle and its picture still, none runs until its
+    // next timed wake-up, and then the skipped steps run at once, so logic sees the same
+    // steps (and frame counts) as when awake. Events (touches) end the idle wait.
+    const double now = Now();
+    const bool events = SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE;
+    const double idle = m_PictureChanged || events ? 0.0 : idleSeconds;
+    const FramePacer::Plan plan = m_Pacer.Next(now, idle, hidden(), false);
+    const double slack = FramePacer::STEP * 0.5;
+    const double wakeAt = events ? plan.notBefore : plan.wakeAt;
+    if (now + slack < wakeAt)
+        return 0;
+    const double behind = now - m_Pacer.deadline();
+    int due = 1;
+    if (behind > 0.0 && behind <= FramePacer::MAX_LAG)
+        due = std::min(1 + static_cast<int>(behind / FramePacer::STEP + 0.5),
+                       static_cast<int>(FramePacer::MAX_IDLE / FramePacer::STEP) + 2);
+    m_StepsLeft = due;
+    return due;
+#else
+    (void)idleSeconds;
+    return 1;
+#endif
+}
+
+double SdlBackend::WaitFrame(double idleSeconds) {
+#if defined(__EMSCRIPTEN__)
+    // In a page nothing may block: FramesDue decided that this frame runs.
+    (void)idleSeconds;
+    if (m_StepsLeft > 0)
+        --m_StepsLeft;
+    return m_Pacer.Begin(Now(), hidden());
+#else
+    const bool isHidden = hidden();
+    // A picture that just changed is likely to change again: no sleeping through it.
+    const double idle = m_PictureChanged ? 0.0 : idleSeconds;
+    const bool presentPaces = m_PresentedLast && m_PresentSeconds > VSYNC_PRESENT_SECONDS;
+    const FramePacer::Plan plan = m_Pacer.Next(Now(), idle, isHidden, presentPaces);
+    SleepUntil(plan.wakeAt, plan.notBefore);
+    return m_Pacer.Begin(Now(), isHidden);
+#endif
+}
+
+void SdlBackend::RenderFrame(World& world) {
     SDL_SetRenderTarget(m_Renderer, nullptr);
     int outW = 0, outH = 0;
     SDL_GetRendererOutputSize(m_Renderer, &outW, &outH);
+    SDL_RenderSetClipRect(m_Renderer, nullptr);
     SDL_SetRenderDrawColor(m_Renderer, 0, 0, 0, 255);
     SDL_RenderClear(m_Renderer);
-    Rect r = LetterboxRect({static_cast<float>(outW), static_cast<float>(outH)},
-                           {static_cast<float>(m_TargetWidth), static_cast<float>(m_TargetHeight)});
-    SDL_Rect dst{static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.width),
-                 static_cast<int>(r.height)};
-    SDL_RenderCopy(m_Renderer, m_Target, nullptr, &dst);
+    const Vec2 game{static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+    const Rect r = LetterboxRect({static_cast<float>(outW), static_cast<float>(outH)}, game);
+    // The picture stands on whole device pixels; nothing drawn spills onto the bars.
+    const Rect device{std::round(r.x), std::round(r.y), std::round(r.width), std::round(r.height)};
+    const SDL_Rect clip{static_cast<int>(device.x), static_cast<int>(device.y),
+                        static_cast<int>(device.width), static_cast<int>(device.height)};
+    SDL_RenderSetClipRect(m_Renderer, &clip);
+    m_Drawer->SetView(game, device);
+    m_DrawPass->Draw(world, *m_Drawer);
+    SDL_RenderSetClipRect(m_Renderer, nullptr);
+}
+
+void SdlBackend::Draw(World& world) {
+    m_LastWorld = &world;
+    m_PresentedLast = false;
+    if (hidden())
+        return;
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(m_Renderer, &outW, &outH);
+    if (outW != m_OutputWidth || outH != m_OutputHeight) {
+        m_OutputWidth = outW;
+        m_OutputHeight = outH;
+        m_Exposed = true;
+    }
+    // While frames are due already the loop catches up first, and shows where it ends.
+#if defined(__EMSCRIPTEN__)
+    const bool behind = m_StepsLeft > 0;
+#else
+    const bool behind = m_Pacer.Behind(Now());
+#endif
+    if (behind && m_SkippedBehind < MAX_SKIPPED_BEHIND) {
+        ++m_SkippedBehind;
+        return;
+    }
+    m_SkippedBehind = 0;
+    m_Fingerprint->SetOutputSize(
+        {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())});
+    m_DrawPass->Draw(world, *m_Fingerprint);
+    const uint64_t fingerprint = m_Fingerprint->value();
+    m_PictureChanged = fingerprint != m_ShownFingerprint;
+    if (!m_PictureChanged && !m_Exposed)
+        return;
+    RenderFrame(world);
+    const double before = Now();
     SDL_RenderPresent(m_Renderer);
+    const double took = Now() - before;
+    m_PresentSeconds = m_Presented == 0 ? took : m_PresentSeconds * 0.9 + took * 0.1;
+    m_ShownFingerprint = fingerprint;
+    m_Exposed = false;
+    m_PresentedLast = true;
+    if (m_Presented++ == 0 && m_ReportFirstPresent) {
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+                .count();
+        std::fprintf(stderr, "first present at %.6f\n", seconds);
+    }
+    // The window was opened hidden so that its first picture is the loading screen, never a
+    // black frame: it shows once that picture is up.
     if (!m_Shown) {
         SDL_ShowWindow(m_Window);
         m_Shown = true;
@@ -283,12 +422,11 @@ void SdlBackend::Draw(World& world) {
 }
 
 bool SdlBackend::ReadPixels(Image& out) {
-    if (!m_Target)
+    if (!m_Renderer || !m_LastWorld)
         return false;
-    SDL_SetRenderTarget(m_Renderer, m_Target);
-    bool ok = m_Drawer->ReadPixels(out);
-    SDL_SetRenderTarget(m_Renderer, nullptr);
-    return ok;
+    // The back buffer's content is gone after a present: draw the frame again to read it.
+    RenderFrame(*m_LastWorld);
+    return m_Drawer->ReadPixels(out);
 }
 
 } // namespace engine

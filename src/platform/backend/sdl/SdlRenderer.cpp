@@ -50,6 +50,53 @@ void ApplyTint(SDL_Texture* texture, const Color& tint) {
     SDL_SetTextureAlphaMod(texture, ToByte(tint.a));
 }
 
+// Levels of halved copies a picture may be drawn from; a picture shown at under half its size
+// is drawn from a copy filtered down to it, since linear filtering alone would skip texels
+// and shimmer.
+constexpr int MAX_LEVEL = 2;
+constexpr int MIN_LEVEL_SIZE = 16;
+
+// A 2 x 2 box filter weighted by alpha, so transparent texels lend no colour to the edges.
+std::vector<uint32_t> HalfSize(const uint32_t* src, int w, int h, int& outW, int& outH) {
+    outW = std::max(1, w / 2);
+    outH = std::max(1, h / 2);
+    std::vector<uint32_t> out(static_cast<size_t>(outW) * static_cast<size_t>(outH));
+    for (int y = 0; y < outH; ++y)
+        for (int x = 0; x < outW; ++x) {
+            uint32_t a = 0, r = 0, g = 0, b = 0;
+            for (int dy = 0; dy < 2; ++dy)
+                for (int dx = 0; dx < 2; ++dx) {
+                    const int sx = std::min(w - 1, 2 * x + dx);
+                    const int sy = std::min(h - 1, 2 * y + dy);
+                    const uint32_t p = src[static_cast<size_t>(sy) * static_cast<size_t>(w) +
+                                           static_cast<size_t>(sx)];
+                    const uint32_t pa = p >> 24;
+                    a += pa;
+                    r += ((p >> 16) & 0xffu) * pa;
+                    g += ((p >> 8) & 0xffu) * pa;
+                    b += (p & 0xffu) * pa;
+                }
+            uint32_t px = 0;
+            if (a > 0)
+                px = ((a + 2) / 4) << 24 | ((r + a / 2) / a) << 16 | ((g + a / 2) / a) << 8 |
+                     ((b + a / 2) / a);
+            out[static_cast<size_t>(y) * static_cast<size_t>(outW) + static_cast<size_t>(x)] = px;
+        }
+    return out;
+}
+
+// The level whose copy is at least as large as the destination: 0 for the picture itself.
+int LevelFor(float sourceW, float sourceH, float destW, float destH, int imageW, int imageH) {
+    int level = 0;
+    while (level < MAX_LEVEL && destW * 2.0f <= sourceW && destH * 2.0f <= sourceH &&
+           (imageW >> (level + 1)) >= MIN_LEVEL_SIZE && (imageH >> (level + 1)) >= MIN_LEVEL_SIZE) {
+        sourceW *= 0.5f;
+        sourceH *= 0.5f;
+        ++level;
+    }
+    return level;
+}
+
 void WarnOnce(bool& warned, const std::string& message) {
     if (!warned)
         Log::Warning(message);
@@ -86,15 +133,25 @@ struct SdlRenderer::State {
     std::string key;
     uint64_t frame = 0;
     float outputHeight = 0.0f;
+    // The view: logical pixels to device pixels (scale, then offset from the top left).
+    bool viewSet = false;
+    Vec2 logical{};
+    Rect device{};
+    float sx = 1.0f;
+    float sy = 1.0f;
     bool ttfReady = false;
     bool warnedTexture = false;
     bool warnedText = false;
     bool warnedRead = false;
 
-    // The one place where bottom-left screen rectangles become SDL's top-left ones.
+    // The one place where bottom-left logical rectangles become SDL's top-left device ones.
     SDL_FRect ToSdl(const Rect& r) const {
-        return {r.x, outputHeight - (r.y + r.height), r.width, r.height};
+        return {device.x + r.x * sx, device.y + (outputHeight - (r.y + r.height)) * sy,
+                r.width * sx, r.height * sy};
     }
+    float DeviceX(float x) const { return device.x + x * sx; }
+    // A logical height from the bottom as a device row from the top.
+    float DeviceRow(float y) const { return device.y + (outputHeight - y) * sy; }
     // Image regions are measured from the image's bottom; its rows run from the top.
     static SDL_Rect SourceToSdl(const Image& image, const Rect& r) {
         int x = static_cast<int>(std::lround(r.x));
@@ -105,29 +162,44 @@ struct SdlRenderer::State {
         return {x, top, w, h};
     }
 
-    SDL_Texture* TextureFor(const Image& image);
+    // The picture's texture, or that of its copy halved `level` times.
+    SDL_Texture* TextureFor(const Image& image, int level = 0);
     TTF_Font* FontFor(int size, bool bold);
     const TextEntry* TextFor(const std::string& text, int size, bool bold, int align);
     void PurgeDeadTextures();
     void Clear();
 };
 
-SDL_Texture* SdlRenderer::State::TextureFor(const Image& image) {
+SDL_Texture* SdlRenderer::State::TextureFor(const Image& image, int level) {
     if (image.empty())
         return nullptr;
-    auto it = textures.find(image.id());
+    const uint64_t slot = image.id() * (MAX_LEVEL + 1) + static_cast<uint64_t>(level);
+    auto it = textures.find(slot);
     if (it != textures.end() && it->second.revision == image.revision())
         return it->second.texture;
     if (it == textures.end())
-        it = textures.emplace(image.id(), TextureEntry{}).first;
+        it = textures.emplace(slot, TextureEntry{}).first;
     TextureEntry& entry = it->second;
-    if (entry.texture && (entry.width != image.width() || entry.height != image.height())) {
+    int w = image.width();
+    int h = image.height();
+    std::vector<uint32_t> reduced;
+    if (level > 0) {
+        reduced.assign(image.data(),
+                       image.data() + static_cast<size_t>(w) * static_cast<size_t>(h));
+        for (int i = 0; i < level; ++i) {
+            int nw = 0, nh = 0;
+            reduced = HalfSize(reduced.data(), w, h, nw, nh);
+            w = nw;
+            h = nh;
+        }
+    }
+    if (entry.texture && (entry.width != w || entry.height != h)) {
         SDL_DestroyTexture(entry.texture);
         entry.texture = nullptr;
     }
     if (!entry.texture) {
-        entry.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
-                                          SDL_TEXTUREACCESS_STATIC, image.width(), image.height());
+        entry.texture =
+            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
         if (!entry.texture) {
             WarnOnce(warnedTexture,
                      std::string("renderer: cannot create a texture: ") + SDL_GetError());
@@ -136,11 +208,14 @@ SDL_Texture* SdlRenderer::State::TextureFor(const Image& image) {
         }
         SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeLinear);
-        entry.width = image.width();
-        entry.height = image.height();
+        entry.width = w;
+        entry.height = h;
         entry.life = image.lifetime();
     }
-    SDL_UpdateTexture(entry.texture, nullptr, image.data(), image.pitch());
+    if (level > 0)
+        SDL_UpdateTexture(entry.texture, nullptr, reduced.data(), w * 4);
+    else
+        SDL_UpdateTexture(entry.texture, nullptr, image.data(), image.pitch());
     entry.revision = image.revision();
     return entry.texture;
 }
@@ -269,7 +344,19 @@ SdlRenderer::~SdlRenderer() {
         TTF_Quit();
 }
 
+void SdlRenderer::SetView(Vec2 logical, const Rect& device) {
+    State& s = *m_State;
+    s.viewSet = logical.x > 0.0f && logical.y > 0.0f && device.width > 0.0f && device.height > 0.0f;
+    s.logical = s.viewSet ? logical : Vec2{};
+    s.device = s.viewSet ? device : Rect{};
+    s.sx = s.viewSet ? device.width / logical.x : 1.0f;
+    s.sy = s.viewSet ? device.height / logical.y : 1.0f;
+    s.outputHeight = OutputSize().y;
+}
+
 Vec2 SdlRenderer::OutputSize() const {
+    if (m_State->viewSet)
+        return m_State->logical;
     int w = 0;
     int h = 0;
     SDL_RenderGetLogicalSize(m_State->renderer, &w, &h);
@@ -287,20 +374,38 @@ void SdlRenderer::BeginFrame(const Color& clear) {
     SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(s.renderer, ToByte(clear.r), ToByte(clear.g), ToByte(clear.b),
                            ToByte(clear.a));
-    SDL_RenderClear(s.renderer);
+    if (s.viewSet) {
+        // Only the view's rectangle is the picture; the rest of the output is not touched.
+        const SDL_FRect all{s.device.x, s.device.y, s.device.width, s.device.height};
+        SDL_RenderFillRectF(s.renderer, &all);
+    } else {
+        SDL_RenderClear(s.renderer);
+    }
 }
 
 void SdlRenderer::DrawQuad(const Image& image, const Rect& source, const Rect& dest,
                            const Color& tint, float rotationDegrees) {
     if (dest.width <= 0.0f || dest.height <= 0.0f || tint.a <= 0.0f)
         return;
-    SDL_Texture* texture = m_State->TextureFor(image);
+    SDL_FRect dst = m_State->ToSdl(dest);
+    const int level =
+        LevelFor(source.width, source.height, dst.w, dst.h, image.width(), image.height());
+    SDL_Texture* texture = m_State->TextureFor(image, level);
     if (!texture)
         return;
+    const float k = 1.0f / static_cast<float>(1 << level);
     SDL_Rect src = State::SourceToSdl(image, source);
+    if (level > 0) {
+        // The region in the halved copy: same edges, fewer texels.
+        const int h = std::max(1, image.height() >> level);
+        const Rect r{source.x * k, source.y * k, source.width * k, source.height * k};
+        const int x = static_cast<int>(std::lround(r.x));
+        const int top = static_cast<int>(std::lround(static_cast<float>(h) - (r.y + r.height)));
+        src = {x, top, static_cast<int>(std::lround(r.x + r.width)) - x,
+               static_cast<int>(std::lround(static_cast<float>(h) - r.y)) - top};
+    }
     if (src.w <= 0 || src.h <= 0)
         return;
-    SDL_FRect dst = m_State->ToSdl(dest);
     ApplyTint(texture, tint);
     if (rotationDegrees != 0.0f)
         // SDL turns clockwise on its downward y axis, which is our counter-clockwise negated.
@@ -331,25 +436,29 @@ void SdlRenderer::DrawSliced(const Image& image, const Rect& source, const Sprit
         bottom *= k;
         top *= k;
     }
-    // Grid lines on whole pixels, so neighbouring slices neither overlap nor leave a seam.
-    auto snap = [](float v) { return std::round(v); };
+    // Grid lines on whole device pixels, so neighbouring slices neither overlap nor leave a
+    // seam at any output scale.
     const float sx[4] = {source.x, source.x + border.left, source.x + source.width - border.right,
                          source.x + source.width};
     const float sy[4] = {source.y, source.y + border.bottom, source.y + source.height - border.top,
                          source.y + source.height};
-    const float dx[4] = {snap(dest.x), snap(dest.x + left), snap(dest.x + dest.width - right),
-                         snap(dest.x + dest.width)};
-    const float dy[4] = {snap(dest.y), snap(dest.y + bottom), snap(dest.y + dest.height - top),
-                         snap(dest.y + dest.height)};
+    const State& st = *m_State;
+    const float dx[4] = {std::round(st.DeviceX(dest.x)), std::round(st.DeviceX(dest.x + left)),
+                         std::round(st.DeviceX(dest.x + dest.width - right)),
+                         std::round(st.DeviceX(dest.x + dest.width))};
+    // Device rows of the logical lines, bottom to top.
+    const float dy[4] = {std::round(st.DeviceRow(dest.y)),
+                         std::round(st.DeviceRow(dest.y + bottom)),
+                         std::round(st.DeviceRow(dest.y + dest.height - top)),
+                         std::round(st.DeviceRow(dest.y + dest.height))};
     ApplyTint(texture, tint);
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 3; ++col) {
             Rect s{sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]};
-            Rect d{dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]};
-            if (s.width <= 0 || s.height <= 0 || d.width <= 0 || d.height <= 0)
+            SDL_FRect dst{dx[col], dy[row + 1], dx[col + 1] - dx[col], dy[row] - dy[row + 1]};
+            if (s.width <= 0 || s.height <= 0 || dst.w <= 0 || dst.h <= 0)
                 continue;
             SDL_Rect src = State::SourceToSdl(image, s);
-            SDL_FRect dst = m_State->ToSdl(d);
             SDL_RenderCopyF(m_State->renderer, texture, &src, &dst);
         }
 }
@@ -375,12 +484,15 @@ void SdlRenderer::DrawText(const std::string& text, float pixelSize, bool bold, 
     if (text.empty() || pixelSize < 1.0f || scale <= 0.0f || color.a <= 0.0f)
         return;
     int halign = HorizontalIndex(alignment);
-    const State::TextEntry* entry =
-        m_State->TextFor(text, static_cast<int>(std::lround(pixelSize)), bold, halign);
+    // Glyphs are made at the device's pixel size, so text is sharp at any output scale.
+    const float deviceScale = m_State->sy;
+    const State::TextEntry* entry = m_State->TextFor(
+        text, static_cast<int>(std::lround(pixelSize * deviceScale)), bold, halign);
     if (!entry)
         return;
-    float w = static_cast<float>(entry->width) * scale;
-    float h = static_cast<float>(entry->height) * scale;
+    // The label's size in logical pixels.
+    float w = static_cast<float>(entry->width) / deviceScale * scale;
+    float h = static_cast<float>(entry->height) / deviceScale * scale;
     float x = halign == 0   ? dest.x
               : halign == 1 ? dest.x + (dest.width - w) * 0.5f
                             : dest.x + dest.width - w;
@@ -388,12 +500,14 @@ void SdlRenderer::DrawText(const std::string& text, float pixelSize, bool bold, 
     float y = valign == 0   ? dest.y + dest.height - h
               : valign == 1 ? dest.y + (dest.height - h) * 0.5f
                             : dest.y;
-    // Unscaled text on whole pixels keeps glyph edges as the rasteriser made them.
-    if (scale == 1.0f) {
-        x = std::round(x);
-        y = std::round(y);
-    }
     SDL_FRect dst = m_State->ToSdl({x, y, w, h});
+    // Unscaled text on whole device pixels keeps glyph edges as the rasteriser made them.
+    if (scale == 1.0f) {
+        dst.x = std::round(dst.x);
+        dst.y = std::round(dst.y);
+        dst.w = static_cast<float>(entry->width);
+        dst.h = static_cast<float>(entry->height);
+    }
     ApplyTint(entry->texture, color);
     SDL_RenderCopyF(m_State->renderer, entry->texture, nullptr, &dst);
 }
@@ -410,12 +524,23 @@ bool SdlRenderer::ReadPixels(Image& out) {
     int w = 0;
     int h = 0;
     SDL_GetRendererOutputSize(r, &w, &h);
+    // With a view, the picture is the view's rectangle at its device size.
+    SDL_Rect area{0, 0, w, h};
+    if (m_State->viewSet) {
+        const Rect& d = m_State->device;
+        area = {static_cast<int>(std::lround(d.x)), static_cast<int>(std::lround(d.y)),
+                static_cast<int>(std::lround(d.width)), static_cast<int>(std::lround(d.height))};
+        area.w = std::min(area.w, w - area.x);
+        area.h = std::min(area.h, h - area.y);
+        w = area.w;
+        h = area.h;
+    }
     bool ok = w > 0 && h > 0;
     if (ok) {
         if (out.width() != w || out.height() != h)
             out.Resize(w, h);
         uint32_t* pixels = out.data();
-        ok = SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels, out.pitch()) == 0;
+        ok = SDL_RenderReadPixels(r, &area, SDL_PIXELFORMAT_ARGB8888, pixels, out.pitch()) == 0;
         if (!ok)
             WarnOnce(m_State->warnedRead,
                      std::string("renderer: cannot read pixels: ") + SDL_GetError());

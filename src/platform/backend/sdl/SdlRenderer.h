@@ -26,6 +26,12 @@ public:
     SdlRenderer(const SdlRenderer&) = delete;
     SdlRenderer& operator=(const SdlRenderer&) = delete;
 
+    // Draws a picture of `logical` pixels into `device`, a rectangle of the real output in
+    // its pixels (origin at the top left): every rectangle is scaled on the way, and text is
+    // rasterised at the device scale, so edges stay sharp at any output size. OutputSize
+    // answers `logical` from then on. A zero logical size draws 1:1 into the whole output.
+    void SetView(Vec2 logical, const Rect& device);
+
     Vec2 OutputSize() const override;
     void BeginFrame(const Color& clear) override;
     void DrawQuad(const Image& image, const Rect& source, const Rect& dest, const Color& tint,
