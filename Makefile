@@ -114,18 +114,16 @@ web: web-deps deps
 serve-web: web
 	node web/serve.mjs build-web/site $(WEB_PORT)
 
-bench-web: web
-	python3 tools/web_size.py build-web/site
-
 web/node_modules/.package-lock.json: web/package.json web/package-lock.json
 	cd web && npm ci --no-audit --no-fund
 
 test-web: web web/node_modules/.package-lock.json
 	cd web && node --test test/
 
-# The page's main-thread busy share on a still play screen in Chromium at device pixel ratio 3.
-.PHONY: bench-web
+# The first visit's download (gzip and brotli) against its goal, then the page's main-thread
+# busy share on a still play screen in Chromium at device pixel ratio 3.
 bench-web: web web/node_modules/.package-lock.json
+	python3 tools/web_size.py build-web/site
 	cd web && node bench.mjs
 
 clean:
