@@ -40,6 +40,8 @@ std::string UsageText() {
            "  --screenshot PATH     write the last frame as PNG\n"
            "  --from-notification   start as if a reminder notification was tapped\n"
            "  --simulate N          play N games with the bot and print a report\n"
+           "  --check               check the game's rules after every frame (headless)\n"
+           "  --record PATH         write the session's input and frame times as a script\n"
            "  --fullscreen          ask for full screen\n"
            "  --help                this text\n"
            "  --version             the version\n";
@@ -67,6 +69,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.fullscreen = true;
         } else if (a == "--autoplay") {
             o.autoplay = true;
+        } else if (a == "--check") {
+            o.check = true;
+        } else if (a == "--record") {
+            if (!value(o.recordPath) || o.recordPath.empty())
+                return fail("--record: expected a file path");
         } else if (a == "--dump-state") {
             o.dumpState = true;
         } else if (a == "--from-notification") {
@@ -117,6 +124,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     }
     if (o.simulate)
         o.headless = o.autoplay = true;
+    if (o.check && !o.headless)
+        return fail("--check: runs headless only (add --headless --frames N)");
     if (o.headless && !o.frames && !o.simulate && !o.help && !o.version)
         return fail("--headless: --frames N is required");
     return r;

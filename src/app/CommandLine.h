@@ -26,6 +26,8 @@ struct Options {
     std::string screenshotPath;
     bool fromNotification = false;
     std::optional<int> simulate; // games to play with the bot, then report
+    bool check = false;          // check what must always hold after every frame
+    std::string recordPath;      // write the session's input and frame times as a script
     bool help = false;
     bool version = false;
 };

@@ -40,6 +40,8 @@ bool Session::Step(std::string& error) {
         engine::SoundBank::FinishLoading();
     else if (!o.headless && engine::SoundBank::Ready())
         engine::SoundBank::FinishLoading();
+    if (recorder)
+        recorder->BeginFrame(frame);
     rt.backend->PumpEvents(world, *rt.input);
     if (rt.backend->quitRequested() || world.quitRequested())
         return false;
@@ -47,13 +49,31 @@ bool Session::Step(std::string& error) {
         return false;
     if (bot && !runner->dragActive())
         bot->BeforeFrame(frame);
-    world.Tick(rt.backend->WaitFrame());
+    if (recorder)
+        recorder->Focus(world.pendingFocus());
+    if (checker)
+        checker->BeforeFrame(frame, world.pendingFocus());
+    // Headless frames last 1/60 s unless the script gives the frame a recorded length.
+    double dt = rt.backend->WaitFrame();
+    if (o.headless)
+        if (std::optional<double> scripted = runner->frameTime())
+            dt = *scripted;
+    if (recorder)
+        recorder->FrameTime(dt);
+    world.Tick(dt);
     if (!o.headless)
         rt.backend->Draw(world);
     runner->AfterFrame(frame, [&world] { PrintState(world); });
     if (stats)
         stats->AfterFrame();
     ++frame;
+    if (checker && !checker->AfterFrame(frame - 1, world, runner->FramesToNextAction(frame - 1))) {
+        error = checker->failure();
+        failStatus = PlayChecker::EXIT_BROKEN_RULE;
+        return false;
+    }
+    if (checker && checker->done())
+        return false;
     return true;
 }
 

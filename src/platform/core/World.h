@@ -77,6 +77,8 @@ public:
     // The frame loop. Tick runs one whole frame except drawing.
     void Tick(double realDeltaSeconds);
     void QueueFocus(bool hasFocus);
+    // Focus changes queued for the next frame, oldest first.
+    const std::vector<bool>& pendingFocus() const { return m_PendingFocus; }
     // Delivers a focus change at once, outside a frame (the runtime's last act before quit).
     void DeliverFocusNow(bool hasFocus) { DeliverFocus(hasFocus); }
     void SendApplicationQuit();
