@@ -337,6 +337,11 @@ void AdmobManager::ShowInterstitial(InterstitialType type) {
     try {
         if (!IsInterstitialLoaded(type))
             return;
+        // One full-screen ad at a time: another one asked for meanwhile is not shown.
+        if (IsInterstitialShowing()) {
+            Logger::d({ToString(type), " | Interstitial not shown: another one is on screen"});
+            return;
+        }
         SetScreenType(ScreenType::SHOWING_ADS);
         InterstitialData& data = m_InterstitialDatas.at(type);
         m_CurrentShowingInterstitialData = &data;

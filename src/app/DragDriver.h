@@ -1,6 +1,7 @@
 // The script's "drag": finger 0 presses the centre of a tray slot's hit area, then moves
-// (at most 0.25 board units a frame) until the block's first element lies on the chosen
-// cell, makes one last move so the drop is judged where the block is, and lifts.
+// (at most 0.25 board units a frame) until the block's first element is drawn on the chosen
+// cell, and lifts in the next frame, as a quick player does. A flick reaches the goal in one
+// move instead; a rest keeps the finger still on its goal for that many frames first.
 #pragma once
 
 #include <cstdint>
@@ -21,13 +22,16 @@ public:
 
     explicit DragDriver(engine::InputSystem& input) : m_Input(input) {}
 
-    void Start(int slot, int cellX, int cellY, int64_t frame);
+    void Start(int slot, int cellX, int cellY, int64_t frame, int rest = 0, bool flick = false);
     void BeforeFrame(int64_t frame);
     bool active() const { return m_State != State::Idle; }
 
 private:
-    enum class State { Idle, Moving, Release };
+    enum class State { Idle, Moving, Resting };
     engine::Vec2 ToScreen(engine::Vec3 world) const;
+    // The finger point that puts the block's first element, at its lifted size, on the cell;
+    // false when the slot or the cell is missing.
+    bool Goal(engine::Vec3& goal, bool& onCell) const;
     void Release(const char* warning);
 
     engine::InputSystem& m_Input;
@@ -37,6 +41,8 @@ private:
     int m_CellY = 0;
     int64_t m_StartFrame = 0;
     int m_Frames = 0;
+    int m_Rest = 0;
+    bool m_Flick = false;
     engine::Vec3 m_Finger;
 };
 

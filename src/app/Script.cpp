@@ -141,7 +141,17 @@ bool ParseLine(const json& obj, int line, ScriptAction& a, std::string& error) {
         drag.at("cell").size() != 2 || !ReadInt(drag.at("cell")[0], 0, 7, cx) ||
         !ReadInt(drag.at("cell")[1], 0, 7, cy))
         return Fail(error, line, "\"drag\" must be {\"slot\": 0..2, \"cell\": [0..7, 0..7]}");
+    for (const auto& [key, value] : drag.items())
+        if (key != "slot" && key != "cell" && key != "rest" && key != "flick")
+            return Fail(error, line, "unknown member \"" + key + "\" of \"drag\"");
+    int64_t rest = 0;
+    if (drag.contains("rest") && !ReadInt(drag.at("rest"), 0, 600, rest))
+        return Fail(error, line, "\"rest\" of a drag must be a whole number of frames, 0 to 600");
+    if (drag.contains("flick") && !drag.at("flick").is_boolean())
+        return Fail(error, line, "\"flick\" of a drag must be true or false");
     a.kind = ScriptAction::Kind::Drag;
+    a.rest = static_cast<int>(rest);
+    a.flick = drag.value("flick", false);
     a.slot = static_cast<int>(slot);
     a.cellX = static_cast<int>(cx);
     a.cellY = static_cast<int>(cy);

@@ -123,7 +123,7 @@ bool ScriptRunner::BeforeFrame(int64_t frame, std::string& error) {
                 error = "--script: line " + std::to_string(a.line) + ": a drag inside a drag";
                 return false;
             }
-            m_Drag->Start(a.slot, a.cellX, a.cellY, frame);
+            m_Drag->Start(a.slot, a.cellX, a.cellY, frame, a.rest, a.flick);
             break;
         }
     }

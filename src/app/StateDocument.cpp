@@ -7,6 +7,7 @@
 #include "blocks/Block.h"
 #include "blocks/BlockSpawner.h"
 #include "board/Board.h"
+#include "board/GridElement.h"
 #include "game/GameManager.h"
 #include "notifications/NotificationController.h"
 #include "platform/core/Log.h"
@@ -36,6 +37,14 @@ void AddGame(nlohmann::json& doc) {
     doc["taskState"] = ToString(gm->taskState());
     Board* board = gm->board();
     doc["board"] = board ? nlohmann::json::parse(board->GetBoardData()) : nlohmann::json::object();
+    // Cells showing a dragged block's preview (its landing cells, the lines it completes).
+    nlohmann::json highlighted = nlohmann::json::array();
+    for (int x = 0; board && x < Board::GRID_SIZE; ++x)
+        for (int y = 0; y < Board::GRID_SIZE; ++y)
+            if (const GridElement* cell = board->GetElement(x, y);
+                cell && cell->state() != GridElementState::NORMAL)
+                highlighted.push_back({x, y});
+    doc["highlightedCells"] = std::move(highlighted);
     nlohmann::json tray = nlohmann::json::array();
     BlockSpawner* spawner = gm->spawner();
     for (int i = 0; i < BlockSpawner::SLOT_COUNT; ++i) {

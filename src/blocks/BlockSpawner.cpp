@@ -308,10 +308,12 @@ Block* BlockSpawner::GetBlock(int index) const {
     return m_Blocks[static_cast<size_t>(index)].Get();
 }
 
-void BlockSpawner::DespawnBlock(int index) {
+void BlockSpawner::DespawnBlock(int index, bool refill) {
     if (index < 0 || index >= SLOT_COUNT)
         return;
     ReturnToPool(index);
+    if (!refill)
+        return;
     for (const auto& slot : m_Blocks)
         if (slot)
             return;
@@ -364,7 +366,13 @@ void BlockSpawner::SaveBlocksWithout(int emptySlot) {
     bool any = false;
     for (int i = 0; i < SLOT_COUNT; ++i)
         any = any || (i != emptySlot && m_Blocks[static_cast<size_t>(i)]);
-    PrefsUtils::SetString(Consts::PREFS_BLOCK_SAVED_DATA, any ? GetBlocksData(emptySlot) : "");
+    // A tray whose last block is being placed is still written, with its spawn count: the
+    // next start offers three new blocks from that count, as the game is about to. A tray
+    // with nothing in it is written as nothing saved.
+    const bool lastBeingPlaced =
+        emptySlot >= 0 && emptySlot < SLOT_COUNT && m_Blocks[static_cast<size_t>(emptySlot)];
+    PrefsUtils::SetString(Consts::PREFS_BLOCK_SAVED_DATA,
+                          any || lastBeingPlaced ? GetBlocksData(emptySlot) : "");
     PrefsUtils::Save();
 }
 
@@ -383,8 +391,9 @@ void BlockSpawner::LoadSavedBlocks() {
             for (const auto& slot : m_Blocks)
                 if (slot)
                     return;
-            // A tray with every slot empty would never refill; treat it as nothing saved.
-            Logger::e("Spawner: saved tray holds no block; offering three new blocks");
+            // A tray with every slot empty would never refill: three new blocks, from the
+            // saved spawn count.
+            Logger::d("Spawner: saved tray holds no block; offering three new blocks");
         }
     }
     for (int i = 0; i < SLOT_COUNT; ++i) {

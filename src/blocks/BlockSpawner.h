@@ -65,7 +65,9 @@ public:
     void Reset();
     void ShowBlocks();
     Block* GetBlock(int index) const;
-    void DespawnBlock(int index);
+    // The block leaves its slot; an empty tray refills with three new blocks unless `refill`
+    // is false (a tutorial step that offers its own block comes next).
+    void DespawnBlock(int index, bool refill = true);
     engine::Sequence DoSpawnAndShowBlocks();
     engine::Vec2 GetTutorialBlockWorldPosition() const;
 

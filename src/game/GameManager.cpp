@@ -34,6 +34,10 @@ float CameraAspect() {
 } // namespace
 
 void GameManager::ReleaseFields() {
+    if (m_DropPreviewAdded) {
+        world().RemoveFrameSystem(&m_DropPreview);
+        m_DropPreviewAdded = false;
+    }
     m_Board.Reset();
     m_Spawner.Reset();
     m_Input.Reset();
@@ -64,6 +68,9 @@ void GameManager::Awake() {
         list->reserve(Board::GRID_SIZE * Board::GRID_SIZE);
     m_Pending.landing.reserve(Board::GRID_SIZE * Board::GRID_SIZE);
     m_Pending.breaking.reserve(Board::GRID_SIZE * Board::GRID_SIZE);
+    m_DropPreview.owner = this;
+    world().AddFrameSystem(&m_DropPreview);
+    m_DropPreviewAdded = true;
     engine::Time::SetTargetFrameRate(60);
     float aspect = CameraAspect();
     engine::Screen::SetResolution(720, static_cast<int>(720.0f / aspect), true);
@@ -87,6 +94,7 @@ void GameManager::Update() {
         LoseGame();
     else if (m_State == GameState::StartUp)
         StartUp();
+    RunHeldCommand();
     HandleLoopForUserResting();
     HandleEscapePressed();
 }
@@ -137,7 +145,12 @@ engine::Sequence GameManager::DoStartUp() {
     if (TutorialController* tutorial = m_Tutorial.Get())
         tutorial->Configure();
     HandleTutorial();
-    if (!m_CurrentTutorialData) {
+    if (m_CurrentTutorialData) {
+        // The tutorial starts again from its first step, so the points of steps played in an
+        // earlier run go too.
+        if (ScoreController* score = m_Score.Get())
+            score->Reset();
+    } else {
         if (Board* b = m_Board.Get())
             b->LoadBoardData();
         if (BlockSpawner* s = m_Spawner.Get()) {

@@ -9,6 +9,7 @@
 #include "foundation/Singleton.h"
 #include "game/GameState.h"
 #include "platform/core/Math.h"
+#include "platform/core/World.h"
 #include "platform/seq/Sequence.h"
 #include "screens/RatingTypes.h"
 
@@ -24,6 +25,7 @@ class GameObject;
 namespace Orvo {
 
 class Board;
+class Block;
 class BlockSpawner;
 class PlayerInput;
 class TutorialController;
@@ -75,6 +77,17 @@ public:
     bool placingBlock() const { return m_PlacingBlock; }
     const TutorialData* currentTutorialData() const { return m_CurrentTutorialData; }
 
+    // One outcome at a time: true while a flow is under way (a placement with its tutorial
+    // step change, the start-up, lose, replay, home or rating sequences, the board sliding,
+    // one of the game's screens animating, or a vendor screen such as an interstitial). A
+    // button, the back key or a focus return that would start another flow meanwhile is
+    // held until the flow settles (the menu's replay and home during a placement) or ignored.
+    bool FlowUnderWay() const;
+    bool boardHidden() const { return m_BoardHidden; }
+    // For a button whose press would start a flow: true (after the press's click) when the
+    // press is to be ignored because a flow is under way.
+    bool IgnorePressWhileUnderWay();
+
     // Lifecycle and start-up.
     void Awake() override;
     void OnEnable() override;
@@ -87,7 +100,7 @@ public:
     // Drag and placement.
     void SelectBlock(int index, engine::Vec3 worldPos);
     void MoveBlock(int index, engine::Vec3 worldPos);
-    void HandleMovingBlock(class Block& block, engine::Vec3 worldPos);
+    void HandleMovingBlock(Block& block, engine::Vec3 worldPos);
     void UnselectBlock(int index, engine::Vec3 worldPos, bool hasCanceled);
     engine::Sequence DoPlaceBlock(int index);
     bool CheckAvailableSpaceForBlocks();
@@ -129,7 +142,35 @@ protected:
     void ReleaseFields() override;
 
 private:
-    engine::Sequence ReplayTail();
+    // Runs after every block has moved in a frame, so the held block's landing cells and
+    // line preview are those of the block as it is drawn, not as it was before it moved.
+    struct DropPreview final : engine::FrameSystem {
+        GameManager* owner = nullptr;
+        void OnFrameEnd() override;
+    };
+    // The landing cells, the line preview and whether a drop is possible, for the block
+    // where it now is.
+    void EvaluateDrop(Block& block);
+    // Takes back the preview of a drag that ends without a placement: its landing cells and
+    // the cells of the lines it would have completed.
+    void ClearDragPreview();
+    engine::Sequence ReplayTail(bool restartTutorial);
+    // Counts a flow sequence as under way for as long as it runs (or until it is stopped).
+    class FlowScope {
+    public:
+        explicit FlowScope(GameManager& gm);
+        ~FlowScope();
+        FlowScope(const FlowScope&) = delete;
+        FlowScope& operator=(const FlowScope&) = delete;
+
+    private:
+        engine::Ref<GameManager> m_Owner;
+    };
+    enum class HeldCommand { None, Replay, Home };
+    // Holds the menu's replay or home pressed while a placement runs on the board in view;
+    // false when the command is to be ignored instead.
+    bool HoldWhileUnderWay(HeldCommand command);
+    void RunHeldCommand();
     // The outcome of a running placement, written into the saved board and tray instead of
     // the half-applied state when focus is lost mid-placement.
     void SaveGameInProgress();
@@ -159,6 +200,17 @@ private:
     };
     PendingPlacement m_Pending;
     bool m_EnabledOnce = false;
+    DropPreview m_DropPreview;
+    bool m_DropPreviewAdded = false;
+    // The slot whose block a finger holds, or -1; and where the preview last judged it.
+    int m_DraggedIndex = -1;
+    engine::Vec3 m_EvaluatedAt;
+    engine::Vec3 m_EvaluatedScale;
+    bool m_EvaluatedWhilePlacing = false;
+    int m_RunningFlows = 0;
+    float m_BoardSlideUntil = 0.0f;
+    bool m_BoardHidden = false;
+    HeldCommand m_HeldCommand = HeldCommand::None;
 };
 
 } // namespace Orvo

@@ -28,12 +28,18 @@ void GameManager::OnApplicationFocus(bool hasFocus) {
             m_ScreenType = ScreenType::NORMAL;
         } else if (m_ScreenType != ScreenType::NORMAL || m_State == GameState::StartUp) {
             m_ScreenType = ScreenType::NORMAL;
-        } else {
+        } else if (!FlowUnderWay()) {
+            // A return in the middle of a flow (a placement, the grey-out, a slide, an ad
+            // already up) shows no full-screen ad on top of it.
             AdmobManager::Instance()->ShowInterstitial(InterstitialType::LOST_FOCUS);
         }
         if (m_State == GameState::Playing) {
             MoveBackAllBlocks();
-            if (PlayerInput* input = m_Input.Get())
+            // Touches come back only where they were taken: not under a screen, nor while a
+            // placement glides or a tutorial step has yet to offer its block.
+            const bool placementHoldsTouch = m_PlacingBlock && m_Pending.active &&
+                                             (!m_Pending.despawned || m_CurrentTutorialData);
+            if (PlayerInput* input = m_Input.Get(); input && !m_BoardHidden && !placementHoldsTouch)
                 input->EnableTouch(true);
         }
         return;
@@ -73,6 +79,9 @@ void GameManager::HandleEscapePressed() {
         gs && gs->IsShowingUI())
         return;
     if (!engine::Input::backKeyUp() || m_State != GameState::Playing || m_CurrentTutorialData)
+        return;
+    // One outcome at a time: the back key starts nothing while another flow is under way.
+    if (FlowUnderWay())
         return;
     if (GUIHome* home = m_Home.Get(); home && home->isShowing())
         return;

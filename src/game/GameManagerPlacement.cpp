@@ -21,10 +21,13 @@ namespace Orvo {
 
 void GameManager::SelectBlock(int index, engine::Vec3 worldPos) {
     Block* block = m_Spawner ? m_Spawner->GetBlock(index) : nullptr;
+    m_DraggedIndex = block ? index : -1;
     if (!block)
         return;
     SoundManager::Instance()->PlayChooseBlock();
     block->HandleSelected(worldPos);
+    // Judged afresh at the end of this frame, wherever the block then is.
+    m_EvaluatedWhilePlacing = !m_PlacingBlock;
     if (m_CurrentTutorialData)
         if (TutorialController* t = m_Tutorial.Get())
             t->HideAnimation();
@@ -37,7 +40,34 @@ void GameManager::MoveBlock(int index, engine::Vec3 worldPos) {
 }
 
 void GameManager::HandleMovingBlock(Block& block, engine::Vec3 worldPos) {
+    // The block glides towards the finger in its late update; the drop is judged once it
+    // has moved (DropPreview), so a move only sets where it heads.
     block.HandleMoving(worldPos);
+}
+
+void GameManager::DropPreview::OnFrameEnd() {
+    GameManager& gm = *owner;
+    if (gm.m_DraggedIndex < 0 || !gm.m_Spawner)
+        return;
+    Block* block = gm.m_Spawner->GetBlock(gm.m_DraggedIndex);
+    if (!block || block->elements().empty()) {
+        gm.m_DraggedIndex = -1;
+        return;
+    }
+    // Judged again only when the block was drawn elsewhere or at another size, or a
+    // placement began or ended (which changes the board under it).
+    const engine::Vec3 at = block->elements().front()->position();
+    const engine::Vec3 scale = block->elements().front()->lossyScale();
+    if (at == gm.m_EvaluatedAt && scale == gm.m_EvaluatedScale &&
+        gm.m_PlacingBlock == gm.m_EvaluatedWhilePlacing)
+        return;
+    gm.m_EvaluatedAt = at;
+    gm.m_EvaluatedScale = scale;
+    gm.m_EvaluatedWhilePlacing = gm.m_PlacingBlock;
+    gm.EvaluateDrop(*block);
+}
+
+void GameManager::EvaluateDrop(Block& block) {
     if (m_PlacingBlock)
         return;
     Board* board = m_Board.Get();
@@ -46,6 +76,8 @@ void GameManager::HandleMovingBlock(Block& block, engine::Vec3 worldPos) {
     board->UnhighlightAllElements();
     m_CheckingElements.clear();
     m_WillBreakElements.clear();
+    m_BrokenLines = 0;
+    m_CanPlaceBlock = false;
 
     for (engine::Transform* element : block.elements()) {
         GridElement* cell = board->GetElementByWorldPosition(element->position());
@@ -57,10 +89,8 @@ void GameManager::HandleMovingBlock(Block& block, engine::Vec3 worldPos) {
         if (!duplicate)
             m_CheckingElements.push_back(cell);
     }
-    if (m_CheckingElements.size() < block.elements().size()) {
-        m_CanPlaceBlock = false;
+    if (m_CheckingElements.size() < block.elements().size())
         return;
-    }
     HighlightCheckingElements(block.typeData());
 
     if (m_CurrentTutorialData) {
@@ -73,10 +103,8 @@ void GameManager::HandleMovingBlock(Block& block, engine::Vec3 worldPos) {
                                                                 return t.Compare(c->coordinate());
                                                             });
                                      });
-        if (!onTargets) {
-            m_CanPlaceBlock = false;
+        if (!onTargets)
             return;
-        }
     }
 
     const std::vector<GridElement*>& breaking =
@@ -87,10 +115,16 @@ void GameManager::HandleMovingBlock(Block& block, engine::Vec3 worldPos) {
 
 void GameManager::UnselectBlock(int index, engine::Vec3 /*worldPos*/, bool hasCanceled) {
     Block* block = m_Spawner ? m_Spawner->GetBlock(index) : nullptr;
+    const bool held = index == m_DraggedIndex;
+    m_DraggedIndex = -1;
     if (!block)
         return;
     block->HandleRelease();
-    if (m_CanPlaceBlock && !m_PlacingBlock && !hasCanceled && !m_CheckingElements.empty()) {
+    // The drop is judged where the player sees the block as the finger lifts: where it was
+    // drawn, not where the finger's last move would have taken it.
+    if (held && !hasCanceled)
+        EvaluateDrop(*block);
+    if (held && m_CanPlaceBlock && !m_PlacingBlock && !hasCanceled && !m_CheckingElements.empty()) {
         m_CanPlaceBlock = false;
         m_PlacingBlock = true;
         ++m_PlacedBlockCount;
@@ -101,13 +135,25 @@ void GameManager::UnselectBlock(int index, engine::Vec3 /*worldPos*/, bool hasCa
         return;
     }
     SoundManager::Instance()->PlayPlacedFailed();
-    UnhighlightCheckingElements();
+    ClearDragPreview();
     block->MoveBack();
-    m_CheckingElements.clear();
-    m_BrokenLines = 0;
     if (m_CurrentTutorialData)
         if (TutorialController* t = m_Tutorial.Get())
             t->ShowAnimation(m_Spawner->GetTutorialBlockWorldPosition());
+}
+
+void GameManager::ClearDragPreview() {
+    UnhighlightCheckingElements();
+    m_CheckingElements.clear();
+    m_CanPlaceBlock = false;
+    // While a placement runs, the will-break list and the highlighted line cells are its
+    // own, shown until its waves break them.
+    if (!m_PlacingBlock) {
+        for (GridElement* cell : m_WillBreakElements)
+            cell->Unhighlight();
+        m_WillBreakElements.clear();
+        m_BrokenLines = 0;
+    }
 }
 
 void GameManager::HighlightCheckingElements(const GridElementTypeData* typeData) {
@@ -128,10 +174,10 @@ void GameManager::MoveBackBlock(int index) {
     // cells, the placement would never end and every later drop would be refused.
     if (m_PlacingBlock && m_Pending.active && !m_Pending.despawned && index == m_Pending.slot)
         return;
-    UnhighlightCheckingElements();
+    if (index == m_DraggedIndex)
+        m_DraggedIndex = -1;
+    ClearDragPreview();
     block->MoveBack();
-    m_CheckingElements.clear();
-    m_BrokenLines = 0;
 }
 
 void GameManager::MoveBackAllBlocks() {
@@ -231,10 +277,15 @@ engine::Sequence GameManager::DoPlaceBlock(int index) {
 
     for (GridElement* cell : cells)
         cell->FillWithData(typeData);
-    if ((input = m_Input.Get()))
+    // In the tutorial the next step offers its own block at the end of the placement: no
+    // random tray in between, and no touch until that block is there.
+    const bool tutorialStep = m_CurrentTutorialData != nullptr;
+    const TutorialController* tutorial = m_Tutorial.Get();
+    const bool nextStepOffersBlock = tutorialStep && tutorial && tutorial->pendingSteps() > 0;
+    if ((input = m_Input.Get()) && !tutorialStep)
         input->EnableTouch(true);
     if (m_Spawner)
-        m_Spawner->DespawnBlock(index);
+        m_Spawner->DespawnBlock(index, !nextStepOffersBlock);
     m_Pending.despawned = true;
 
     if (m_WillBreakElements.empty()) {
@@ -277,7 +328,8 @@ engine::Sequence GameManager::DoPlaceBlock(int index) {
     m_Pending.active = false;
     if (Board* b = m_Board.Get())
         b->ResetBreakingOrderForAllElements();
-    if (CheckAvailableSpaceForBlocks()) {
+    // An empty tray waiting for the next tutorial step is not a lost game.
+    if (nextStepOffersBlock || CheckAvailableSpaceForBlocks()) {
         m_PlacingBlock = false;
     } else {
         Lose();
@@ -287,6 +339,11 @@ engine::Sequence GameManager::DoPlaceBlock(int index) {
         }
     }
     HandleTutorial();
+    if (nextStepOffersBlock)
+        CheckAvailableSpaceForBlocks();
+    if (tutorialStep && m_State == GameState::Playing && !m_BoardHidden)
+        if ((input = m_Input.Get()))
+            input->EnableTouch(true);
 }
 
 } // namespace Orvo

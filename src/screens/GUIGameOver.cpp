@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "ads/AdmobManager.h"
 #include "foundation/LogEvents.h"
 #include "game/GameManager.h"
 #include "leaderboard/LeaderboardManager.h"
@@ -63,6 +64,7 @@ void GUIGameOver::SetUpTiles() {
 
 void GUIGameOver::Show(std::function<void()> onComplete) {
     m_Animating = true;
+    m_Hiding = false;
     SetActive(m_Container, true);
     Place(m_TitleTrans.Get(), false);
     Place(m_BackgroundTrans.Get(), false);
@@ -96,6 +98,7 @@ void GUIGameOver::Show(std::function<void()> onComplete) {
 
 void GUIGameOver::Hide(std::function<void()> onComplete) {
     m_Animating = true;
+    m_Hiding = true;
     Place(m_TitleTrans.Get(), true);
     Place(m_BackgroundTrans.Get(), true);
     Place(m_HighscoreTrans.Get(), true);
@@ -116,6 +119,7 @@ void GUIGameOver::Hide(std::function<void()> onComplete) {
             if (!self)
                 return;
             self->m_Animating = false;
+            self->m_Hiding = false;
             SetActive(self->m_Container, false);
             if (onComplete)
                 onComplete();
@@ -124,6 +128,11 @@ void GUIGameOver::Hide(std::function<void()> onComplete) {
 
 void GUIGameOver::Update() {
     if (!engine::Input::backKeyUp() || !isShowing() || VendorScreenUp())
+        return;
+    // Not under a full-screen ad, nor once the screen is leaving (a replay or the rating
+    // has begun): the quit popup would open over what comes next.
+    if (m_Hiding || (Orvo::AdmobManager::s_InstanceExists() &&
+                     Orvo::AdmobManager::Instance()->IsInterstitialShowing()))
         return;
     GUIQuit* quit = m_QuitPopup.Get();
     if (!quit)
@@ -135,7 +144,7 @@ void GUIGameOver::Update() {
 }
 
 void GUIGameOver::Replay() {
-    if (m_Animating)
+    if (m_Animating || GameManager::Instance()->IgnorePressWhileUnderWay())
         return;
     Orvo::SoundManager::Instance()->PlayClick();
     LogEvents::Log(LogEvents::BUTTON_REPLAY);
@@ -143,13 +152,15 @@ void GUIGameOver::Replay() {
 }
 
 void GUIGameOver::OpenLeaderboard() {
+    if (GameManager::Instance()->IgnorePressWhileUnderWay())
+        return;
     Orvo::SoundManager::Instance()->PlayClick();
     LogEvents::Log(LogEvents::BUTTON_RANK_GAME_OVER);
     Orvo::LeaderboardManager::Instance()->ShowLeaderboard();
 }
 
 void GUIGameOver::OpenRating() {
-    if (m_Animating)
+    if (m_Animating || GameManager::Instance()->IgnorePressWhileUnderWay())
         return;
     Orvo::SoundManager::Instance()->PlayClick();
     LogEvents::Log(LogEvents::BUTTON_RATE_GAME_OVER);

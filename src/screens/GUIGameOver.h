@@ -73,6 +73,7 @@ private:
     void SetUpTiles();
 
     bool m_Animating = false;
+    bool m_Hiding = false;
     bool m_TilesShown = false;
     // The tiles shown, kept so that their icons live as long as the screen draws them.
     Orvo::GameAdsRemoteData m_ShownAds1;

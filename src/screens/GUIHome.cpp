@@ -107,7 +107,7 @@ void GUIHome::Hide(std::function<void()> onComplete) {
 }
 
 void GUIHome::Resume() {
-    if (m_Animating)
+    if (m_Animating || GameManager::Instance()->IgnorePressWhileUnderWay())
         return;
     Orvo::SoundManager::Instance()->PlayClick();
     LogEvents::Log(LogEvents::BUTTON_REPLAY_HOME);
@@ -120,13 +120,15 @@ engine::Sequence GUIHome::DoResume() {
 }
 
 void GUIHome::OpenLeaderboard() {
+    if (GameManager::Instance()->IgnorePressWhileUnderWay())
+        return;
     Orvo::SoundManager::Instance()->PlayClick();
     LogEvents::Log(LogEvents::BUTTON_RANK_HOME);
     Orvo::LeaderboardManager::Instance()->ShowLeaderboard();
 }
 
 void GUIHome::OpenRating() {
-    if (m_Animating)
+    if (m_Animating || GameManager::Instance()->IgnorePressWhileUnderWay())
         return;
     Orvo::SoundManager::Instance()->PlayClick();
     LogEvents::Log(LogEvents::BUTTON_RATE_HOME);

@@ -36,6 +36,8 @@ public:
     void Show();
     void Hide();
     State state() const { return m_State; }
+    // Sliding in or out.
+    bool animating() const { return m_Timeline.IsActive(); }
     // True from the moment the panel is activated until its hide has completed.
     bool isShown() const;
 

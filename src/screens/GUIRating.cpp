@@ -4,6 +4,7 @@
 
 #include "foundation/Consts.h"
 #include "foundation/LogEvents.h"
+#include "foundation/Logger.h"
 #include "foundation/PrefsUtils.h"
 #include "game/GameManager.h"
 #include "platform/core/GameObject.h"
@@ -140,21 +141,36 @@ engine::Sequence GUIRating::DoClose() {
 }
 
 void GUIRating::Rate() {
-    if (m_Closing)
+    if (m_Closing || IgnoredWhileUnderWay())
         return;
     Orvo::SoundManager::Instance()->PlayClick();
-    if (Orvo::GameManager::s_InstanceExists())
-        Orvo::GameManager::Instance()->SetScreenType(Orvo::ScreenType::RATING);
+    Orvo::GameManager* gm =
+        Orvo::GameManager::s_InstanceExists() ? Orvo::GameManager::Instance() : nullptr;
+    if (gm)
+        gm->SetScreenType(Orvo::ScreenType::RATING);
     LogEvents::Log(LogEvents::BUTTON_RATE_5STAR);
-    engine::OpenUrl(Orvo::STORE_ADDRESS_PREFIX + Orvo::AppPackageId());
-    LogEvents::Log(LogEvents::OPEN_STORE);
-    Orvo::PrefsUtils::SetInt(Orvo::Consts::PREFS_RATED_5_STARS, 1);
-    Orvo::PrefsUtils::Save();
+    if (engine::OpenUrl(Orvo::STORE_ADDRESS_PREFIX + Orvo::AppPackageId())) {
+        LogEvents::Log(LogEvents::OPEN_STORE);
+        Orvo::PrefsUtils::SetInt(Orvo::Consts::PREFS_RATED_5_STARS, 1);
+        Orvo::PrefsUtils::Save();
+    } else {
+        // No store page opened: the next return is an ordinary one, and the player has not
+        // rated, so the offer stays.
+        Logger::e("Rating: the store page could not be opened");
+        if (gm && gm->screenType() == Orvo::ScreenType::RATING)
+            gm->SetScreenType(Orvo::ScreenType::NORMAL);
+    }
     Close();
 }
 
+bool GUIRating::IgnoredWhileUnderWay() {
+    // The popup's own slide in counts as a flow: its buttons act once it is up.
+    return Orvo::GameManager::s_InstanceExists() &&
+           Orvo::GameManager::Instance()->IgnorePressWhileUnderWay();
+}
+
 void GUIRating::NoThankPressed() {
-    if (m_Closing)
+    if (m_Closing || IgnoredWhileUnderWay())
         return;
     Orvo::SoundManager::Instance()->PlayClick();
     LogEvents::Log(LogEvents::BUTTON_NO_THANKS);
@@ -162,7 +178,7 @@ void GUIRating::NoThankPressed() {
 }
 
 void GUIRating::RemindLaterPressed() {
-    if (m_Closing)
+    if (m_Closing || IgnoredWhileUnderWay())
         return;
     Orvo::SoundManager::Instance()->PlayClick();
     LogEvents::Log(LogEvents::BUTTON_REMIND_LATER);

@@ -55,6 +55,11 @@ public:
     void Show(ShowBy showBy, std::function<void()> onComplete);
     void Hide(std::function<void()> onComplete);
     State state() const { return m_State; }
+    // Sliding in or out, or closing (which ends with the screen it returns to).
+    bool animating() const {
+        return m_Timeline.IsActive() ||
+               (m_CloseSequence != 0 && IsSequenceRunning(m_CloseSequence));
+    }
     ShowBy showBy() const { return m_ShowBy; }
     // True from the moment the panel is activated until its hide has completed.
     bool isShown() const;
@@ -76,6 +81,8 @@ private:
     State m_State = State::HIDING;
     engine::Timeline m_Timeline;
     engine::SequenceId m_CloseSequence = 0;
+    // True (after the press's click) when a flow is under way and a button press must wait.
+    static bool IgnoredWhileUnderWay();
     // A button was pressed and the popup is on its way out: further presses are ignored.
     bool m_Closing = false;
 };

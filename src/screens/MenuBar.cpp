@@ -157,6 +157,8 @@ engine::Sequence MenuBar::DoHideButtons() {
 }
 
 void MenuBar::PressedPause() {
+    if (GameManager::Instance()->IgnorePressWhileUnderWay())
+        return;
     SoundManager::Instance()->PlayClick();
     LogEvents::Log(LogEvents::BUTTON_PAUSE);
     if (m_State == State::HIDED)
@@ -194,7 +196,7 @@ void MenuBar::Replay() {
 }
 
 void MenuBar::OpenLeaderboard() {
-    if (m_AnimatingButtons)
+    if (m_AnimatingButtons || GameManager::Instance()->IgnorePressWhileUnderWay())
         return;
     SoundManager::Instance()->PlayClick();
     LogEvents::Log(LogEvents::BUTTON_RANK_123);

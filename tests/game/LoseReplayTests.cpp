@@ -77,6 +77,9 @@ TEST(LoseTest, LosingGreysTheBoardClearsEverySavedTraceAndShowsTheScoreReached) 
 
     s.manager().Replay();
     EXPECT_EQ(s.manager().state(), GameState::Lose) << "the menu's replay does not cut into a loss";
+    // The return showed the lost-focus ad; the game-over screen's replay acts once it closes.
+    for (int i = 0; i < 1200 && s.manager().FlowUnderWay(); ++i)
+        s.t.Step();
     s.manager().ReplayAfterGameOver();
     for (int i = 0; i < 600 && s.manager().state() != GameState::Playing; ++i)
         s.t.Step();

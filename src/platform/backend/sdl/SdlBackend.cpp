@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/backend/Letterbox.h"
+#include "platform/backend/WindowFocus.h"
 #include "platform/backend/sdl/SdlRenderer.h"
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
@@ -123,6 +124,31 @@ int SdlBackend::FingerSlot(int64_t sdlFinger, bool create) {
     return -1;
 }
 
+namespace {
+
+WindowEvent ToWindowEvent(Uint8 event) {
+    switch (event) {
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        return WindowEvent::FocusLost;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        return WindowEvent::FocusGained;
+    case SDL_WINDOWEVENT_MINIMIZED:
+        return WindowEvent::Minimized;
+    case SDL_WINDOWEVENT_HIDDEN:
+        return WindowEvent::Hidden;
+    case SDL_WINDOWEVENT_RESTORED:
+        return WindowEvent::Restored;
+    case SDL_WINDOWEVENT_SHOWN:
+        return WindowEvent::Shown;
+    case SDL_WINDOWEVENT_EXPOSED:
+        return WindowEvent::Exposed;
+    default:
+        return WindowEvent::Other;
+    }
+}
+
+} // namespace
+
 void SdlBackend::PumpEvents(World& world, InputSystem& input) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -130,23 +156,26 @@ void SdlBackend::PumpEvents(World& world, InputSystem& input) {
         case SDL_QUIT:
             m_Quit = true;
             break;
-        case SDL_WINDOWEVENT:
+        case SDL_WINDOWEVENT: {
+            const Uint32 flags = SDL_GetWindowFlags(m_Window);
 #if defined(__EMSCRIPTEN__)
-            // In a page the focus follows the page's visibility (see WebPage), not the
-            // keyboard focus of the browser window.
-            break;
+            const bool inPage = true;
+#else
+            const bool inPage = false;
 #endif
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
-                e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
-                if (m_MouseDown)
-                    input.FingerCancel(0);
+            const WindowEventEffect effect = EffectOfWindowEvent(
+                ToWindowEvent(e.window.event),
+                (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) == 0, inPage);
+            if (effect.letGoFingers) {
+                if (m_MouseDown || !m_Fingers.empty())
+                    input.Reset();
                 m_MouseDown = false;
-                SetFocus(world, false);
-            } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
-                       e.window.event == SDL_WINDOWEVENT_RESTORED) {
-                SetFocus(world, true);
+                m_Fingers.clear();
             }
+            if (effect.focus)
+                SetFocus(world, *effect.focus);
             break;
+        }
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
                 m_MouseDown = true;

@@ -1,0 +1,221 @@
+"""One outcome at a time: a tap, the back key or a focus change that meets a placement, a
+slide, a tutorial step change or a full-screen ad never runs a second flow on top of it."""
+import json
+import os
+import tempfile
+import unittest
+
+import harness
+from test_screens import lost_game_prefs
+
+NO_ADS = {"ad_fill": 0}
+EXCLUSIVE = ("home", "gameOver", "rating", "quit", "pauseMenu", "leaderboard")
+
+
+def drag(frame, slot, cell, **kw):
+    return {"frame": frame, "drag": dict({"slot": slot, "cell": list(cell)}, **kw)}
+
+
+def line_prefs():
+    """Row 0 full but for (0, 0); three single cells offered, so a drop there breaks the row
+    and the game goes on."""
+    grid = [{"coordX": x, "coordY": 0, "type": 2} for x in range(1, 8)]
+    tray = {"blocks": [{"id": "Block_1", "type": 3}] * 3, "spawnedCount": 30}
+    return {"int": {"prefs_shown_tutorial": 1, "prefs_rated_5_stars": 1},
+            "string": {"prefs_board_saved_data": json.dumps({"grid": grid}),
+                       "prefs_block_saved_data": json.dumps(tray)}}
+
+
+def dumps_every(start, stop, step=5):
+    return [{"frame": f, "dump": True} for f in range(start, stop, step)]
+
+
+def run(frames, script, prefs, settings=NO_ADS, **kw):
+    return harness.run("--headless", "--frames", str(frames), "--seed", "5", "--dump-state",
+                       prefs=prefs, script=script, settings=settings, **kw)[1]
+
+
+def lift_of(script, prefs, settings=NO_ADS):
+    """The frame in which the drag of `script` (its first action) lifts and is accepted."""
+    start = script[0]["frame"]
+    docs = run(start + 121, script + dumps_every(start, start + 120, 1), prefs, settings)
+    # A dump's "frame" counts the frames completed: the script's frame + 1.
+    return next(d["frame"] - 1 for d in docs if d["placedBlockCount"] > 0)
+
+
+class OneOutcome(unittest.TestCase):
+    def assertNeverTwoScreens(self, docs):
+        # A full-screen ad may stand over the screen the game shows; the game's own screens
+        # are up one at a time.
+        for doc in docs:
+            up = [name for name in EXCLUSIVE if doc["screens"].get(name)]
+            if up == ["gameOver", "quit"]:
+                continue  # the game-over screen's own popup
+            self.assertLessEqual(len(up), 1, f"frame {doc['frame']}: {up} up together")
+            if doc["screens"]["gameOver"]:
+                self.assertEqual(doc["state"], "Lose", f"frame {doc['frame']}")
+
+    def test_replay_tapped_during_a_line_placement_waits_for_it_and_starts_a_clean_game(self):
+        for delay in (3, 6, 20, 36):  # the glide, and 0.1 to 0.6 s after the drop
+            with self.subTest(delay=delay):
+                script = [drag(860, 0, (0, 0)), {"frame": 780, "click": "MenuPauseButton"}]
+                lift = lift_of(script, line_prefs())
+                script += [
+                          {"frame": lift + delay, "click": "MenuReplayButton"}]
+                docs = run(1400, script + dumps_every(lift, 1400, 10), line_prefs())
+                self.assertNeverTwoScreens(docs)
+                last = docs[-1]
+                self.assertEqual(last["state"], "Playing")
+                self.assertEqual(last["score"], 0, "no point of the old game in the new one")
+                self.assertEqual(last["board"], {})
+                self.assertEqual(last["placedBlockCount"], 0)
+                self.assertTrue(all(slot["id"] for slot in last["tray"]))
+
+    def test_home_or_back_during_a_placement_that_loses_leaves_only_game_over(self):
+        lift = lift_of([drag(700, 0, (0, 0))], lost_game_prefs())
+        for name, press in (("home", {"click": "MenuHomeButton"}), ("back", {"key": "back"})):
+            with self.subTest(press=name):
+                script = [drag(700, 0, (0, 0)), dict(press, frame=lift + 10),
+                          {"frame": lift + 600, "click": "HomePlayButton"}]
+                docs = run(lift + 800, script + dumps_every(lift, lift + 800, 10),
+                           lost_game_prefs())
+                self.assertNeverTwoScreens(docs)
+                self.assertTrue(docs[-1]["screens"]["gameOver"])
+                self.assertEqual(docs[-1]["state"], "Lose")
+
+    def test_back_just_after_home_opens_no_rating_over_home(self):
+        script = [{"frame": 800, "click": "MenuHomeButton"}, {"frame": 810, "key": "back"},
+                  {"frame": 830, "key": "back"}, {"frame": 1100, "key": "back"}]
+        docs = run(1300, script + dumps_every(800, 1300, 10), harness.TUTORIAL_DONE)
+        self.assertNeverTwoScreens(docs)
+        self.assertTrue(docs[-1]["screens"]["home"])
+        self.assertFalse(docs[-1]["screens"]["rating"])
+
+    def test_back_and_focus_returns_while_a_lost_game_shows_its_ad(self):
+        lift = lift_of([drag(900, 0, (0, 0))], lost_game_prefs(), settings=None)
+        # Back keys through the grey-out and the game-over ad; focus returns in the grey-out.
+        keys = [{"frame": f, "key": "back"} for f in range(lift + 150, lift + 400, 20)]
+        focus = [{"frame": lift + d, "focus": on} for d in (20, 60, 100) for on in (False,)]
+        focus += [{"frame": lift + d + 5, "focus": True} for d in (20, 60, 100)]
+        docs = run(lift + 420, [drag(900, 0, (0, 0))] + keys + focus +
+                   dumps_every(lift, lift + 420, 4), lost_game_prefs(), settings=None)
+        self.assertNeverTwoScreens(docs)
+        for doc in docs:
+            if doc["ads"]["showing"]:
+                self.assertFalse(doc["screens"]["quit"], f"frame {doc['frame']}: quit behind the ad")
+        shown = [e for e in docs[-1]["analytics"]["firebase"] if e.endswith("_full__show_success")]
+        # "gohome" is the start-up's ad; then only the lost game's own.
+        self.assertEqual([e for e in shown if not e.startswith("gohome")],
+                         ["gameover_full__show_success"], f"ads stacked: {shown}")
+        self.assertTrue(any(d["ads"]["showing"] for d in docs), "the game-over ad was shown")
+
+    def test_the_tutorial_between_steps_offers_nothing_to_grab_and_its_replay_restarts_it(self):
+        tutorial = os.path.join(os.path.dirname(__file__), "..", "..", "data", "tutorial")
+        with open(os.path.join(tutorial, "Board_Tutorial_1.json")) as f:
+            first = json.load(f)
+        cell = (first["targetPositions"][0]["coordX"], first["targetPositions"][0]["coordY"])
+        lift = lift_of([drag(900, 1, cell)], None)
+        script = [drag(900, 1, cell),
+                  # In the gap: a grab of a slot, the pause button.
+                  drag(lift + 20, 0, (0, 0)),
+                  {"frame": lift + 30, "click": "MenuPauseButton"},
+                  {"frame": lift + 200, "dump": True},
+                  # Step 2 shown: the menu's replay restarts the tutorial.
+                  {"frame": lift + 210, "click": "MenuPauseButton"},
+                  {"frame": lift + 260, "click": "MenuReplayButton"}]
+        docs = run(lift + 500, script + dumps_every(lift, lift + 500, 10), None)
+        # A dump's "frame" counts the frames completed: the script's frame + 1.
+        step2 = next(d for d in docs if d["frame"] == lift + 201)
+        self.assertEqual(step2["tutorialStep"], 2)
+        self.assertEqual([s["id"] != "" for s in step2["tray"]], [False, True, False],
+                         "only the step's own block is offered")
+        self.assertFalse(step2["screens"]["pauseMenu"])
+        for doc in docs:
+            self.assertNotEqual(doc["state"], "Lose", f"frame {doc['frame']}")
+        last = docs[-1]
+        self.assertEqual(last["tutorialStep"], 1)
+        self.assertEqual(last["score"], 0)
+        self.assertEqual(filled(last), {(e["coordX"], e["coordY"]) for e in first["board"]["grid"]})
+
+    def test_a_restart_in_the_middle_of_the_tutorial_drops_the_earlier_steps_points(self):
+        prefs, data = store_with({})
+        tutorial = os.path.join(os.path.dirname(__file__), "..", "..", "data", "tutorial")
+        with open(os.path.join(tutorial, "Board_Tutorial_1.json")) as f:
+            target = json.load(f)["targetPositions"][0]
+        script = [drag(900, 1, (target["coordX"], target["coordY"])),
+                  {"frame": 1100, "focus": False}, {"frame": 1101, "dump": True}]
+        before = harness.run("--headless", "--frames", "1110", "--dump-state", "--data-dir", data,
+                             prefs=prefs, script=script)[1][-1]
+        self.assertGreater(before["score"], 0)
+        after = harness.run("--headless", "--frames", "900", "--dump-state",
+                            "--data-dir", data, prefs=prefs)[1][-1]
+        self.assertEqual(after["tutorialStep"], 1)
+        self.assertEqual(after["score"], 0)
+
+    def test_a_drag_that_ends_without_a_placement_leaves_no_preview_on_the_board(self):
+        # The single cell over (0, 0) previews row 0 breaking; then the drag is cut short.
+        # (The UI takes no press while a block is held; the back key of a player who has not
+        # rated slides the board away for the rating popup.)
+        for name, cut in (("second finger", {"touch": "began", "x": 10, "y": 10, "finger": 1}),
+                          ("focus return", {"focus": False}),
+                          ("board hiding", {"key": "back"})):
+            with self.subTest(cut=name):
+                # The block reaches its cell by frame 860 and is held there until 900 at least.
+                script = [drag(800, 0, (0, 0), rest=100), {"frame": 870, "dump": True},
+                          dict(cut, frame=875), {"frame": 900, "dump": True}]
+                if name == "focus return":
+                    script.append({"frame": 880, "focus": True})
+                if name == "second finger":
+                    script.append({"frame": 881, "touch": "ended", "x": 10, "y": 10,
+                                   "finger": 1})
+                prefs = line_prefs()
+                if name == "board hiding":
+                    del prefs["int"]["prefs_rated_5_stars"]
+                docs = run(905, script, prefs)
+                self.assertIn([1, 0], docs[0]["highlightedCells"], "the row is previewed")
+                self.assertEqual(docs[1]["highlightedCells"], [])
+                self.assertEqual(docs[1]["placedBlockCount"], 0)
+
+    def test_a_refused_store_link_leaves_the_player_unrated(self):
+        prefs = {"int": {"prefs_shown_tutorial": 1}}
+        script = [{"frame": 800, "key": "back"}, {"frame": 950, "click": "RatingRateButton"},
+                  {"frame": 1100, "dump": True}]
+        docs = run(1101, script, prefs, settings={"ad_fill": 0, "package_id": "no such id"})
+        doc = docs[-1]
+        self.assertTrue(any("refused to open" in line for line in doc["log"]))
+        self.assertNotIn("prefs_rated_5_stars", doc["prefs"].get("int", {}))
+        self.assertIn("Rating: the store page could not be opened", "\n".join(doc["log"]))
+
+    def test_focus_lost_while_the_last_block_lands_keeps_the_spawn_count(self):
+        tray = {"blocks": [{"id": "Block_1", "type": 3}, {"id": "", "type": -1},
+                           {"id": "", "type": -1}], "spawnedCount": 30}
+        content = {"int": {"prefs_shown_tutorial": 1},
+                   "string": {"prefs_block_saved_data": json.dumps(tray)}}
+        lift = lift_of([drag(800, 0, (4, 4))], content)
+        prefs, data = store_with(content)
+        script = [drag(800, 0, (4, 4)), {"frame": lift + 2, "focus": False}]
+        harness.run("--headless", "--frames", str(lift + 10), "--data-dir", data,
+                    prefs=prefs, script=script, settings=NO_ADS)
+        after = harness.run("--headless", "--frames", "900", "--dump-state", "--data-dir", data,
+                            prefs=prefs, settings=NO_ADS)[1][-1]
+        self.assertEqual(after["board"]["grid"], [{"coordX": 4, "coordY": 4, "type": 3}])
+        self.assertEqual(after["spawnedCount"], 33, "the next tray follows on from the count")
+        self.assertEqual(after["score"], 1)
+
+
+def store_with(content):
+    """A preference file that outlives one run, and a data folder beside it."""
+    work = tempfile.mkdtemp(prefix="tilvara-e2e-")
+    path = os.path.join(work, "prefs.json")
+    with open(path, "w") as f:
+        json.dump(content, f)
+    return path, os.path.join(work, "d")
+
+
+def filled(doc):
+    return {(e["coordX"], e["coordY"]) for e in doc["board"].get("grid", [])}
+
+
+if __name__ == "__main__":
+    harness.setup()
+    unittest.main()
