@@ -154,6 +154,8 @@ def game(rng, frame, out):
         elif r < 0.82:
             out.append({"frame": frame, "key": "back"})
         elif r < 0.92:
+            # Leaving the app lets go of every finger, as a phone's system does.
+            out.append({"frame": frame, "reset": True})
             out.append({"frame": frame, "focus": False})
             frame += rng.choice([0, 1, rng.randint(2, 30), rng.randint(30, 400)])
             out.append({"frame": frame, "focus": True})
@@ -211,7 +213,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("binary")
     parser.add_argument("--games", type=int, default=10000)
-    parser.add_argument("--games-per-run", type=int, default=3)
+    parser.add_argument("--games-per-run", type=int, default=5)
     parser.add_argument("--workers", type=int, default=os.cpu_count() or 2)
     parser.add_argument("--seed", type=int, default=1, help="seed of the first run")
     parser.add_argument("--keep", default="monkey-failures")

@@ -56,10 +56,17 @@ void ScriptRunner::Tap(const std::string& name) {
     if (!canvas)
         canvas = engine::Canvas::Main();
     const engine::Vec2 centre = rect->CanvasRect().Center();
+    const engine::Vec2 point = canvas ? canvas->CanvasToScreen(centre) : centre;
+    if (point.x < 0 || point.y < 0 || point.x >= engine::Screen::width() ||
+        point.y >= engine::Screen::height()) {
+        // Slid out of view (the menu bar while a screen covers the board): out of reach.
+        engine::Log::Warning("script: button \"" + name + "\" is off the screen");
+        return;
+    }
     if (m_TapDown)
         m_Input.FingerUp(TAP_FINGER, m_TapPoint);
     // Whatever covers the button takes the touch, as it would take a person's.
-    m_TapPoint = canvas ? canvas->CanvasToScreen(centre) : centre;
+    m_TapPoint = point;
     m_Input.FingerDown(TAP_FINGER, m_TapPoint);
     m_TapDown = true;
 }
