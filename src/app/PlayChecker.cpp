@@ -132,6 +132,19 @@ nlohmann::json Tray(const std::string& text) {
     return doc.is_discarded() ? nlohmann::json() : doc;
 }
 
+// A save made while the tray's last block was being placed: an empty tray at the spawn count
+// before the refill, which the restart draws as the game drew it (three new blocks).
+bool RefillToCome(const nlohmann::json& saved, const nlohmann::json& live) {
+    if (!saved.is_object() || !live.is_object() || !saved.contains("blocks") ||
+        !saved["blocks"].is_array() || !saved.contains("spawnedCount") ||
+        !live.contains("spawnedCount"))
+        return false;
+    for (const auto& block : saved["blocks"])
+        if (!block.is_object() || block.value("id", std::string("?")) != "")
+            return false;
+    return live["spawnedCount"] == saved["spawnedCount"].get<int>() + BlockSpawner::SLOT_COUNT;
+}
+
 } // namespace
 
 bool PlayChecker::Fail(int64_t frame, const std::string& rule, const std::string& detail) {
@@ -311,7 +324,7 @@ bool PlayChecker::CheckSavedGame(int64_t frame) {
         return Fail(frame, "saved game", "the saved board is not the board on screen");
     nlohmann::json savedTray = Tray(PrefsUtils::GetString(Consts::PREFS_BLOCK_SAVED_DATA));
     nlohmann::json liveTray = Tray(spawner->GetBlocksData());
-    if (savedTray != liveTray)
+    if (savedTray != liveTray && !RefillToCome(savedTray, liveTray))
         return Fail(frame, "saved game",
                     "the saved tray " + savedTray.dump() + " is not the tray " + liveTray.dump());
     int32_t savedScore = PrefsUtils::GetInt(Consts::PREFS_LAST_SCORE);
