@@ -8,7 +8,7 @@ PKGS    := cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-
            fonts-dejavu-core fontconfig python3
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run test build deps bench asan format clean soak longplay monkey
+.PHONY: run test build deps bench asan asan-deps format format-check clean soak longplay monkey
 
 run: build
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
@@ -29,10 +29,17 @@ bench: deps
 	cmake --build build-release -j $(JOBS) --target tilvara_bench tilvara
 	python3 tools/bench_table.py build-release/bench/tilvara_bench build-release/tilvara
 
-asan: deps
+# Every unit and end-to-end test built with clang, warnings as errors, under AddressSanitizer
+# and UndefinedBehaviorSanitizer.
+ASAN_PKGS := clang libclang-rt-14-dev
+
+asan: deps asan-deps
 	@[ -f build-asan/build.ninja ] || cmake --preset asan
 	cmake --build build-asan -j $(JOBS)
 	cd build-asan && ctest --output-on-failure -j $(JOBS)
+
+asan-deps:
+	@$(MAKE) --no-print-directory deps PKGS="$(ASAN_PKGS)"
 
 # Sudden death at full length: the game killed at 1000 random moments, each restart checked.
 soak: build
@@ -42,7 +49,7 @@ soak: build
 # (no sanitizer report, no leak), then the peak memory of the optimised build after 100 and
 # after 10,000 games in one process (within 5 %).
 LONGPLAY_GAMES ?= 10000
-longplay: deps
+longplay: deps asan-deps
 	@[ -f build-asan/build.ninja ] || cmake --preset asan
 	@[ -f build-release/build.ninja ] || cmake --preset release
 	cmake --build build-asan -j $(JOBS) --target tilvara
@@ -58,8 +65,15 @@ monkey: build
 	python3 tools/monkey.py $(BUILD)/tilvara --games $(MONKEY_GAMES) --workers $(JOBS) \
 	  --keep $(BUILD)/monkey-failures
 
+SOURCES = find src tests bench fuzz tools -name '*.cpp' -o -name '*.h'
+
 format:
-	find src tests bench fuzz tools -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+	$(SOURCES) | xargs clang-format -i
+
+# Fails, naming the lines, when a source is not formatted as .clang-format says.
+format-check:
+	@$(MAKE) --no-print-directory deps PKGS=clang-format
+	$(SOURCES) | xargs clang-format --dry-run -Werror
 
 # Every fuzz target at once for FUZZ_SECONDS seconds (FUZZ_WORKERS processes each), from the
 # seeds in fuzz/corpus/; prints each target's execution count. Needs clang and libFuzzer.

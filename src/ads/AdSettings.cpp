@@ -1,5 +1,7 @@
 #include "ads/AdSettings.h"
 
+#include <limits>
+
 #include "platform/core/Settings.h"
 
 namespace Orvo {
@@ -13,11 +15,12 @@ constexpr const char* SETTING_FAILURE = "ad_failure_message";
 
 void DeclareAdSettings() {
     using engine::Settings;
-    Settings::Declare(SETTING_FILL, 1.0,
-                      "share of ad loads that fill, 0 to 1; 0 makes every banner and "
-                      "interstitial load fail");
-    Settings::Declare(SETTING_LATENCY, 1.0,
-                      "seconds of game time from an ad load to its loaded or failed event");
+    constexpr double INF = std::numeric_limits<double>::infinity();
+    Settings::DeclareNumber(SETTING_FILL, 1.0, 0.0, 1.0,
+                            "share of ad loads that fill, 0 to 1; 0 makes every banner and "
+                            "interstitial load fail");
+    Settings::DeclareNumber(SETTING_LATENCY, 1.0, 0.0, INF,
+                            "seconds of game time from an ad load to its loaded or failed event");
     Settings::Declare(SETTING_FAILURE, "No fill",
                       "the message of a failed ad load, as the ad network reports it");
 }

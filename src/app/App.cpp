@@ -2,8 +2,10 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <memory>
 
 #include "ads/AdSettings.h"
@@ -16,6 +18,7 @@
 #include "platform/audio/SoundBank.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/backend/sdl/SdlBackend.h"
+#include "platform/core/Clock.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 #include "platform/core/ProcessMemory.h"
@@ -36,16 +39,33 @@ namespace {
 
 void DeclareSettings() {
     using engine::Settings;
-    Settings::Declare("firebase_ready_seconds", 0.5,
-                      "seconds until the analytics service answers its readiness check");
+    constexpr double INF = std::numeric_limits<double>::infinity();
+    Settings::DeclareNumber("firebase_ready_seconds", 0.5, 0.0, INF,
+                            "seconds until the analytics service answers its readiness check");
     Settings::Declare("firebase_status", "Available",
                       "the readiness status the analytics service answers");
-    Settings::Declare("facebook_ready_seconds", 0.1,
-                      "seconds of game time until the Facebook service is initialised");
+    Settings::DeclareNumber("facebook_ready_seconds", 0.1, 0.0, INF,
+                            "seconds of game time until the Facebook service is initialised");
+    Settings::DeclareNumber("headless_answer_seconds", 0.25, 0.0, 60.0,
+                            "headless: seconds of game time from an outside request (remote "
+                            "configuration, icons) to the frame its answer is applied");
     DeclareRemoteConfigSettings();
     DeclareAdSettings();
     DeclareScreenSettings();
     DeclareLeaderboardSettings();
+}
+
+// The moment a fixed local date and time names, for the services that count in system time.
+std::chrono::system_clock::time_point FixedTimePoint(const engine::LocalDateTime& t) {
+    std::tm local{};
+    local.tm_year = t.year - 1900;
+    local.tm_mon = t.month - 1;
+    local.tm_mday = t.day;
+    local.tm_hour = t.hour;
+    local.tm_min = t.minute;
+    local.tm_sec = t.second;
+    local.tm_isdst = -1;
+    return std::chrono::system_clock::from_time_t(std::mktime(&local));
 }
 
 int Fail(const std::string& message) {
@@ -150,6 +170,7 @@ int RunApp(const std::vector<std::string>& args) {
         o.seed ? *o.seed
                : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     engine::Random::Seed(seed);
+    engine::Clock::SetFixed(o.clock);
 
     rt.world = std::make_unique<engine::World>();
     engine::World& world = *rt.world;
@@ -162,6 +183,9 @@ int RunApp(const std::vector<std::string>& args) {
     // The backend is chosen here, once, and passed down.
     if (o.headless) {
         engine::Screen::SetSize(o.screenWidth, o.screenHeight);
+        // A headless run repeats exactly: outside answers come at a fixed game time.
+        world.mainThread().SetFixedAnswerLatency(
+            engine::Settings::GetNumber("headless_answer_seconds"));
         rt.backend = std::make_unique<engine::HeadlessBackend>();
     } else {
         rt.backend = std::make_unique<engine::SdlBackend>();
@@ -206,6 +230,8 @@ int RunApp(const std::vector<std::string>& args) {
     services.notifications = rt.notifications.get();
     engine::DesktopRemoteConfig::Options remoteOptions;
     remoteOptions.url = engine::Settings::GetString("remote_config_url");
+    if (o.clock)
+        remoteOptions.now = [at = FixedTimePoint(*o.clock)] { return at; };
     rt.remoteConfig =
         std::make_unique<engine::DesktopRemoteConfig>(world.mainThread(), remoteOptions);
     services.remoteConfig = rt.remoteConfig.get();
@@ -218,8 +244,9 @@ int RunApp(const std::vector<std::string>& args) {
     services.gameServices = rt.gameServices.get();
     if (o.simulate) {
         // Designers' simulations measure the game, not the ads.
-        std::string ignored;
-        engine::Settings::SetFromText("ad_fill", "0", ignored);
+        std::string why;
+        if (!engine::Settings::SetFromText("ad_fill", "0", why))
+            engine::Log::Error(why);
     }
     rt.ads = std::make_unique<engine::DesktopAds>(DesktopAdOptionsFromSettings(o.headless, seed));
     services.ads = rt.ads.get();
@@ -272,8 +299,16 @@ int RunApp(const std::vector<std::string>& args) {
         if (o.headless)
             rt.backend->Draw(world);
         engine::Image picture;
-        if (!rt.backend->ReadPixels(picture) || !engine::SavePng(picture, o.screenshotPath))
-            engine::Log::Error("Cannot write the screenshot " + o.screenshotPath);
+        if (!rt.backend->ReadPixels(picture) || !engine::SavePng(picture, o.screenshotPath)) {
+            // The run itself went well: leave as usual (the game is saved), then say no.
+            engine::SoundBank::FinishLoading();
+            Leave(world);
+            if (o.dumpState)
+                PrintState(world);
+            std::fprintf(stderr, "tilvara: --screenshot: cannot write %s\n",
+                         o.screenshotPath.c_str());
+            return 1;
+        }
     }
     engine::SoundBank::FinishLoading();
     Leave(world);

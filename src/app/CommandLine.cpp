@@ -30,6 +30,7 @@ std::string UsageText() {
            "  --screen WxH          headless screen size in pixels (default 720x1280)\n"
            "  --frames N            run frames 0 to N-1, then lose focus and quit\n"
            "  --seed S              seed of the random source (default: from the clock)\n"
+           "  --clock DATE          the local time the wall clock reads, YYYY-MM-DDTHH:MM:SS\n"
            "  --prefs PATH          the preference file (default DATA/prefs.json)\n"
            "  --data-dir DIR        the data folder (default $XDG_DATA_HOME/tilvara)\n"
            "  --settings PATH       a JSON object of build settings to override\n"
@@ -50,15 +51,23 @@ std::string UsageText() {
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     ParseResult r;
     Options& o = r.options;
-    auto fail = [&r](std::string message) {
-        r.error = std::move(message);
+    // Set when an option found no value after it, so that its error says so first.
+    std::string lacking;
+    auto fail = [&r, &lacking](std::string message) {
+        r.error = lacking.empty() ? std::move(message)
+                                  : lacking + ": its value is missing (" +
+                                        message.substr(message.find(':') + 2) + ")";
         return r;
     };
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
+        // An option's value is the next argument, unless that is another option: then the
+        // value is missing, and the error names the option that lacks it.
         auto value = [&](std::string& out) {
-            if (i + 1 >= args.size())
+            if (i + 1 >= args.size() || args[i + 1].starts_with("--")) {
+                lacking = a;
                 return false;
+            }
             out = args[++i];
             return true;
         };
@@ -95,6 +104,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             if (!value(v) || !ParseNumber(v, s))
                 return fail("--seed: expected a whole number, 0 or more");
             o.seed = s;
+        } else if (a == "--clock") {
+            std::optional<engine::LocalDateTime> clock;
+            if (!value(v) || !(clock = engine::Clock::ParseIso(v)))
+                return fail("--clock: expected a local date and time, e.g. 2026-12-31T20:00:00");
+            o.clock = clock;
         } else if (a == "--prefs") {
             if (!value(o.prefsPath) || o.prefsPath.empty())
                 return fail("--prefs: expected a file path");

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Clock.h"
+
 namespace Orvo::app {
 
 struct Options {
@@ -16,6 +18,9 @@ struct Options {
     int screenHeight = 1280;
     std::optional<int64_t> frames;
     std::optional<uint64_t> seed;
+    // The local date and time the wall clock reads throughout the run (reminders, logged
+    // fetch times); none: the system's clock.
+    std::optional<engine::LocalDateTime> clock;
     std::string prefsPath;
     std::string dataDir;
     std::string settingsPath;

@@ -158,6 +158,17 @@ TEST_F(SpawnerTest, LimitedKindComesAtMostItsLimitInEachStretchOfFortyFiveDraws)
     EXPECT_EQ(perStretch[2], 2);
 }
 
+TEST_F(SpawnerTest, LimitedKindIsBlockedUpToTheStretchsLastDrawAndFreeAtTheNextOnesFirst) {
+    // "Never" is never allowed, so it is drawn only when everything is blocked: every draw
+    // is then pinned, the limited kind exactly when its stretch lets it come.
+    Build({Kind("Never", 1000), Kind("Limited", 0, 1)});
+    std::vector<std::string> draws;
+    for (int s = 0; s < 91; ++s)
+        draws.push_back(Draw());
+    for (int s = 0; s < 91; ++s)
+        EXPECT_EQ(draws[static_cast<size_t>(s)], s % 45 == 0 ? "Limited" : "Never") << "draw " << s;
+}
+
 TEST_F(SpawnerTest, UniqueKindIsBlockedWhileAUniqueBlockIsOnTheTray) {
     Build({Kind("A"), Kind("U1", 0, -1, true), Kind("U2", 0, -1, true)});
     spawner().ChangeBlock(0, "U1", GridElementType::Blue);

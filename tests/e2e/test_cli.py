@@ -21,6 +21,34 @@ class CommandLine(unittest.TestCase):
             self.assertEqual(docs, [])
             self.assertEqual(len(err.strip().splitlines()), 1, (args, err))
 
+    def test_an_option_without_its_value_is_named(self):
+        for args, named in ((["--prefs", "--data-dir", "d"], "--prefs"),
+                            (["--headless", "--frames"], "--frames"),
+                            (["--headless", "--screen", "--frames", "3"], "--screen")):
+            code, _, err = harness.run(*args, check=False)
+            self.assertEqual(code, 2, args)
+            self.assertTrue(err.startswith("tilvara: " + named + ": its value is missing"),
+                            (args, err))
+
+    def test_a_screenshot_that_cannot_be_written_fails_the_run(self):
+        code, docs, err = harness.run("--headless", "--frames", "2", "--dump-state",
+                                      "--screenshot", "/nonexistent-folder/shot.png",
+                                      check=False)
+        self.assertNotEqual(code, 0)
+        self.assertIn("--screenshot", err)
+        self.assertEqual(len(docs), 1, "the state document is still printed")
+
+    def test_settings_out_of_their_range_are_refused(self):
+        for key, value in (("ad_fill", 5), ("ad_fill", -1), ("ad_latency_seconds", -0.5),
+                           ("firebase_ready_seconds", -1), ("facebook_ready_seconds", -2)):
+            code, _, err = harness.run("--headless", "--frames", "1",
+                                       settings={key: value}, check=False)
+            self.assertEqual(code, 2, (key, value))
+            self.assertIn('"' + key + '"', err)
+        code, _, _ = harness.run("--headless", "--frames", "1",
+                                 settings={"ad_fill": 0, "ad_latency_seconds": 0})
+        self.assertEqual(code, 0, "the ends of a range are in it")
+
     def test_settings_file_errors_and_unknown_keys(self):
         code, _, err = harness.run("--headless", "--frames", "1", settings="[1]", check=False)
         self.assertEqual(code, 2)

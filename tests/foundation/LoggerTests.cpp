@@ -35,6 +35,19 @@ TEST_F(LoggerTest, LinesReachCrashReportsOnlyOnceFirebaseIsReadyAndNeverCreateAM
     Logger::d("before any manager");
     EXPECT_FALSE(Orvo::GameManager::s_InstanceExists()) << "a log line creates no game manager";
     EXPECT_TRUE(t.firebase.crashLines.empty());
+
+    auto* manager = t.world.CreateGameObject("GameManager")->AddComponent<Orvo::GameManager>();
+    Logger::d("manager, Firebase not ready");
+    manager->InitFirebase();
+    Logger::e("still waiting for Firebase");
+    EXPECT_TRUE(t.firebase.crashLines.empty())
+        << "nothing reaches crash reports before it is ready";
+    t.firebase.Resolve(engine::DependencyStatus::Available);
+    Logger::d("after Firebase is ready");
+    Logger::e({"an error", 3});
+    ASSERT_GE(t.firebase.crashLines.size(), 2u);
+    EXPECT_EQ(t.firebase.crashLines[t.firebase.crashLines.size() - 2], "after Firebase is ready");
+    EXPECT_EQ(t.firebase.crashLines.back(), "an error 3 ");
 }
 
 TEST_F(LoggerTest, EventsReachOnlyReadyServices) {

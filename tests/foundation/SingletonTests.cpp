@@ -1,12 +1,13 @@
-// Singleton look-up, duplicates, and the release of a destroyed behaviour's fields.
+// Singleton look-up, duplicates, and the release of a destroyed game behaviour's fields.
 #include <gtest/gtest.h>
 
-#include <map>
-#include <vector>
+#include <functional>
 
-#include "foundation/BaseBehaviour.h"
+#include "blocks/BlockSpawner.h"
+#include "board/Board.h"
 #include "foundation/Singleton.h"
 #include "sound/SoundManager.h"
+#include "support/GameFixture.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -58,45 +59,52 @@ TEST_F(SingletonTest, LookUpAfterDestructionCreatesAFreshInstance) {
     EXPECT_NE(SoundManager::Instance(), nullptr);
 }
 
-struct Released {
-    bool listEmpty = false, mapEmpty = false, referenceNone = false, textEmpty = false;
-    int number = 0;
-};
-Released g_Released;
-
-class Holder : public BaseBehaviour {
+// Reads what the game behaviours of an object still hold once their own destruction steps
+// have run: the components of one object are destroyed in the order they were added, so a
+// probe added last sees the others released.
+class ReleaseProbe : public engine::Behaviour {
 public:
-    std::vector<int> list{1, 2, 3};
-    std::map<std::string, int> map{{"a", 1}};
-    engine::Ref<engine::GameObject> reference;
-    std::string text = "kept until release";
-    int number = 7;
-
-    void OnDestroy() override {
-        BaseBehaviour::OnDestroy();
-        g_Released = {list.empty(), map.empty(), reference == nullptr, text.empty(), number};
-    }
-
-protected:
-    void ReleaseFields() override {
-        list.clear();
-        map.clear();
-        reference.Reset();
-        text.clear();
-    }
+    std::function<void()> onDestroy;
+    void OnDestroy() override { onDestroy(); }
 };
 
-TEST_F(SingletonTest, DestroyedBehaviourReleasesListsMapsAndReferences) {
-    auto* go = t.world.CreateGameObject("holder");
-    auto* h = go->AddComponent<Holder>();
-    h->reference = t.world.CreateGameObject("other");
-    t.world.Destroy(go);
+TEST_F(SingletonTest, DestroyedGameBehavioursReleaseReferencesListsAndMapsButKeepNumbers) {
+    test::GameFixture game(t);
+    Orvo::Board* board = game.board;
+    Orvo::BlockSpawner* spawner = game.spawner;
+    game.Fill(2, 3, Orvo::GridElementType::Red);
+    board->typeCountDictionary()[Orvo::GridElementType::Red] = 1;
+    ASSERT_NE(board->GetElement(2, 3), nullptr);
+    ASSERT_EQ(spawner->m_SpawningPositions.size(), 3u);
+    ASSERT_FALSE(spawner->blockRules().empty());
+    const int32_t spawned = spawner->spawnedCount();
+
+    struct Seen {
+        bool cellsGone = false, countsEmpty = false, containerNone = false;
+        bool slotsEmpty = false, rulesEmpty = false, trayNone = false;
+        int32_t spawned = -1;
+    } seen;
+    board->gameObject().AddComponent<ReleaseProbe>()->onDestroy = [&] {
+        seen.cellsGone = board->GetElement(2, 3) == nullptr;
+        seen.countsEmpty = board->typeCountDictionary().empty();
+        seen.containerNone = board->m_Container == nullptr;
+    };
+    spawner->gameObject().AddComponent<ReleaseProbe>()->onDestroy = [&] {
+        seen.slotsEmpty = spawner->m_SpawningPositions.empty();
+        seen.rulesEmpty = spawner->blockRules().empty();
+        seen.trayNone = !spawner->GetBlock(0) && !spawner->GetBlock(1) && !spawner->GetBlock(2);
+        seen.spawned = spawner->spawnedCount();
+    };
+    t.world.Destroy(&board->gameObject());
+    t.world.Destroy(&spawner->gameObject());
     t.Step();
-    EXPECT_TRUE(g_Released.listEmpty);
-    EXPECT_TRUE(g_Released.mapEmpty);
-    EXPECT_TRUE(g_Released.referenceNone);
-    EXPECT_TRUE(g_Released.textEmpty);
-    EXPECT_EQ(g_Released.number, 7) << "primitive fields keep their values";
+    EXPECT_TRUE(seen.cellsGone);
+    EXPECT_TRUE(seen.countsEmpty);
+    EXPECT_TRUE(seen.containerNone);
+    EXPECT_TRUE(seen.slotsEmpty);
+    EXPECT_TRUE(seen.rulesEmpty);
+    EXPECT_TRUE(seen.trayNone);
+    EXPECT_EQ(seen.spawned, spawned) << "whole-number fields keep their values";
 }
 
 } // namespace

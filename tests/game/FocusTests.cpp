@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "ads/AdmobManager.h"
+#include "app/Scenes.h"
 #include "blocks/Block.h"
 #include "blocks/BlockSpawner.h"
 #include "game/GameManager.h"
+#include "platform/audio/SoundBank.h"
+#include "platform/input/InputSystem.h"
 #include "platform/services/AdsDesktop.h"
 #include "platform/services/Services.h"
 #include "remoteconfig/RemoteConfigure.h"
@@ -65,6 +68,37 @@ TEST(FocusTest, OnlyAnOrdinaryReturnDuringPlayShowsTheLostFocusInterstitial) {
             EXPECT_EQ(a.s.manager().screenType(), ScreenType::NORMAL) << ToString(c.before);
         }
     }
+}
+
+TEST(FocusTest, AnOrdinaryReturnDuringStartUpShowsNoLostFocusInterstitial) {
+    engine::DesktopAds ads{QuickAds()};
+    test::TestWorld t;
+    engine::Services::Current().ads = &ads;
+    engine::InputSystem input;
+    engine::SoundBank::LoadAll();
+    t.prefs.SetInt("prefs_shown_tutorial", 1);
+    t.world.AddFrameSystem(&input);
+    app::RegisterScenes(t.world);
+    t.world.LoadSceneNow("GamePlay");
+    // Run the start-up until the lost-focus ad is ready while the game is still starting.
+    auto starting = [] {
+        return GameManager::s_InstanceExists() &&
+               GameManager::Instance()->state() == GameState::StartUp;
+    };
+    for (int i = 0; i < 600 && starting() &&
+                    !AdmobManager::Instance()->IsInterstitialLoaded(InterstitialType::LOST_FOCUS);
+         ++i)
+        t.Step();
+    ASSERT_TRUE(starting());
+    ASSERT_TRUE(AdmobManager::Instance()->IsInterstitialLoaded(InterstitialType::LOST_FOCUS));
+    ASSERT_EQ(GameManager::Instance()->screenType(), ScreenType::NORMAL);
+    t.world.QueueFocus(false);
+    t.Step(2);
+    t.world.QueueFocus(true);
+    t.Step(2);
+    EXPECT_TRUE(AdmobManager::Instance()->IsInterstitialLoaded(InterstitialType::LOST_FOCUS))
+        << "the lost-focus ad is kept for a return during play";
+    t.world.RemoveFrameSystem(&input);
 }
 
 TEST(FocusTest, SwitchingAwayMidDragSendsTheBlockHomeWithoutAPlacement) {

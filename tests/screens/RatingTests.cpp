@@ -145,7 +145,8 @@ TEST(RatingTest, RateSendsItsEventsAroundTheStoreOpeningStoresTheFlagAndTakesOne
         PackageId() {
             Orvo::DeclareScreenSettings();
             std::string error;
-            engine::Settings::SetFromText(Orvo::SETTING_PACKAGE_ID, "org.example.blocks", error);
+            EXPECT_TRUE(engine::Settings::SetFromText(Orvo::SETTING_PACKAGE_ID,
+                                                      "org.example.blocks", error));
         }
         ~PackageId() { engine::Settings::ResetToBuiltIn(); }
     } packageId;

@@ -10,7 +10,36 @@ void MainThreadQueue::Post(Task task) {
 }
 
 void MainThreadQueue::PostDelayed(double delaySeconds, Task task) {
-    m_Delayed.push_back({m_Now + delaySeconds, m_Order++, std::move(task)});
+    m_Delayed.push_back({m_Now + delaySeconds, m_Order++, std::move(task), nullptr, {}});
+}
+
+struct MainThreadQueue::Answer {
+    bool arrived = false;
+    double waitSeconds = 0.0;
+};
+
+std::shared_ptr<MainThreadQueue::Answer> MainThreadQueue::ReserveAnswer(double waitSeconds,
+                                                                        AnswerTask deliver) {
+    auto answer = std::make_shared<Answer>();
+    answer->waitSeconds = waitSeconds;
+    m_Delayed.push_back(
+        {m_Now + m_AnswerLatency.value_or(0.0), m_Order++, {}, answer, std::move(deliver)});
+    return answer;
+}
+
+void MainThreadQueue::AnswerArrived(const std::shared_ptr<Answer>& answer) {
+    {
+        std::lock_guard lock(m_Mutex);
+        answer->arrived = true;
+    }
+    m_AnswerArrived.notify_all();
+}
+
+bool MainThreadQueue::AwaitAnswer(const Answer& answer) {
+    std::unique_lock lock(m_Mutex);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(answer.waitSeconds);
+    return m_AnswerArrived.wait_until(lock, deadline, [&answer] { return answer.arrived; });
 }
 
 void MainThreadQueue::Drain(double gameTime) {
@@ -36,8 +65,13 @@ void MainThreadQueue::Drain(double gameTime) {
         if (due == m_Delayed.end())
             break;
         Task task = std::move(due->task);
+        std::shared_ptr<Answer> answer = std::move(due->answer);
+        AnswerTask deliver = std::move(due->deliver);
         m_Delayed.erase(due);
-        task();
+        if (answer)
+            deliver(AwaitAnswer(*answer));
+        else
+            task();
     }
 }
 

@@ -1,5 +1,6 @@
 #include "platform/core/Settings.h"
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -19,6 +20,34 @@ void Settings::Declare(const std::string& key, nlohmann::json builtIn, std::stri
     e.help = std::move(help);
 }
 
+void Settings::DeclareNumber(const std::string& key, double builtIn, double min, double max,
+                             std::string help) {
+    Declare(key, builtIn, std::move(help));
+    Entry& e = Table()[key];
+    e.min = min;
+    e.max = max;
+}
+
+std::string Settings::Check(const std::string& key, const Entry& entry,
+                            const nlohmann::json& value) {
+    if (!SameType(entry.builtIn, value))
+        return "\"" + key + "\" must be a " + std::string(entry.builtIn.type_name()) + ", not a " +
+               std::string(value.type_name());
+    if (value.is_number()) {
+        const double number = value.get<double>();
+        if (!std::isfinite(number) || number < entry.min || number > entry.max) {
+            std::string range;
+            if (std::isfinite(entry.max))
+                range = "from " + nlohmann::json(entry.min).dump() + " to " +
+                        nlohmann::json(entry.max).dump();
+            else
+                range = nlohmann::json(entry.min).dump() + " or more";
+            return "\"" + key + "\" must be a finite number " + range + ", not " + value.dump();
+        }
+    }
+    return {};
+}
+
 bool Settings::SameType(const nlohmann::json& a, const nlohmann::json& b) {
     if (a.is_number() && b.is_number())
         return true;
@@ -33,10 +62,10 @@ bool Settings::Apply(const nlohmann::json& document, std::string& error) {
     auto& table = Table();
     for (const auto& [key, value] : document.items()) {
         auto it = table.find(key);
-        if (it != table.end() && !SameType(it->second.builtIn, value)) {
-            error = "settings: \"" + key + "\" must be a " +
-                    std::string(it->second.builtIn.type_name()) + ", not a " +
-                    std::string(value.type_name());
+        if (it == table.end())
+            continue;
+        if (std::string why = Check(key, it->second, value); !why.empty()) {
+            error = "settings: " + why;
             return false;
         }
     }
@@ -85,6 +114,10 @@ bool Settings::SetFromText(const std::string& key, const std::string& text, std:
         value = nlohmann::json::parse(text, nullptr, false);
         if (value.is_discarded() || !SameType(builtIn, value)) {
             error = "settings: \"" + key + "\" must be a " + std::string(builtIn.type_name());
+            return false;
+        }
+        if (std::string why = Check(key, it->second, value); !why.empty()) {
+            error = "settings: " + why;
             return false;
         }
     }

@@ -4,6 +4,7 @@
 // accept newer files.
 #pragma once
 
+#include <limits>
 #include <map>
 #include <string>
 #include <string_view>
@@ -18,12 +19,17 @@ public:
 
     // Declares a key with its built-in value (its JSON type fixes the key's type).
     static void Declare(const std::string& key, nlohmann::json builtIn, std::string help);
+    // Declares a number that must be finite and lie in [min, max]; a value outside is refused
+    // like a value of the wrong type.
+    static void DeclareNumber(const std::string& key, double builtIn, double min, double max,
+                              std::string help);
     // Applies a settings document; false with `error` naming the problem when the document
     // is not an object or a known key has a value of the wrong type (nothing is applied).
-    static bool Apply(const nlohmann::json& document, std::string& error);
-    static bool ApplyFile(const std::string& path, std::string& error);
+    [[nodiscard]] static bool Apply(const nlohmann::json& document, std::string& error);
+    [[nodiscard]] static bool ApplyFile(const std::string& path, std::string& error);
     // Sets one key from text (a number, true/false, or a string), as the web page's query does.
-    static bool SetFromText(const std::string& key, const std::string& text, std::string& error);
+    [[nodiscard]] static bool SetFromText(const std::string& key, const std::string& text,
+                                          std::string& error);
 
     static std::string GetString(std::string_view key);
     static double GetNumber(std::string_view key);
@@ -39,9 +45,14 @@ private:
         nlohmann::json builtIn;
         nlohmann::json value;
         std::string help;
+        double min = -std::numeric_limits<double>::infinity();
+        double max = std::numeric_limits<double>::infinity();
     };
     static std::map<std::string, Entry, std::less<>>& Table();
     static bool SameType(const nlohmann::json& a, const nlohmann::json& b);
+    // Empty when `value` is acceptable for `key`, else the reason, naming the key.
+    static std::string Check(const std::string& key, const Entry& entry,
+                             const nlohmann::json& value);
 };
 
 } // namespace engine

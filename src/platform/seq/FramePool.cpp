@@ -49,6 +49,10 @@ std::size_t ClassOf(std::size_t size) {
 
 } // namespace
 
+bool FramePool::Pooling() {
+    return POOLING;
+}
+
 void* FramePool::Allocate(std::size_t size) {
     if (!POOLING || size == 0 || size > MAX_POOLED)
         return ::operator new(size);

@@ -13,6 +13,8 @@ class FramePool {
 public:
     static void* Allocate(std::size_t size);
     static void Free(void* frame, std::size_t size) noexcept;
+    // False in sanitizer builds, where every frame comes from the heap.
+    static bool Pooling();
     // Frames of this size or smaller are pooled; bigger ones go straight to the heap.
     static constexpr std::size_t MAX_POOLED = 4096;
     static constexpr std::size_t GRANULE = 64;

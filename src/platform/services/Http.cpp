@@ -175,6 +175,32 @@ void HttpClient::Get(HttpRequest request, Callback done) {
         return;
     std::weak_ptr<bool> alive = m_Alive;
     auto finished = std::make_shared<std::atomic<bool>>(false);
+    if (m_MainThread.fixedAnswerLatency()) {
+        // The answer is applied at a fixed game time: its place is kept now, the worker only
+        // writes the result beside it, and the callback never leaves the main thread.
+        auto result = std::make_shared<HttpResult>();
+        const double wait = std::min(request.timeoutSeconds, MAX_TIMEOUT_SECONDS) + 5.0;
+        auto answer = m_MainThread.ReserveAnswer(
+            wait, [alive, result, done = std::move(done)](bool arrived) mutable {
+                // Without an answer the worker may still write the result: it is not read.
+                HttpResult delivered;
+                if (arrived)
+                    delivered = std::move(*result);
+                else
+                    delivered.error = "no answer in time";
+                if (alive.lock() && done)
+                    done(std::move(delivered));
+            });
+        std::thread thread([request = std::move(request), result, answer, cancelled = m_Cancelled,
+                            finished, queue = &m_MainThread]() {
+            HttpResult performed = Perform(request, *cancelled);
+            *result = std::move(performed);
+            queue->AnswerArrived(answer);
+            finished->store(true);
+        });
+        m_Jobs.push_back({std::move(thread), std::move(finished)});
+        return;
+    }
     // The worker holds only shared state and the queue, which outlives this client; the
     // callback travels back in the posted task so it is destroyed on the main thread.
     std::thread thread([request = std::move(request), done = std::move(done), alive,

@@ -25,9 +25,9 @@ TEST(FramePoolTest, FreedFramesAreReusedWithinTheirClassAndLiveFramesNeverOverla
     live.pop_back();
     FramePool::Free(ended, 200);
     void* next = FramePool::Allocate(250); // the same class as 200: 193 to 256 bytes
-#if !defined(__SANITIZE_ADDRESS__)
-    EXPECT_EQ(next, ended);
-#endif
+    if (FramePool::Pooling()) {
+        EXPECT_EQ(next, ended);
+    }
     live.push_back(next);
     for (void* frame : live)
         FramePool::Free(frame, 200);
