@@ -7,6 +7,7 @@
 #include "board/Board.h"
 #include "game/GameManager.h"
 #include "input/PlayerInput.h"
+#include "leaderboard/LeaderboardManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/seq/SeqWaits.h"
@@ -52,6 +53,10 @@ bool GameManager::FlowUnderWay() const {
     if (const GUIRating* rating = m_Rating.Get(); rating && rating->animating())
         return true;
     if (AdmobManager::s_InstanceExists() && AdmobManager::Instance()->IsInterstitialShowing())
+        return true;
+    // The leaderboard from the moment it is asked for (signing in, posting the score) to
+    // the moment its list closes.
+    if (LeaderboardManager::s_InstanceExists() && LeaderboardManager::Instance()->showing())
         return true;
     const engine::GameServices* gs = engine::Services::Current().gameServices;
     return gs && gs->IsShowingUI();

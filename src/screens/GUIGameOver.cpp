@@ -143,8 +143,15 @@ void GUIGameOver::Update() {
         quit->Hide();
 }
 
+bool GUIGameOver::TakesPresses() const {
+    // Only while this screen is up and its quit popup does not cover it.
+    const GUIQuit* quit = m_QuitPopup.Get();
+    return isShowing() &&
+           !(quit && (quit->state() == GUIQuit::State::SHOWING || quit->animating()));
+}
+
 void GUIGameOver::Replay() {
-    if (m_Animating || GameManager::Instance()->IgnorePressWhileUnderWay())
+    if (m_Animating || !TakesPresses() || GameManager::Instance()->IgnorePressWhileUnderWay())
         return;
     Orvo::SoundManager::Instance()->PlayClick();
     LogEvents::Log(LogEvents::BUTTON_REPLAY);
@@ -152,7 +159,7 @@ void GUIGameOver::Replay() {
 }
 
 void GUIGameOver::OpenLeaderboard() {
-    if (GameManager::Instance()->IgnorePressWhileUnderWay())
+    if (!TakesPresses() || GameManager::Instance()->IgnorePressWhileUnderWay())
         return;
     Orvo::SoundManager::Instance()->PlayClick();
     LogEvents::Log(LogEvents::BUTTON_RANK_GAME_OVER);
@@ -160,7 +167,7 @@ void GUIGameOver::OpenLeaderboard() {
 }
 
 void GUIGameOver::OpenRating() {
-    if (m_Animating || GameManager::Instance()->IgnorePressWhileUnderWay())
+    if (m_Animating || !TakesPresses() || GameManager::Instance()->IgnorePressWhileUnderWay())
         return;
     Orvo::SoundManager::Instance()->PlayClick();
     LogEvents::Log(LogEvents::BUTTON_RATE_GAME_OVER);

@@ -52,6 +52,7 @@ public:
     void Hide(std::function<void()> onComplete);
     bool isShowing() const;
     bool animating() const { return m_Animating; }
+    bool TakesPresses() const;
     bool tilesShown() const { return m_TilesShown; }
 
     // The back key toggles the quit popup while the screen is shown.

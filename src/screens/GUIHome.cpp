@@ -107,7 +107,7 @@ void GUIHome::Hide(std::function<void()> onComplete) {
 }
 
 void GUIHome::Resume() {
-    if (m_Animating || GameManager::Instance()->IgnorePressWhileUnderWay())
+    if (m_Animating || !isShowing() || GameManager::Instance()->IgnorePressWhileUnderWay())
         return;
     Orvo::SoundManager::Instance()->PlayClick();
     LogEvents::Log(LogEvents::BUTTON_REPLAY_HOME);
@@ -120,7 +120,8 @@ engine::Sequence GUIHome::DoResume() {
 }
 
 void GUIHome::OpenLeaderboard() {
-    if (GameManager::Instance()->IgnorePressWhileUnderWay())
+    // Buttons act only while this screen is up.
+    if (!isShowing() || GameManager::Instance()->IgnorePressWhileUnderWay())
         return;
     Orvo::SoundManager::Instance()->PlayClick();
     LogEvents::Log(LogEvents::BUTTON_RANK_HOME);
@@ -128,7 +129,7 @@ void GUIHome::OpenLeaderboard() {
 }
 
 void GUIHome::OpenRating() {
-    if (m_Animating || GameManager::Instance()->IgnorePressWhileUnderWay())
+    if (m_Animating || !isShowing() || GameManager::Instance()->IgnorePressWhileUnderWay())
         return;
     Orvo::SoundManager::Instance()->PlayClick();
     LogEvents::Log(LogEvents::BUTTON_RATE_HOME);

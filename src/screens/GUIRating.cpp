@@ -163,8 +163,10 @@ void GUIRating::Rate() {
     Close();
 }
 
-bool GUIRating::IgnoredWhileUnderWay() {
-    // The popup's own slide in counts as a flow: its buttons act once it is up.
+bool GUIRating::IgnoredWhileUnderWay() const {
+    // The buttons act only while the popup is up; its own slide in counts as a flow.
+    if (m_State != State::SHOWING)
+        return true;
     return Orvo::GameManager::s_InstanceExists() &&
            Orvo::GameManager::Instance()->IgnorePressWhileUnderWay();
 }

@@ -82,7 +82,7 @@ private:
     engine::Timeline m_Timeline;
     engine::SequenceId m_CloseSequence = 0;
     // True (after the press's click) when a flow is under way and a button press must wait.
-    static bool IgnoredWhileUnderWay();
+    bool IgnoredWhileUnderWay() const;
     // A button was pressed and the popup is on its way out: further presses are ignored.
     bool m_Closing = false;
 };

@@ -157,6 +157,9 @@ engine::Sequence MenuBar::DoHideButtons() {
 }
 
 void MenuBar::PressedPause() {
+    // The bar's buttons act only while the bar is in view with the board.
+    if (GameManager::Instance()->boardHidden())
+        return;
     if (GameManager::Instance()->IgnorePressWhileUnderWay())
         return;
     SoundManager::Instance()->PlayClick();
@@ -187,6 +190,9 @@ void MenuBar::SwitchSound() {
 }
 
 void MenuBar::Replay() {
+    // The bar's buttons act only while the bar is in view with the board.
+    if (GameManager::Instance()->boardHidden())
+        return;
     if (m_AnimatingButtons)
         return;
     SoundManager::Instance()->PlayClick();
@@ -196,6 +202,9 @@ void MenuBar::Replay() {
 }
 
 void MenuBar::OpenLeaderboard() {
+    // The bar's buttons act only while the bar is in view with the board.
+    if (GameManager::Instance()->boardHidden())
+        return;
     if (m_AnimatingButtons || GameManager::Instance()->IgnorePressWhileUnderWay())
         return;
     SoundManager::Instance()->PlayClick();
@@ -205,6 +214,9 @@ void MenuBar::OpenLeaderboard() {
 }
 
 void MenuBar::OpenHome() {
+    // The bar's buttons act only while the bar is in view with the board.
+    if (GameManager::Instance()->boardHidden())
+        return;
     if (m_AnimatingButtons)
         return;
     SoundManager::Instance()->PlayClick();

@@ -198,6 +198,16 @@ TEST(GameOverTest, EachButtonClicksThenSendsItsEventThenActs) {
     scene.Wait(0.1);
     ASSERT_EQ(services.reports.size(), 1u);
     EXPECT_EQ(services.reports[0].score, 300);
+    // The leaderboard is on its way until the report is answered, then its list covers the
+    // screen; presses wait until it has closed.
+    services.AnswerReport(true);
+    scene.Wait(0.1);
+    for (int i = 0; i < 40 && services.showingUI; ++i) {
+        scene.Click("LeaderboardCloseButton");
+        scene.Wait(0.1);
+    }
+    ASSERT_FALSE(services.showingUI);
+    scene.Wait(0.5);
 
     scene.trace.clear();
     const int clicks = scene.Clicks();
