@@ -19,8 +19,12 @@ for t in $targets; do
   [ -x "$build/fuzz/$t" ] || { echo "$t: not built ($build/fuzz/$t)"; exit 2; }
   mkdir -p "$build/corpus/$t" "$build/findings/$t" "$build/logs/$t"
   rm -f "$build/logs/$t"/fuzz-*.log
+  # Inputs up to 1 MB, with the target's own dictionary or JSON's.
+  dict="$source_dir/dict/$t.dict"
+  [ -f "$dict" ] || dict="$source_dir/dict/json.dict"
   ( cd "$build/logs/$t" &&
     "$build/fuzz/$t" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
+      -max_len=1048576 -dict="$dict" -rss_limit_mb=4096 \
       -jobs="$workers" -workers="$workers" -artifact_prefix="$build/findings/$t/" \
       "$build/corpus/$t" "$source_dir/corpus/$t" >/dev/null 2>&1 ) &
 done

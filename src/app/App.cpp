@@ -160,9 +160,8 @@ int RunApp(const std::vector<std::string>& args) {
         PresetPagePrefs(*rt.pagePrefs, query);
         engine::PrefsStore::SetCurrent(rt.pagePrefs.get());
 #else
-        rt.prefs = std::make_unique<engine::FilePrefsStore>(prefsPath);
-        rt.prefs->Load();
-        engine::PrefsStore::SetCurrent(rt.prefs.get());
+        if (const int status = OpenFilePrefs(rt, prefsPath, dataDir, !o.headless))
+            return status;
 #endif
     }
 
@@ -312,6 +311,7 @@ int RunApp(const std::vector<std::string>& args) {
     }
     engine::SoundBank::FinishLoading();
     Leave(world);
+    session->FlushSaves();
     if (o.dumpState)
         PrintState(world);
     return 0;

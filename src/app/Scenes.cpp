@@ -4,6 +4,7 @@
 #include "app/GalleryScene.h"
 #include "app/GameData.h"
 #include "app/MenuLayout.h"
+#include "app/SaveNotice.h"
 #include "app/ScreensLayout.h"
 #include "app/TutorialLayer.h"
 #include "app/UiBuilder.h"
@@ -239,6 +240,7 @@ void BuildGamePlay(engine::World& world) {
 
     // The ad network's stand-in draws over everything, the loading overlay included.
     BuildAds(world, canvasObject->transform());
+    BuildSaveNotice(world);
 
     gm->m_Board = board;
     gm->m_Spawner = spawner;

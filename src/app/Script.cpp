@@ -1,4 +1,5 @@
 #include "app/Script.h"
+#include "platform/core/JsonDepth.h"
 
 #include <algorithm>
 #include <fstream>
@@ -169,7 +170,7 @@ bool ParseScript(const std::string& text, Script& out, std::string& error) {
         ++line;
         if (raw.find_first_not_of(" \t\r") == std::string::npos)
             continue;
-        json obj = json::parse(raw, nullptr, false);
+        json obj = engine::ParseOutsideJson(raw);
         if (obj.is_discarded())
             return Fail(error, line, "not valid JSON");
         ScriptAction a;

@@ -1,9 +1,14 @@
 #include "app/Session.h"
 
+#include <cstdio>
 #include <iostream>
 
 #include "app/StateDocument.h"
+#include "foundation/Consts.h"
 #include "platform/audio/SoundBank.h"
+#include "platform/backend/sdl/MessageBox.h"
+#include "platform/core/FileReplace.h"
+#include "platform/core/Log.h"
 #include "platform/prefs/PrefsStore.h"
 #include "platform/services/Services.h"
 
@@ -61,6 +66,7 @@ bool Session::Step(std::string& error) {
     if (recorder)
         recorder->FrameTime(dt);
     world.Tick(dt);
+    FlushSaves();
     if (!o.headless)
         rt.backend->Draw(world);
     runner->AfterFrame(frame, [&world] { PrintState(world); });
@@ -77,8 +83,50 @@ bool Session::Step(std::string& error) {
     return true;
 }
 
+void Session::FlushSaves() {
+    if (rt.prefs)
+        rt.prefs->Flush();
+}
+
+int OpenFilePrefs(Runtime& rt, const std::filesystem::path& prefsPath,
+                  const std::filesystem::path& dataDir, bool window) {
+    const std::filesystem::path file = engine::FollowLinks(prefsPath);
+    std::filesystem::path lockPath = file;
+    lockPath += ".lock";
+    std::string error;
+    switch (engine::ProcessLock::Acquire(lockPath, rt.prefsLock, error)) {
+    case engine::ProcessLock::Result::Held:
+        break;
+    case engine::ProcessLock::Result::InUse: {
+        const std::string line =
+            "Another copy of Tilvara is running with " + file.string() + "; close it first.";
+        std::fprintf(stderr, "tilvara: %s\n", line.c_str());
+        if (window)
+            engine::ShowErrorBox("Tilvara", line);
+        return EXIT_PREFS_IN_USE;
+    }
+    case engine::ProcessLock::Result::Unavailable:
+        // A folder that cannot be written cannot be saved to either; the save error says so.
+        engine::Log::Warning("Prefs: playing without the lock: " + error);
+        break;
+    }
+    // A run that was killed while saving leaves its temporary file; nobody else will use it.
+    engine::RemoveStaleReplaceTemps(file.has_parent_path() ? file.parent_path() : ".");
+    if (!dataDir.empty())
+        engine::RemoveStaleReplaceTemps(dataDir);
+    rt.prefs = std::make_unique<engine::FilePrefsStore>(prefsPath);
+    rt.prefs->SetReadRules({{Consts::PREFS_HIGH_SCORE, Consts::PREFS_LAST_SCORE}});
+    rt.prefs->DeferSaves(true);
+    rt.prefs->Load();
+    engine::PrefsStore::SetCurrent(rt.prefs.get());
+    return 0;
+}
+
 void PrintState(engine::World& world) {
-    std::cout << BuildStateDocument(world).dump() << "\n" << std::flush;
+    std::cout << BuildStateDocument(world).dump(-1, ' ', false,
+                                                nlohmann::json::error_handler_t::replace)
+              << "\n"
+              << std::flush;
 }
 
 void Leave(engine::World& world) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "platform/audio/Mixer.h"
 #include "platform/backend/Backend.h"
 #include "platform/backend/sdl/SdlAudio.h"
+#include "platform/core/ProcessLock.h"
 #include "platform/core/World.h"
 #include "platform/input/InputSystem.h"
 #include "platform/prefs/FilePrefsStore.h"
@@ -40,6 +42,8 @@ constexpr bool IN_PAGE = false;
 
 // Everything one run owns, torn down in reverse order of creation.
 struct Runtime {
+    // Released last, once the preference file is written for good.
+    std::unique_ptr<engine::ProcessLock> prefsLock;
     std::unique_ptr<engine::FilePrefsStore> prefs;
 #if defined(__EMSCRIPTEN__)
     std::unique_ptr<engine::WebPrefsStore> pagePrefs;
@@ -77,7 +81,18 @@ struct Session {
 
     // Runs the next frame. False when the run is over, with `error` set when it failed.
     bool Step(std::string& error);
+    // Writes the saves made so far as one replacement of the preference file.
+    void FlushSaves();
 };
+
+// The exit status of a copy of the game started on a preference file that another copy uses.
+constexpr int EXIT_PREFS_IN_USE = 3;
+
+// Takes the lock beside the preference file, removes temporary files that killed runs left,
+// and loads the file into a store whose saves of one frame are written together. Returns 0, or
+// EXIT_PREFS_IN_USE after saying so on standard error (and, with a window, in a message box).
+int OpenFilePrefs(Runtime& rt, const std::filesystem::path& prefsPath,
+                  const std::filesystem::path& dataDir, bool window);
 
 // Prints the state document as one line on standard output.
 void PrintState(engine::World& world);

@@ -92,6 +92,8 @@ nlohmann::json BuildStateDocument(engine::World& world) {
     doc["scene"] = world.activeSceneName();
     engine::PrefsStore* prefs = engine::PrefsStore::Current();
     doc["prefs"] = prefs ? prefs->ToJson() : nlohmann::json::object();
+    doc["saveError"] = prefs && !prefs->SaveError().empty() ? nlohmann::json(prefs->SaveError())
+                                                            : nlohmann::json();
     doc["log"] = engine::Log::RecentLines();
     engine::Services& services = engine::Services::Current();
     nlohmann::json analytics = nlohmann::json::object();

@@ -13,6 +13,7 @@
 #include "foundation/PrefsUtils.h"
 #include "game/GameManager.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/JsonDepth.h"
 #include "platform/core/Random.h"
 #include "platform/core/World.h"
 #include "platform/pool/ObjectPool.h"
@@ -379,7 +380,7 @@ void BlockSpawner::SaveBlocksWithout(int emptySlot) {
 void BlockSpawner::LoadSavedBlocks() {
     std::string text = PrefsUtils::GetString(Consts::PREFS_BLOCK_SAVED_DATA, "");
     if (!text.empty()) {
-        nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
+        nlohmann::json root = engine::ParseOutsideJson(text);
         std::string error;
         if (root.is_discarded()) {
             Logger::e("Spawner: saved tray is not JSON; offering three new blocks");

@@ -12,6 +12,7 @@
 #include "foundation/PrefsUtils.h"
 #include "game/GameManager.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/JsonDepth.h"
 #include "platform/core/Random.h"
 #include "platform/core/World.h"
 #include "platform/pool/Prefab.h"
@@ -277,7 +278,7 @@ void Board::SaveBoardData() const {
 void Board::LoadBoardData() {
     std::string text = PrefsUtils::GetString(Consts::PREFS_BOARD_SAVED_DATA, "");
     if (!text.empty()) {
-        nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
+        nlohmann::json root = engine::ParseOutsideJson(text);
         std::string error;
         if (root.is_discarded())
             Logger::e("Board: saved board is not JSON; starting with an empty board");

@@ -14,6 +14,7 @@
 #include "foundation/Logger.h"
 #include "foundation/PrefsUtils.h"
 #include "game/GameManager.h"
+#include "platform/core/JsonDepth.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/res/Resources.h"
@@ -269,7 +270,7 @@ void NotificationController::FetchRemoteNotificationContents() {
         LoadDocument(Consts::PREFS_NOTIFICATION_CONTENTS, "notification_contents");
     if (text.empty())
         return;
-    const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+    const nlohmann::json doc = engine::ParseOutsideJson(text);
     const nlohmann::json* contents = DocumentArray(doc, "contents", "contents");
     if (!contents)
         return;
@@ -296,7 +297,7 @@ void NotificationController::FetchRemoteNotificationTime() {
     const std::string text = LoadDocument(Consts::PREFS_NOTIFICATION_TIMES, "notification_times");
     if (text.empty())
         return;
-    const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+    const nlohmann::json doc = engine::ParseOutsideJson(text);
     const nlohmann::json* times = DocumentArray(doc, "times", "times");
     if (!times)
         return;

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "fuzz/ReaderHarness.h"
+#include "platform/services/DesktopLocalNotifications.h"
+#include "platform/services/GameServicesDesktop.h"
 
 namespace {
 
@@ -47,14 +49,16 @@ TEST(FuzzRegression, SavedTrayDrawCountAtTheLimitStaysThere) {
            });
 }
 
-// Writing a deeply nested day or time into the error line recursed until the stack ran out.
+// Writing a deeply nested day or time into the error line recursed until the stack ran out;
+// now a document nested that deep is refused whole before it is built.
 TEST(FuzzRegression, NotificationTimesWithADeeplyNestedValueFallBack) {
     test::NotificationHarness harness(test::NotificationHarness::Document::Times);
-    Replay(harness,
-           {
-               {"nested day", R"({"times":[{"day":)" + Nested() + R"(,"time":"10:00"}]})", true, 0},
-               {"nested time", R"({"times":[{"day":1,"time":)" + Nested() + "}]}", true, 0},
-           });
+    Replay(
+        harness,
+        {
+            {"nested day", R"({"times":[{"day":)" + Nested() + R"(,"time":"10:00"}]})", false, 1},
+            {"nested time", R"({"times":[{"day":1,"time":)" + Nested() + "}]}", false, 1},
+        });
 }
 
 // Copying a deeply nested part of a step into the step recursed until the stack ran out.
@@ -90,7 +94,7 @@ TEST(FuzzRegression, DeeplyNestedDocumentsAreReadWithoutRecursion) {
     }
     {
         test::NotificationHarness contents(test::NotificationHarness::Document::Contents);
-        Replay(contents, {{"contents", R"({"contents":[{"id":)" + deep + "}]}", true, 0}});
+        Replay(contents, {{"contents", R"({"contents":[{"id":)" + deep + "}]}", false, 1}});
     }
     {
         test::SettingsHarness settings;
@@ -102,6 +106,31 @@ TEST(FuzzRegression, DeeplyNestedDocumentsAreReadWithoutRecursion) {
     const test::ReadOutcome script = test::RunScript(R"({"frame":1,"click":)" + deep + "}\n");
     EXPECT_EQ(script.fault, "");
     EXPECT_FALSE(script.accepted);
+}
+
+// notifications.json nested 100,000 deep crashed every start, and leaderboard.json nested
+// 300,000 deep crashed when a score was posted: both files are now refused whole.
+TEST(FuzzRegression, DeeplyNestedServiceFilesAreRefusedBeforeTheyAreBuilt) {
+    {
+        test::ScratchDir dir;
+        test::ScratchDir::Write(dir.path() / "notifications.json",
+                                R"({"channel":)" + Nested(100000) + "}");
+        engine::DesktopLocalNotifications notifications(dir.path());
+        EXPECT_FALSE(notifications.LastNotificationIntent());
+    }
+    {
+        test::ScratchDir dir;
+        test::ScratchDir::Write(dir.path() / "leaderboard.json",
+                                R"({"leaderboards":{"board":)" + Nested(300000) + "}}");
+        engine::DesktopGameServices services(dir.path(), true, "ana");
+        services.Initialize({});
+        services.Activate();
+        services.Authenticate(nullptr);
+        services.ReportScore(42, "board", nullptr);
+        const auto scores = services.Scores("board");
+        ASSERT_EQ(scores.size(), 1u);
+        EXPECT_EQ(scores[0].score, 42);
+    }
 }
 
 } // namespace

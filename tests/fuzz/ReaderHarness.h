@@ -28,6 +28,7 @@
 #include "foundation/JsonRead.h"
 #include "notifications/NotificationController.h"
 #include "platform/core/Clock.h"
+#include "platform/core/JsonDepth.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Settings.h"
@@ -107,7 +108,7 @@ public:
         const std::string text(bytes);
         ReadOutcome out;
         out.errorLines = Load(text);
-        const nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
+        const nlohmann::json root = engine::ParseOutsideJson(text);
         std::string error;
         const bool valid = !root.is_discarded() && Orvo::ValidateSavedBoard(root, error);
         out.accepted = text.empty() || valid;
@@ -225,7 +226,8 @@ private:
     GameFixture m_Fixture;
 };
 
-// The preference file through FilePrefsStore::Load (PrefsData::FromJson inside).
+// The preference file through FilePrefsStore::Load: read whole, mended (values left out,
+// the file copied aside) or moved aside whole.
 class PrefsFileHarness {
 public:
     PrefsFileHarness()
@@ -242,6 +244,15 @@ public:
         const std::optional<engine::PrefsData> held =
             engine::PrefsData::FromJson(m_Store.ToJson(), error);
         out.Expect(held.has_value(), "the store holds a document of the file's shape");
+        if (!out.accepted && std::filesystem::exists(m_File)) {
+            // Values left out: one line each and one for the copy, which holds the file whole.
+            out.Expect(out.errorLines >= 2, "a mended file logs each value left out");
+            out.Expect(ScratchDir::Read(m_Aside) == bytes && ScratchDir::Read(m_File) == bytes,
+                       "a mended file is copied aside whole and left as it was");
+            std::error_code ignored;
+            std::filesystem::remove(m_Aside, ignored);
+            return out;
+        }
         if (!out.accepted) {
             out.Expect(out.errorLines == 1, "an unreadable file logs one error line");
             out.Expect(!std::filesystem::exists(m_File) && ScratchDir::Read(m_Aside) == bytes,
@@ -366,9 +377,8 @@ public:
                                                              : m_Reader->times().size();
 
         ReadOutcome out;
-        const nlohmann::json doc = nlohmann::json::parse(
-            text.empty() ? std::string(m_World.prefs.GetString(TestedKey(), "")) : text, nullptr,
-            false);
+        const nlohmann::json doc = engine::ParseOutsideJson(
+            text.empty() ? std::string(m_World.prefs.GetString(TestedKey(), "")) : text);
         out.accepted = doc.is_object() && doc.contains(member) && doc[member].is_array();
         out.errorLines = CountLines("Notifications: the ");
         if (!out.accepted) {
@@ -437,7 +447,7 @@ inline ReadOutcome RunRemoteConfigBody(std::string_view bytes) {
         out.Expect(!error.empty(), "a refused body names its reason");
         return out;
     }
-    const nlohmann::json doc = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
+    const nlohmann::json doc = engine::ParseOutsideJson(bytes);
     out.Expect(doc.is_object() && doc.size() == values->size(), "every member is a value");
     for (const auto& [key, value] : *values)
         out.Expect(doc.contains(key) && doc[key] == value, "every value is its member's text");
@@ -462,8 +472,7 @@ public:
 
     ReadOutcome Run(std::string_view bytes) {
         engine::Settings::ResetToBuiltIn();
-        const nlohmann::json doc =
-            nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
+        const nlohmann::json doc = engine::ParseOutsideJson(bytes);
         std::vector<Value> before;
         for (const std::string& key : KEYS)
             before.push_back(Read(key));

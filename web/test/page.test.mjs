@@ -162,3 +162,17 @@ test('hiding the page saves the game inside the event, and showing it gives the 
       .some((line) => /OnApplicationFocus:\s+True/.test(line)), 'the focus to come back', 10000);
     assert.deepEqual(problems, []);
   });
+
+test('a second tab of the same site waits with a line and writes nothing',
+  { timeout: TEST_TIMEOUT }, async (t) => {
+  const { page, context, server } = await openPage(t);
+  await page.goto(`${server.url}?ad_fill=0&prefs_shown_tutorial=1`);
+  await waitForState(page, (st) => st.scene === 'GamePlay' && st.state === 'Playing', 'play');
+  const stored = await page.evaluate(() => localStorage.getItem('tilvara.prefs'));
+  const second = await context.newPage();
+  await second.goto(`${server.url}?ad_fill=0&prefs_high_score=5`);
+  await second.waitForFunction(() => document.getElementById('status').textContent ===
+    'Tilvara is already open in another tab', null, { timeout: 30000 });
+  assert.equal(await second.evaluate(() => typeof window.tilvaraState), 'undefined');
+  assert.equal(await second.evaluate(() => localStorage.getItem('tilvara.prefs')), stored);
+});

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/core/JsonDepth.h"
 #include "platform/core/Log.h"
 
 namespace engine {
@@ -88,7 +89,7 @@ bool Settings::ApplyFile(const std::string& path, std::string& error) {
     }
     std::stringstream text;
     text << in.rdbuf();
-    nlohmann::json document = nlohmann::json::parse(text.str(), nullptr, false);
+    nlohmann::json document = ParseOutsideJson(text.str());
     if (document.is_discarded()) {
         error = "--settings: " + path + " is not valid JSON";
         return false;

@@ -2,12 +2,14 @@
 
 #include <cerrno>
 #include <chrono>
-#include <string_view>
 #include <system_error>
+#include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/core/FileReplace.h"
 #include "platform/core/Log.h"
 
 namespace engine {
@@ -23,38 +25,50 @@ std::string OsError(int error) {
     return std::generic_category().message(error);
 }
 
-// Returns 0, or the errno of the failing call (ENOENT when the file does not exist).
-int ReadWholeFile(const std::filesystem::path& path, std::string& out) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return errno;
+enum class ReadResult { Read, Missing, TooLarge, Failed };
+
+// Reads a regular file of at most `limit` bytes. Opening does not wait on a named pipe, and
+// a device or a pipe is refused before anything is read from it.
+ReadResult ReadRegularFile(const std::filesystem::path& path, std::uintmax_t limit,
+                           std::string& out, std::string& why) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        // A folder on the way that is missing or is a file: there is no file to lose.
+        if (errno == ENOENT || errno == ENOTDIR)
+            return ReadResult::Missing;
+        why = OsError(errno);
+        return ReadResult::Failed;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        why = "not a regular file";
+        ::close(fd);
+        return ReadResult::Failed;
+    }
+    if (static_cast<std::uintmax_t>(info.st_size) > limit) {
+        ::close(fd);
+        return ReadResult::TooLarge;
+    }
     char buffer[4096];
     for (;;) {
         const ssize_t count = ::read(fd, buffer, sizeof buffer);
-        if (count < 0 && errno == EINTR)
+        if (count < 0 && (errno == EINTR || errno == EAGAIN))
             continue;
-        if (count <= 0) {
-            const int error = count < 0 ? errno : 0;
+        if (count < 0) {
+            why = OsError(errno);
             ::close(fd);
-            return error;
+            return ReadResult::Failed;
         }
+        if (count == 0)
+            break;
         out.append(buffer, static_cast<std::size_t>(count));
-    }
-}
-
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t count = ::write(fd, bytes.data(), bytes.size());
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0) {
-            if (count == 0)
-                errno = EIO;
-            return false;
+        if (out.size() > limit) {
+            ::close(fd);
+            return ReadResult::TooLarge;
         }
-        bytes.remove_prefix(static_cast<std::size_t>(count));
     }
-    return true;
+    ::close(fd);
+    return ReadResult::Read;
 }
 
 // The first of "<name>.bad-<seconds>", "<name>.bad-<seconds>-2", ... that does not exist.
@@ -71,33 +85,55 @@ std::filesystem::path AsideName(const std::filesystem::path& file, int64_t secon
 } // namespace
 
 FilePrefsStore::FilePrefsStore(std::filesystem::path file, UnixClock clock)
-    : m_path(std::move(file)), m_clock(clock ? clock : SystemUnixSeconds) {}
+    : m_Path(std::move(file)), m_Clock(clock ? clock : SystemUnixSeconds) {}
+
+FilePrefsStore::~FilePrefsStore() {
+    Flush();
+}
 
 bool FilePrefsStore::Load() {
     ReplaceData(PrefsData());
+    m_Unreadable.clear();
+    m_Pending = false;
+    SetSaveError({});
     std::string text;
-    if (const int error = ReadWholeFile(m_path, text); error != 0) {
-        if (error == ENOENT)
-            return true;
-        Log::Error("Prefs: cannot read " + m_path.string() + ": " + OsError(error) +
-                   "; starting with empty preferences");
+    std::string why;
+    switch (ReadRegularFile(m_Path, MAX_FILE_BYTES, text, why)) {
+    case ReadResult::Missing:
+        return true;
+    case ReadResult::TooLarge:
+        MoveAside("larger than " + std::to_string(MAX_FILE_BYTES >> 20) + " MB");
         return false;
+    case ReadResult::Failed:
+        m_Unreadable = m_Path.filename().string() + " cannot be read (" + why + ")";
+        Log::Error("Prefs: cannot read " + m_Path.string() + ": " + why +
+                   "; playing on with preferences in memory and leaving the file alone");
+        SetSaveError(m_Unreadable);
+        return false;
+    case ReadResult::Read:
+        break;
     }
     std::string fault;
-    std::optional<PrefsData> data = PrefsData::FromText(text, fault);
+    std::vector<std::string> dropped;
+    std::optional<PrefsData> data = PrefsData::FromText(text, fault, m_Rules, &dropped);
     if (!data) {
         MoveAside(fault);
         return false;
     }
     ReplaceData(std::move(*data));
-    return true;
+    if (dropped.empty())
+        return true;
+    for (const std::string& line : dropped)
+        Log::Error("Prefs: " + m_Path.string() + ": " + line);
+    CopyAside();
+    return false;
 }
 
 void FilePrefsStore::MoveAside(const std::string& fault) {
-    const std::filesystem::path aside = AsideName(m_path, m_clock());
+    const std::filesystem::path aside = AsideName(m_Path, m_Clock());
     std::error_code error;
-    std::filesystem::rename(m_path, aside, error);
-    const std::string what = "Prefs: " + m_path.string() + " is unreadable (" + fault + "); ";
+    std::filesystem::rename(m_Path, aside, error);
+    const std::string what = "Prefs: " + m_Path.string() + " is unreadable (" + fault + "); ";
     if (error)
         Log::Error(what + "could not move it to " + aside.string() + ": " + error.message() +
                    "; starting with empty preferences");
@@ -105,73 +141,57 @@ void FilePrefsStore::MoveAside(const std::string& fault) {
         Log::Error(what + "moved it to " + aside.string() + "; starting with empty preferences");
 }
 
+void FilePrefsStore::CopyAside() {
+    const std::filesystem::path aside = AsideName(m_Path, m_Clock());
+    std::error_code error;
+    std::filesystem::copy_file(m_Path, aside, error);
+    if (error)
+        Log::Error("Prefs: could not keep a copy of " + m_Path.string() + " as " + aside.string() +
+                   ": " + error.message());
+    else
+        Log::Error("Prefs: kept the file as it was in " + aside.string() +
+                   "; the values left out are there");
+}
+
 bool FilePrefsStore::Save() {
+    m_Pending = true;
+    if (m_Deferred)
+        return !m_Failing;
+    return Flush();
+}
+
+bool FilePrefsStore::Flush() {
+    if (!m_Pending)
+        return !m_Failing;
+    m_Pending = false;
+    return Write();
+}
+
+bool FilePrefsStore::Write() {
     std::string error;
-    if (SaveOnce(error)) {
-        if (m_failing)
-            Log::Debug("Prefs: saving " + m_path.string() + " works again");
-        m_failing = false;
+    std::string reason;
+    if (!m_Unreadable.empty()) {
+        error = "the file could not be read at start, so it is left alone";
+        reason = m_Unreadable;
+    } else {
+        error = ReplaceFile(
+            m_Path, ToJson().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+        reason = LastReplaceReason();
+    }
+    if (error.empty()) {
+        if (m_Failing)
+            Log::Debug("Prefs: saving " + m_Path.string() + " works again");
+        m_Failing = false;
+        SetSaveError({});
         return true;
     }
     // A folder that cannot be written fails every save the same way: say it once, and the
     // game goes on with its values in memory.
-    if (!m_failing)
-        Log::Error(error);
-    m_failing = true;
+    if (!m_Failing)
+        Log::Error("Prefs: could not save " + m_Path.string() + ": " + error);
+    m_Failing = true;
+    SetSaveError(reason.empty() ? error : reason);
     return false;
-}
-
-bool FilePrefsStore::SaveOnce(std::string& error) {
-    const std::string bytes =
-        ToJson().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    const std::filesystem::path folder =
-        m_path.has_parent_path() ? m_path.parent_path() : std::filesystem::path(".");
-    const std::string failed = "Prefs: could not save " + m_path.string() + ": ";
-
-    std::error_code folderError;
-    std::filesystem::create_directories(folder, folderError);
-    if (folderError) {
-        error = failed + "cannot create folder " + folder.string() + ": " + folderError.message();
-        return false;
-    }
-
-    const std::filesystem::path temp =
-        folder / (m_path.filename().string() + ".tmp-" + std::to_string(::getpid()));
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        error = failed + "cannot create " + temp.string() + ": " + OsError(errno);
-        return false;
-    }
-    const char* step = nullptr;
-    int stepError = 0;
-    const auto fail = [&](const char* what) {
-        step = what;
-        stepError = errno;
-    };
-    if (!WriteAll(fd, bytes))
-        fail("write");
-    else if (::fsync(fd) != 0)
-        fail("fsync");
-    // close can report a deferred write error, so it counts as part of writing.
-    if (::close(fd) != 0 && !step)
-        fail("close");
-    if (!step && ::rename(temp.c_str(), m_path.c_str()) != 0)
-        fail("rename");
-    if (step) {
-        ::unlink(temp.c_str());
-        error = failed + step + " of " + temp.string() + " failed: " + OsError(stepError);
-        return false;
-    }
-
-    // Without syncing the folder the rename itself may not survive a power cut. The new file is
-    // in place already, so a failure here is only a warning.
-    fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0 || ::fsync(fd) != 0)
-        Log::Warning("Prefs: saved " + m_path.string() +
-                     " but could not sync its folder: " + OsError(errno));
-    if (fd >= 0)
-        ::close(fd);
-    return true;
 }
 
 } // namespace engine

@@ -1,9 +1,12 @@
-// The preference store kept in one JSON file. Load moves an unreadable file aside instead of
-// losing it; Save replaces the file atomically, so a crash leaves the old or the new file.
+// The preference store kept in one JSON file. Load reads the file key by key and keeps a copy
+// of a file it had to mend; it never replaces a file it could not read. Save replaces the file
+// atomically, so a crash leaves the old or the new file; with deferred saves every Save of one
+// frame reaches the disk as one replacement at Flush.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 
 #include "platform/prefs/PrefsStore.h"
 
@@ -14,25 +17,45 @@ public:
     // Seconds since the Unix epoch, used to name files moved aside.
     using UnixClock = int64_t (*)();
 
+    // The largest file that is read; a larger one is moved aside.
+    static constexpr std::uintmax_t MAX_FILE_BYTES = 16u << 20;
+
     // A null clock reads the system clock.
     explicit FilePrefsStore(std::filesystem::path file, UnixClock clock = nullptr);
+    // Writes a save that is still pending.
+    ~FilePrefsStore() override;
 
-    // Replaces the values with the file's. Returns true when the file was read or does not exist
-    // yet; false when it could not be read or was unreadable (then moved to
-    // "<name>.bad-<seconds>"), in which case one error line is logged and the store is empty.
+    // Replaces the values with the file's and returns whether it was read whole. A missing file
+    // is an empty store (true). A file with bad values keeps every good one; the bad ones are
+    // logged and the file is copied to "<name>.bad-<seconds>" first (false). A file that is no
+    // JSON document, or is larger than MAX_FILE_BYTES, is moved there and the store starts
+    // empty (false). A file that exists but cannot be read (no permission, an I/O error, not
+    // a regular file) is left alone: the store starts empty, lives in memory only, and every
+    // save reports why (false).
     bool Load();
-    // Writes a temporary file beside the target, syncs it and renames it over the target.
+    // With deferred saves, marks the values to be written at the next Flush; otherwise writes
+    // them at once. Returns false when the last write failed.
     bool Save() override;
-    const std::filesystem::path& Path() const { return m_path; }
+    // Writes the values if a save is pending; true when nothing failed.
+    bool Flush();
+    void DeferSaves(bool defer) { m_Deferred = defer; }
+    // How duplicated values and score keys are settled while reading.
+    void SetReadRules(PrefsReadRules rules) { m_Rules = std::move(rules); }
+    const std::filesystem::path& Path() const { return m_Path; }
 
 private:
     void MoveAside(const std::string& fault);
+    void CopyAside();
+    bool Write();
 
-    bool SaveOnce(std::string& error);
-
-    std::filesystem::path m_path;
-    bool m_failing = false;
-    UnixClock m_clock;
+    std::filesystem::path m_Path;
+    UnixClock m_Clock;
+    PrefsReadRules m_Rules;
+    // Set when the file could not be read: it is never written over.
+    std::string m_Unreadable;
+    bool m_Deferred = false;
+    bool m_Pending = false;
+    bool m_Failing = false;
 };
 
 } // namespace engine

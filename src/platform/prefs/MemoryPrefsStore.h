@@ -9,13 +9,13 @@ namespace engine {
 class MemoryPrefsStore final : public PrefsStore {
 public:
     bool Save() override {
-        ++m_saveCount;
+        ++m_SaveCount;
         return true;
     }
-    int SaveCount() const { return m_saveCount; }
+    int SaveCount() const { return m_SaveCount; }
 
 private:
-    int m_saveCount = 0;
+    int m_SaveCount = 0;
 };
 
 } // namespace engine

@@ -1,5 +1,6 @@
 #include "platform/prefs/PrefsData.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -7,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace engine {
 namespace {
@@ -103,13 +105,193 @@ nlohmann::json PrefsData::ToJson() const {
     return document;
 }
 
-std::optional<PrefsData> PrefsData::FromText(const std::string& text, std::string& error) {
+namespace {
+
+constexpr int MAX_DEPTH = 64;
+
+// Builds the document's values as the parser goes, without a JSON tree: the root's members are
+// the three sections, each an object of key and value. Whatever does not fit that shape is
+// skipped and noted, so one bad value costs only its own key.
+class LenientReader final : public nlohmann::json::json_sax_t {
+public:
+    LenientReader(PrefsData& data, const PrefsReadRules& rules, std::vector<std::string>& dropped)
+        : m_Data(data), m_Rules(rules), m_Dropped(dropped) {}
+
+    std::string fatal;
+
+    bool null() override { return Scalar(nullptr); }
+    bool boolean(bool value) override { return Scalar(value); }
+    bool number_integer(number_integer_t value) override { return Scalar(value); }
+    bool number_unsigned(number_unsigned_t value) override { return Scalar(value); }
+    bool number_float(number_float_t value, const string_t&) override { return Scalar(value); }
+    bool string(string_t& value) override { return Scalar(value); }
+    bool binary(binary_t&) override { return Scalar(nullptr); }
+
+    bool start_object(std::size_t) override { return Open(true); }
+    bool start_array(std::size_t) override { return Open(false); }
+    bool end_object() override { return Close(); }
+    bool end_array() override { return Close(); }
+
+    bool key(string_t& name) override {
+        if (m_Depth == 1)
+            m_Member = name;
+        else if (m_Depth == 2)
+            m_Key = name;
+        return true;
+    }
+
+    bool parse_error(std::size_t, const std::string&, const nlohmann::json::exception& e) override {
+        fatal = e.what();
+        return false;
+    }
+
+private:
+    enum class Section { Int, Float, String, Skipped };
+
+    bool Open(bool object) {
+        if (++m_Depth > MAX_DEPTH) {
+            fatal = "nested deeper than " + std::to_string(MAX_DEPTH);
+            return false;
+        }
+        if (m_Depth == 1 && !object) {
+            fatal = "the root is not an object";
+            return false;
+        }
+        if (m_Depth == 2) {
+            m_Section = SectionOf(m_Member);
+            if (m_Section == Section::Skipped)
+                Drop(object ? "unknown member " + Quote(m_Member) + " left out"
+                            : "member " + Quote(m_Member) + " is not an object");
+            else if (!object) {
+                Drop("member " + Quote(m_Member) + " is not an object");
+                m_Section = Section::Skipped;
+            }
+        } else if (m_Depth == 3 && m_Section != Section::Skipped) {
+            DropKey(object ? "is an object" : "is an array");
+        }
+        return true;
+    }
+
+    bool Close() {
+        --m_Depth;
+        return true;
+    }
+
+    static Section SectionOf(const std::string& member) {
+        if (member == INT_MEMBER)
+            return Section::Int;
+        if (member == FLOAT_MEMBER)
+            return Section::Float;
+        if (member == STRING_MEMBER)
+            return Section::String;
+        return Section::Skipped;
+    }
+
+    template <typename T> bool Scalar(T&& value) {
+        if (m_Depth == 0) {
+            fatal = "the root is not an object";
+            return false;
+        }
+        if (m_Depth == 1) {
+            if (SectionOf(m_Member) == Section::Skipped)
+                Drop("unknown member " + Quote(m_Member) + " left out");
+            else
+                Drop("member " + Quote(m_Member) + " is not an object");
+            return true;
+        }
+        if (m_Depth != 2 || m_Section == Section::Skipped)
+            return true;
+        const nlohmann::json json(std::forward<T>(value));
+        switch (m_Section) {
+        case Section::Int:
+            if (const std::optional<int32_t> number = ReadInt(json))
+                PutInt(*number);
+            else
+                DropKey("is not a 32-bit integer");
+            break;
+        case Section::Float:
+            if (const std::optional<float> number = ReadFloat(json))
+                PutOther(m_Data.floats, *number);
+            else
+                DropKey("is not a finite 32-bit float");
+            break;
+        case Section::String:
+            if (json.is_string())
+                PutOther(m_Data.strings, json.get<std::string>());
+            else
+                DropKey("is not a text");
+            break;
+        case Section::Skipped:
+            break;
+        }
+        return true;
+    }
+
+    bool IsScoreKey() const {
+        for (const std::string& key : m_Rules.scoreKeys)
+            if (key == m_Key)
+                return true;
+        return false;
+    }
+
+    void PutInt(int32_t number) {
+        if (IsScoreKey() && number < 0) {
+            DropKey("is negative; read as 0");
+            number = 0;
+        }
+        if (!m_Data.Contains(m_Key)) {
+            m_Data.ints.emplace(m_Key, number);
+            return;
+        }
+        const auto it = m_Data.ints.find(m_Key);
+        if (IsScoreKey() && it != m_Data.ints.end()) {
+            DropKey("appears twice; kept the greater value");
+            it->second = std::max(it->second, number);
+        } else {
+            DropKey("appears twice; kept the first value");
+        }
+    }
+
+    template <typename Map, typename Value> void PutOther(Map& map, Value value) {
+        if (m_Data.Contains(m_Key))
+            DropKey("appears twice; kept the first value");
+        else
+            map.emplace(m_Key, std::move(value));
+    }
+
+    void DropKey(const std::string& why) { Drop(Quote(m_Member) + "/" + Quote(m_Key) + " " + why); }
+    void Drop(std::string line) { m_Dropped.push_back(std::move(line)); }
+
+    PrefsData& m_Data;
+    const PrefsReadRules& m_Rules;
+    std::vector<std::string>& m_Dropped;
+    int m_Depth = 0;
+    Section m_Section = Section::Skipped;
+    std::string m_Member;
+    std::string m_Key;
+};
+
+} // namespace
+
+std::optional<PrefsData> PrefsData::FromText(const std::string& text, std::string& error,
+                                             const PrefsReadRules& rules,
+                                             std::vector<std::string>* dropped) {
+    PrefsData data;
+    std::vector<std::string> notes;
+    LenientReader reader(data, rules, notes);
+    bool parsed = false;
     try {
-        return FromJson(nlohmann::json::parse(text), error);
+        parsed = nlohmann::json::sax_parse(text, &reader);
     } catch (const nlohmann::json::exception& e) {
-        error = e.what();
+        reader.fatal = e.what();
+    }
+    if (!parsed) {
+        error = reader.fatal.empty() ? "not a JSON document" : reader.fatal;
         return std::nullopt;
     }
+    if (dropped)
+        *dropped = std::move(notes);
+    return data;
 }
 
 std::optional<PrefsData> PrefsData::FromJson(const nlohmann::json& document, std::string& error) {

@@ -7,10 +7,17 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 namespace engine {
+
+// How a lenient read settles values that the document gives twice: a score key keeps the
+// greater of two integers, and never reads below 0; any other key keeps its first value.
+struct PrefsReadRules {
+    std::vector<std::string> scoreKeys;
+};
 
 struct PrefsData {
     std::map<std::string, int32_t> ints;
@@ -26,8 +33,13 @@ struct PrefsData {
     // Accepts only the exact document shape. On failure returns nothing and describes the first
     // fault found in `error`.
     static std::optional<PrefsData> FromJson(const nlohmann::json& document, std::string& error);
-    // The same from the document's text; text that is not JSON is an error too.
-    static std::optional<PrefsData> FromText(const std::string& text, std::string& error);
+    // Reads the document's text key by key: a value of the wrong type, an unknown member or a
+    // repeated key is left out (or settled by `rules`) and described in `dropped`, one line
+    // each, while the rest is kept. Returns nothing, with `error` set, only when the text as a
+    // whole is unusable: not JSON, nested deeper than 64, or a root that is not an object.
+    static std::optional<PrefsData> FromText(const std::string& text, std::string& error,
+                                             const PrefsReadRules& rules = {},
+                                             std::vector<std::string>* dropped = nullptr);
 };
 
 } // namespace engine

@@ -23,17 +23,17 @@ PrefsStore::~PrefsStore() {
 }
 
 int32_t PrefsStore::GetInt(const std::string& key, int32_t defaultValue) const {
-    return Find(m_data.ints, key, defaultValue);
+    return Find(m_Data.ints, key, defaultValue);
 }
 
 void PrefsStore::SetInt(const std::string& key, int32_t value) {
-    m_data.floats.erase(key);
-    m_data.strings.erase(key);
-    m_data.ints.insert_or_assign(key, value);
+    m_Data.floats.erase(key);
+    m_Data.strings.erase(key);
+    m_Data.ints.insert_or_assign(key, value);
 }
 
 float PrefsStore::GetFloat(const std::string& key, float defaultValue) const {
-    return Find(m_data.floats, key, defaultValue);
+    return Find(m_Data.floats, key, defaultValue);
 }
 
 void PrefsStore::SetFloat(const std::string& key, float value) {
@@ -41,35 +41,35 @@ void PrefsStore::SetFloat(const std::string& key, float value) {
         Log::Warning("Prefs: refused a non-finite float for key \"" + key + "\"");
         return;
     }
-    m_data.ints.erase(key);
-    m_data.strings.erase(key);
-    m_data.floats.insert_or_assign(key, value);
+    m_Data.ints.erase(key);
+    m_Data.strings.erase(key);
+    m_Data.floats.insert_or_assign(key, value);
 }
 
 std::string PrefsStore::GetString(const std::string& key, const std::string& defaultValue) const {
-    return Find(m_data.strings, key, defaultValue);
+    return Find(m_Data.strings, key, defaultValue);
 }
 
 void PrefsStore::SetString(const std::string& key, const std::string& value) {
-    m_data.ints.erase(key);
-    m_data.floats.erase(key);
-    m_data.strings.insert_or_assign(key, value);
+    m_Data.ints.erase(key);
+    m_Data.floats.erase(key);
+    m_Data.strings.insert_or_assign(key, value);
 }
 
 bool PrefsStore::HasKey(const std::string& key) const {
-    return m_data.Contains(key);
+    return m_Data.Contains(key);
 }
 
 void PrefsStore::DeleteKey(const std::string& key) {
-    m_data.Erase(key);
+    m_Data.Erase(key);
 }
 
 void PrefsStore::DeleteAll() {
-    m_data = PrefsData();
+    m_Data = PrefsData();
 }
 
 nlohmann::json PrefsStore::ToJson() const {
-    return m_data.ToJson();
+    return m_Data.ToJson();
 }
 
 PrefsStore* PrefsStore::Current() {

@@ -37,6 +37,9 @@ public:
     virtual bool Save() = 0;
     // The whole store in the file's shape.
     nlohmann::json ToJson() const;
+    // Why the last save did not reach lasting storage, in a few words ("No space left on
+    // device"); empty while saves succeed.
+    const std::string& SaveError() const { return m_SaveError; }
 
     // The current store is not owned; a store that is destroyed while current clears it.
     static PrefsStore* Current();
@@ -44,10 +47,12 @@ public:
 
 protected:
     PrefsStore() = default;
-    void ReplaceData(PrefsData data) { m_data = std::move(data); }
+    void ReplaceData(PrefsData data) { m_Data = std::move(data); }
+    void SetSaveError(std::string reason) { m_SaveError = std::move(reason); }
 
 private:
-    PrefsData m_data;
+    PrefsData m_Data;
+    std::string m_SaveError;
 };
 
 } // namespace engine

@@ -44,6 +44,34 @@ bool PngSize(const std::string& b, uint32_t& width, uint32_t& height) {
     return true;
 }
 
+uint32_t Crc32(const std::string& b, size_t begin, size_t end) {
+    uint32_t crc = 0xffffffffu;
+    for (size_t i = begin; i < end; ++i) {
+        crc ^= Byte(b, i);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc & 1u) ? 0xedb88320u ^ (crc >> 1) : crc >> 1;
+    }
+    return crc ^ 0xffffffffu;
+}
+
+// Every chunk of a PNG lies inside the file with its checksum right, up to IEND. The decoder
+// is given only such files: a damaged or cut-off one can keep it busy without end.
+bool PngChunksWhole(const std::string& b) {
+    size_t pos = sizeof PNG_SIGNATURE;
+    while (pos + 12 <= b.size()) {
+        const size_t length = BigEndian32(b, pos);
+        if (length > b.size() - pos - 12)
+            return false;
+        const size_t data = pos + 8;
+        if (Crc32(b, pos + 4, data + length) != BigEndian32(b, data + length))
+            return false;
+        if (std::memcmp(b.data() + pos + 4, "IEND", 4) == 0)
+            return true;
+        pos = data + length + 4;
+    }
+    return false;
+}
+
 // The size in a JPEG's start-of-frame segment, found by walking the segments before it.
 bool JpegSize(const std::string& b, uint32_t& width, uint32_t& height) {
     size_t pos = 2;
@@ -115,6 +143,10 @@ bool DecodeImage(const std::string& bytes, Image& out, std::string& error) {
     if (width == 0 || height == 0 || width > MAX_IMAGE_SIDE || height > MAX_IMAGE_SIDE) {
         error = "picture size " + std::to_string(width) + "x" + std::to_string(height) +
                 " is outside 1 to " + std::to_string(MAX_IMAGE_SIDE) + " pixels a side";
+        return false;
+    }
+    if (format == Format::Png && !PngChunksWhole(bytes)) {
+        error = "damaged PNG picture";
         return false;
     }
     if (bytes.size() > static_cast<size_t>(INT_MAX)) {

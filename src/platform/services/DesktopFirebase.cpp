@@ -13,7 +13,8 @@ std::filesystem::path InFolder(const std::filesystem::path& dataDir, const char*
 }
 
 std::string EventLine(const char* service, std::string_view name) {
-    return nlohmann::json{{"service", service}, {"event", name}}.dump();
+    return nlohmann::json{{"service", service}, {"event", name}}.dump(
+        -1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "platform/core/FileReplace.h"
+#include "platform/core/JsonDepth.h"
 #include "platform/core/Log.h"
 
 namespace engine {
@@ -25,7 +26,7 @@ void DesktopLocalNotifications::Load() {
         return;
     std::stringstream bytes;
     bytes << in.rdbuf();
-    nlohmann::json doc = nlohmann::json::parse(bytes.str(), nullptr, false);
+    nlohmann::json doc = ParseOutsideJson(bytes.str());
     if (doc.is_discarded() || !doc.is_object()) {
         Log::Warning("Notifications: " + m_Path.string() +
                      " is unreadable; starting with no scheduled notifications");

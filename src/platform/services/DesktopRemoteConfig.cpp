@@ -5,13 +5,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/JsonDepth.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainThreadQueue.h"
 
 namespace engine {
 
 std::optional<RemoteConfigValues> ParseRemoteConfigBody(std::string_view body, std::string& error) {
-    const nlohmann::json document = nlohmann::json::parse(body.begin(), body.end(), nullptr, false);
+    const nlohmann::json document = ParseOutsideJson(body);
     if (document.is_discarded() || !document.is_object()) {
         error = "the answer is not a JSON object";
         return std::nullopt;

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "platform/core/FileReplace.h"
+#include "platform/core/JsonDepth.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainThreadQueue.h"
 #include "platform/core/World.h"
@@ -216,7 +217,7 @@ bool DesktopGameServices::Load(nlohmann::json& doc) {
     }
     std::stringstream bytes;
     bytes << in.rdbuf();
-    nlohmann::json read = nlohmann::json::parse(bytes.str(), nullptr, false);
+    nlohmann::json read = ParseOutsideJson(bytes.str());
     if (!read.is_discarded() && read.is_object() && read.contains("leaderboards") &&
         read["leaderboards"].is_object()) {
         doc = std::move(read);
@@ -254,7 +255,8 @@ bool DesktopGameServices::Store(const std::string& leaderboardId, int64_t score)
         m_Memory = std::move(doc);
         return true;
     }
-    const std::string error = ReplaceFile(m_Path, doc.dump(2) + "\n");
+    const std::string error = ReplaceFile(
+        m_Path, doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
     if (!error.empty()) {
         Log::Error("Game services: could not save the score: " + error);
         return false;

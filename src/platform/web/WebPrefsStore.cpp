@@ -82,12 +82,14 @@ bool WebPrefsStore::Save() {
         if (m_Failing)
             Log::Debug("Prefs: saving to the browser's storage works again");
         m_Failing = false;
+        SetSaveError({});
         return true;
     }
     // Storage that refuses once refuses every save alike: say it once.
     if (!m_Failing)
         Log::Error("Prefs: could not save to the browser's storage: " + error);
     m_Failing = true;
+    SetSaveError(error);
     return false;
 }
 

@@ -5,15 +5,21 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/core/FileReplace.h"
+#include "platform/core/JsonDepth.h"
 #include "platform/core/Log.h"
+#include "platform/core/ProcessLock.h"
 #include "platform/prefs/FilePrefsStore.h"
 #include "platform/prefs/MemoryPrefsStore.h"
 
@@ -195,22 +201,15 @@ TEST_F(FilePrefsStoreTest, AcceptsPartialDocumentsAndIntegersAsFloats) {
 TEST_F(FilePrefsStoreTest, UnreadableFileIsMovedAsideAndStoreStartsEmpty) {
     const struct {
         const char* name;
-        const char* bytes;
+        std::string bytes;
     } cases[] = {
         {"not JSON", "{\"int\":{\"a\":1}"},
         {"empty file", ""},
         {"root array", R"([{"int":{}}])"},
-        {"extra top-level member", R"({"int":{},"version":1})"},
-        {"member not an object", R"({"int":[1]})"},
-        {"string in int", R"({"int":{"a":"1"}})"},
-        {"float in int", R"({"int":{"a":1.5}})"},
-        {"2^31 in int", R"({"int":{"a":2147483648}})"},
-        {"-2^31-1 in int", R"({"int":{"a":-2147483649}})"},
-        {"key in two members", R"({"int":{"a":1},"string":{"a":"x"}})"},
-        {"bool in float", R"({"float":{"a":true}})"},
-        {"bool in string", R"({"string":{"a":false}})"},
-        {"null in float", R"({"float":{"a":null}})"},
-        {"float beyond 32 bits", R"({"float":{"a":1e39}})"},
+        {"nested deeper than 64",
+         R"({"int":{"a":)" + std::string(65, '[') + std::string(65, ']') + "}}"},
+        {"larger than 16 MB",
+         "{\"string\":{\"a\":\"" + std::string(FilePrefsStore::MAX_FILE_BYTES, 'x') + "\"}}"},
     };
     const fs::path aside = m_dir / "prefs.json.bad-1700000000";
     for (const auto& c : cases) {
@@ -314,6 +313,227 @@ TEST_F(FilePrefsStoreTest, SaveIntoReadOnlyFolderFailsAndKeepsOldFile) {
     EXPECT_EQ(Log::RecentLines().size(), 1u);
     EXPECT_TRUE(Log::Contains("could not move it"));
     EXPECT_EQ(ReadFile(m_file), "not json");
+}
+
+// One value of the wrong type costs only its own key; the file as it was is kept beside it.
+TEST_F(FilePrefsStoreTest, BadValueDropsOnlyItsKeyAndTheFileIsCopiedAside) {
+    const struct {
+        const char* name;
+        const char* bytes;
+        const char* dropped; // the key or member the one log line names
+    } cases[] = {
+        {"unknown member", R"({"int":{"keep":7},"version":1})", "version"},
+        {"member not an object", R"({"int":{"keep":7},"float":[1]})", "float"},
+        {"string in int", R"({"int":{"keep":7,"a":"1"}})", "\"a\""},
+        {"1.0 in int", R"({"int":{"keep":7,"a":1.0}})", "\"a\""},
+        {"2^31 in int", R"({"int":{"keep":7,"a":2147483648}})", "\"a\""},
+        {"-2^31-1 in int", R"({"int":{"keep":7,"a":-2147483649}})", "\"a\""},
+        {"key in two members", R"({"int":{"keep":7},"string":{"keep":"x"}})", "\"keep\""},
+        {"bool in float", R"({"int":{"keep":7},"float":{"a":true}})", "\"a\""},
+        {"null in float", R"({"int":{"keep":7},"float":{"a":null}})", "\"a\""},
+        {"float beyond 32 bits", R"({"int":{"keep":7},"float":{"a":1e39}})", "\"a\""},
+        {"bool in string", R"({"int":{"keep":7},"string":{"a":false}})", "\"a\""},
+        {"object in string", R"({"int":{"keep":7},"string":{"a":{"b":[1]}}})", "\"a\""},
+    };
+    const fs::path aside = m_dir / "prefs.json.bad-1700000000";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(m_file, c.bytes);
+        Log::ClearRecent();
+        FilePrefsStore store(m_file, FixedClock);
+
+        EXPECT_FALSE(store.Load());
+        EXPECT_EQ(store.GetInt("keep", 0), 7);
+        EXPECT_FALSE(store.HasKey("a"));
+        EXPECT_EQ(ReadFile(aside), c.bytes);
+        EXPECT_EQ(ReadFile(m_file), c.bytes) << "left as it was until the next save";
+        // One line names the dropped value, one says where the copy is.
+        ASSERT_EQ(Log::RecentLines().size(), 2u);
+        EXPECT_NE(Log::RecentLines()[0].find(c.dropped), std::string::npos)
+            << Log::RecentLines()[0];
+        EXPECT_TRUE(Log::Contains(aside.string()));
+        fs::remove(aside);
+    }
+}
+
+TEST_F(FilePrefsStoreTest, RepeatedKeysKeepTheGreaterScoreAndOtherwiseTheFirstValue) {
+    WriteFile(m_file, R"({"int":{"high":5,"high":9,"other":1,"other":2},)"
+                      R"("string":{"s":"first","s":"second"},)"
+                      R"("int":{"high":4,"last":-3,"other":3}})");
+    FilePrefsStore store(m_file, FixedClock);
+    store.SetReadRules({{"high", "last"}});
+    EXPECT_FALSE(store.Load());
+    EXPECT_EQ(store.GetInt("high", 0), 9);
+    EXPECT_EQ(store.GetInt("last", -1), 0) << "a negative score reads as 0";
+    EXPECT_EQ(store.GetInt("other", 0), 1);
+    EXPECT_EQ(store.GetString("s", ""), "first");
+    EXPECT_TRUE(fs::exists(m_dir / "prefs.json.bad-1700000000"));
+}
+
+// A file that is there but cannot be read is never replaced: the game plays on in memory and
+// every save says why.
+TEST_F(FilePrefsStoreTest, FileThatCannotBeReadIsLeftAloneAndSavesReportWhy) {
+    const fs::path target = m_dir / "elsewhere";
+    const struct {
+        const char* name;
+        void (*make)(const fs::path& file, const fs::path& target);
+    } cases[] = {
+        {"a folder", [](const fs::path& file, const fs::path&) { fs::create_directory(file); }},
+        {"a named pipe",
+         [](const fs::path& file, const fs::path&) { ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0); }},
+        {"a link to a device",
+         [](const fs::path& file, const fs::path&) { fs::create_symlink("/dev/zero", file); }},
+        {"no read permission",
+         [](const fs::path& file, const fs::path&) {
+             WriteFile(file, R"({"int":{"prefs_high_score":900}})");
+             fs::permissions(file, fs::perms::none);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (std::string(c.name) == "no read permission" && ::geteuid() == 0)
+            continue; // root reads it anyway; the e2e test runs this case unprivileged
+        c.make(m_file, target);
+        Log::ClearRecent();
+        FilePrefsStore store(m_file, FixedClock);
+        EXPECT_FALSE(store.Load());
+        EXPECT_EQ(Log::RecentLines().size(), 1u);
+        EXPECT_NE(store.SaveError().find("cannot be read"), std::string::npos);
+        store.SetInt("a", 1);
+        EXPECT_FALSE(store.Save());
+        EXPECT_EQ(store.GetInt("a", 0), 1);
+        EXPECT_NE(store.SaveError().find("cannot be read"), std::string::npos);
+        EXPECT_EQ(FileNames(), std::vector<std::string>{"prefs.json"});
+        std::error_code ignored;
+        fs::permissions(m_file, fs::perms::owner_all, ignored);
+        fs::remove_all(m_file);
+    }
+}
+
+TEST_F(FilePrefsStoreTest, SavesThroughASymlinkToItsTarget) {
+    fs::create_directory(m_dir / "real");
+    const fs::path target = m_dir / "real" / "prefs.json";
+    WriteFile(target, R"({"int":{"a":1}})");
+    fs::create_symlink("real/prefs.json", m_file);
+    FilePrefsStore store(m_file);
+    ASSERT_TRUE(store.Load());
+    store.SetInt("a", 2);
+    ASSERT_TRUE(store.Save());
+    EXPECT_TRUE(fs::is_symlink(m_file));
+    EXPECT_EQ(ReadFile(target), R"({"float":{},"int":{"a":2},"string":{}})");
+}
+
+// Each step of the replacement failing leaves the old file whole and no temporary file.
+TEST_F(FilePrefsStoreTest, AFailureAtEachWriteStepKeepsTheOldFile) {
+    using engine::ReplaceStep;
+    FilePrefsStore store(m_file);
+    store.SetInt("a", 1);
+    ASSERT_TRUE(store.Save());
+    const std::string saved = ReadFile(m_file);
+    for (const ReplaceStep step : {ReplaceStep::CreateFolder, ReplaceStep::Open, ReplaceStep::Write,
+                                   ReplaceStep::Fsync, ReplaceStep::Close, ReplaceStep::Rename}) {
+        SCOPED_TRACE(engine::ReplaceStepName(step));
+        store.SetInt("a", 2);
+        engine::InjectReplaceFault(step, ENOSPC);
+        Log::ClearRecent();
+        const bool result = store.Save();
+        engine::InjectReplaceFault(std::nullopt, 0);
+        EXPECT_FALSE(result);
+        EXPECT_EQ(store.SaveError(), "No space left on device");
+        EXPECT_TRUE(Log::Contains(std::string(engine::ReplaceStepName(step)) + " of "));
+        EXPECT_EQ(ReadFile(m_file), saved);
+        EXPECT_EQ(FileNames(), std::vector<std::string>{"prefs.json"});
+        // The next save that works clears the error.
+        store.SetInt("a", 1);
+        ASSERT_TRUE(store.Save());
+        EXPECT_EQ(store.SaveError(), "");
+    }
+    // The rename is done before the folder sync: a failure there is a warning only.
+    engine::InjectReplaceFault(ReplaceStep::FolderSync, EIO);
+    store.SetInt("a", 3);
+    EXPECT_TRUE(store.Save());
+    engine::InjectReplaceFault(std::nullopt, 0);
+    EXPECT_EQ(ReadFile(m_file), R"({"float":{},"int":{"a":3},"string":{}})");
+}
+
+TEST_F(FilePrefsStoreTest, DeferredSavesOfOneFrameAreOneWrite) {
+    {
+        FilePrefsStore store(m_file);
+        store.DeferSaves(true);
+        store.SetString("board", "new");
+        EXPECT_TRUE(store.Save());
+        store.SetString("tray", "new");
+        EXPECT_TRUE(store.Save());
+        EXPECT_FALSE(fs::exists(m_file)) << "nothing is written before the frame ends";
+        EXPECT_TRUE(store.Flush());
+        EXPECT_EQ(ReadFile(m_file),
+                  R"({"float":{},"int":{},"string":{"board":"new","tray":"new"}})");
+        store.SetInt("score", 5);
+        store.Save();
+    } // a pending save is written when the store goes, as at quit
+    FilePrefsStore reloaded(m_file);
+    ASSERT_TRUE(reloaded.Load());
+    EXPECT_EQ(reloaded.GetInt("score", 0), 5);
+}
+
+TEST(FileReplaceTest, StaleTemporaryFilesOfDeadProcessesAreRemoved) {
+    const fs::path dir =
+        fs::temp_directory_path() / ("tilvara-stale-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    const std::vector<std::string> kept = {
+        "prefs.json",
+        "prefs.json.tmp-" + std::to_string(::getpid()), // this process's own
+        "prefs.json.tmp-1",                             // a process that runs
+        "notes.tmp-abc",
+    };
+    for (const std::string& name : kept)
+        WriteFile(dir / name, "x");
+    WriteFile(dir / ("prefs.json.tmp-" + std::to_string(child)), "x");
+    WriteFile(dir / ("leaderboard.json.tmp-" + std::to_string(child)), "x");
+
+    EXPECT_EQ(engine::RemoveStaleReplaceTemps(dir), 2);
+    std::vector<std::string> left;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    std::vector<std::string> expected = kept;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(left, expected);
+    fs::remove_all(dir);
+}
+
+TEST(ProcessLockTest, ASecondHolderIsRefusedUntilTheFirstLetsGo) {
+    const fs::path file =
+        fs::temp_directory_path() / ("tilvara-lock-" + std::to_string(::getpid()) + ".lock");
+    std::unique_ptr<engine::ProcessLock> first;
+    std::unique_ptr<engine::ProcessLock> second;
+    std::string error;
+    using Result = engine::ProcessLock::Result;
+    ASSERT_EQ(engine::ProcessLock::Acquire(file, first, error), Result::Held);
+    EXPECT_EQ(engine::ProcessLock::Acquire(file, second, error), Result::InUse);
+    first.reset();
+    EXPECT_EQ(engine::ProcessLock::Acquire(file, second, error), Result::Held);
+    EXPECT_EQ(engine::ProcessLock::Acquire(fs::path("/proc/no/such/folder.lock"), first, error),
+              Result::Unavailable);
+    EXPECT_FALSE(error.empty());
+    fs::remove(file);
+}
+
+TEST(JsonDepthTest, CountsOnlyBracketsOutsideStrings) {
+    EXPECT_TRUE(engine::JsonDepthWithin(std::string(64, '[') + std::string(64, ']')));
+    EXPECT_FALSE(engine::JsonDepthWithin(std::string(65, '[') + std::string(65, ']')));
+    EXPECT_FALSE(engine::JsonDepthWithin(std::string(65, '{')));
+    EXPECT_TRUE(engine::JsonDepthWithin("[\"" + std::string(100, '[') + "\"]"));
+    // An escaped quote keeps the string open; an escaped backslash does not.
+    EXPECT_TRUE(engine::JsonDepthWithin(R"(["\")" + std::string(100, '[') + "\"]"));
+    EXPECT_FALSE(engine::JsonDepthWithin(R"(["\\")" + std::string(100, '[') + "\"]"));
+    EXPECT_TRUE(
+        engine::ParseOutsideJson(std::string(100, '[') + std::string(100, ']')).is_discarded());
 }
 
 } // namespace

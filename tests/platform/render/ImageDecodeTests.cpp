@@ -82,7 +82,13 @@ TEST(ImageDecodeTest, AnythingElseIsRefusedWithAReason) {
         {"text", "<html>not found</html>", "not a PNG or JPEG"},
         {"gif", "GIF89a\x01\x00\x01\x00\x00\x00\x00;", "not a PNG or JPEG"},
         {"png signature only", png.substr(0, 8), "damaged PNG"},
-        {"truncated png", png.substr(0, 40), "cannot decode"},
+        {"truncated png", png.substr(0, 40), "damaged PNG"},
+        {"bad checksum", png.substr(0, 30) + "\x00" + png.substr(31), "damaged PNG"},
+        // Cut off after a chunk with a wrong checksum: the decoder never came back from it.
+        {"cut off after a bad chunk",
+         FromHex("89504e470d0a1a0a0000000d494844520000000200000002080600000072b60d24"
+                 "0000001174524e53789c63f8dfc0f01f8419600c005aca09f9efae6aa10082"),
+         "damaged PNG"},
         {"png too large", huge, "outside 1 to 4096"},
         {"jpeg start only", jpeg.substr(0, 3), "damaged JPEG"},
         {"jpeg without frame", jpeg.substr(0, 20) + "\xff\xd9", "damaged JPEG"},
