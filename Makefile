@@ -8,7 +8,7 @@ PKGS    := cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-
            python3 strace
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run test build deps bench asan asan-deps format format-check clean soak longplay
+.PHONY: run test build deps bench asan asan-deps format format-check clean soak longplay monkey
 
 run: build
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
@@ -60,6 +60,14 @@ longplay: deps asan-deps
 	cmake --build build-release -j $(JOBS) --target tilvara
 	python3 tools/longplay.py build-asan/tilvara $(LONGPLAY_GAMES) --workers $(JOBS) \
 	  --memory build-release/tilvara
+
+# The random player: 10,000 short games from random saved positions with random input, the
+# game checking what must always hold after every frame; a run that breaks a rule prints its
+# seed and the command that replays it, and keeps its files in build/monkey-failures/.
+MONKEY_GAMES ?= 10000
+monkey: build
+	python3 tools/monkey.py $(BUILD)/tilvara --games $(MONKEY_GAMES) --workers $(JOBS) \
+	  --keep $(BUILD)/monkey-failures
 
 SOURCES = find src tests bench fuzz tools -name '*.cpp' -o -name '*.h'
 

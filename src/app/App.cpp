@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <iostream>
 #include <limits>
 #include <memory>
@@ -59,6 +60,41 @@ int Fail(const std::string& message) {
     engine::web::StopFrames("The game cannot start: " + message);
 #endif
     return 2;
+}
+
+// --record: the session's input goes to the script file from the first frame on, and the
+// preference file as it is now goes beside it, so the replay starts from the same game.
+bool StartRecording(Session& session, std::string& prefsCopy, std::string& error) {
+    const Options& o = session.options;
+    session.recorder = std::make_unique<SessionRecorder>();
+    engine::Vec2 screen{static_cast<float>(engine::Screen::width()),
+                        static_cast<float>(engine::Screen::height())};
+    if (!session.recorder->Open(o.recordPath, screen, error))
+        return false;
+    if (session.rt.prefs) {
+        prefsCopy = o.recordPath + ".prefs.json";
+        std::ofstream out(prefsCopy, std::ios::binary | std::ios::trunc);
+        out << session.rt.prefs->ToJson().dump() << "\n";
+        if (!out) {
+            error = "--record: cannot write " + prefsCopy;
+            return false;
+        }
+    }
+    session.recorder->Listen(*session.rt.input);
+    return true;
+}
+
+void StopRecording(Session& session, uint64_t seed, const std::string& prefsCopy) {
+    SessionRecorder& recorder = *session.recorder;
+    recorder.Stop(*session.rt.input);
+    const Options& o = session.options;
+    if (!recorder.good()) {
+        engine::Log::Error("Cannot write the recording " + o.recordPath);
+        return;
+    }
+    std::fprintf(stderr, "tilvara: recorded %lld frames; replay: %s\n",
+                 static_cast<long long>(recorder.framesRecorded()),
+                 recorder.ReplayCommand(o.recordPath, seed, prefsCopy, o.settingsPath).c_str());
 }
 
 } // namespace
@@ -233,6 +269,11 @@ int RunApp(const std::vector<std::string>& args) {
         *rt.input);
     if (o.autoplay)
         session->bot = std::make_unique<AutoPlayer>(*rt.input);
+    if (o.check)
+        session->checker = std::make_unique<PlayChecker>();
+    std::string prefsCopy;
+    if (!o.recordPath.empty() && !StartRecording(*session, prefsCopy, error))
+        return Fail(error);
     if (o.simulate)
         session->stats = std::make_unique<SimulationStats>();
 #if defined(__EMSCRIPTEN__)
@@ -240,8 +281,12 @@ int RunApp(const std::vector<std::string>& args) {
 #else
     while (session->Step(error)) {
     }
-    if (!error.empty())
-        return Fail(error);
+    if (session->recorder)
+        StopRecording(*session, seed, prefsCopy);
+    if (!error.empty()) {
+        const int failed = Fail(error);
+        return session->failStatus ? session->failStatus : failed;
+    }
     const std::unique_ptr<SimulationStats>& stats = session->stats;
     if (stats) {
         std::cout << stats->Report();

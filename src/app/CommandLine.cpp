@@ -57,6 +57,8 @@ std::string UsageText() {
            "  --simulate N          play N games with the bot and print a report\n"
            "  --animated            with --simulate: play them through the whole game, frame\n"
            "                        by frame (the same games, far slower)\n"
+           "  --check               check the game's rules after every frame (headless)\n"
+           "  --record PATH         write the session's input and frame times as a script\n"
            "  --fullscreen          ask for full screen\n"
            "  --help                this text\n"
            "  --version             the version\n";
@@ -92,6 +94,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.fullscreen = true;
         } else if (a == "--autoplay") {
             o.autoplay = true;
+        } else if (a == "--check") {
+            o.check = true;
+        } else if (a == "--record") {
+            if (!value(o.recordPath) || o.recordPath.empty())
+                return fail("--record: expected a file path");
         } else if (a == "--dump-state") {
             o.dumpState = true;
         } else if (a == "--animated") {
@@ -157,6 +164,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         return fail("--animated: only with --simulate N");
     if (o.simulate)
         o.headless = o.autoplay = true;
+    if (o.check && !o.headless)
+        return fail("--check: runs headless only (add --headless --frames N)");
     if (o.headless && !o.frames && !o.simulate && !o.help && !o.version)
         return fail("--headless: --frames N is required");
     if (o.safeArea) {

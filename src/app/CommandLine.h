@@ -36,6 +36,8 @@ struct Options {
     bool fromNotification = false;
     std::optional<int> simulate; // games to play with the bot, then report
     bool animated = false;       // the simulated games played frame by frame
+    bool check = false;          // check what must always hold after every frame
+    std::string recordPath;      // write the session's input and frame times as a script
     bool help = false;
     bool version = false;
 };

@@ -43,17 +43,18 @@ bool ParseLine(const json& obj, int line, ScriptAction& a, std::string& error) {
     if (frame == obj.end() || !ReadInt(*frame, 0, INT64_C(1) << 40, a.frame))
         return Fail(error, line, "\"frame\" must be a whole number, 0 or more");
 
-    static const char* kinds[] = {"touch", "key", "focus", "click", "dump", "drag"};
+    static const char* kinds[] = {"touch", "key", "focus", "click", "dump",
+                                  "drag",  "dt",  "reset", "tap"};
     int found = 0;
     for (const char* k : kinds)
         found += obj.contains(k) ? 1 : 0;
     if (found != 1)
-        return Fail(
-            error, line,
-            "needs exactly one of \"touch\", \"key\", \"focus\", \"click\", \"dump\", \"drag\"");
+        return Fail(error, line,
+                    "needs exactly one of \"touch\", \"key\", \"focus\", \"click\", \"dump\", "
+                    "\"drag\", \"dt\", \"reset\", \"tap\"");
     for (const auto& item : obj.items()) {
-        static const char* known[] = {"frame", "touch", "key", "focus", "click",
-                                      "dump",  "drag",  "x",   "y",     "finger"};
+        static const char* known[] = {"frame", "touch", "key", "focus", "click", "dump",  "drag",
+                                      "dt",    "reset", "tap", "x",     "y",     "finger"};
         const std::string& key = item.key();
         if (std::none_of(std::begin(known), std::end(known),
                          [&](const char* k) { return key == k; }))
@@ -100,11 +101,32 @@ bool ParseLine(const json& obj, int line, ScriptAction& a, std::string& error) {
         a.focus = f->get<bool>();
         return true;
     }
+    if (auto c = obj.find("tap"); c != obj.end()) {
+        if (!c->is_string() || c->get<std::string>().empty())
+            return Fail(error, line, "\"tap\" must name a button object");
+        a.kind = ScriptAction::Kind::Tap;
+        a.name = c->get<std::string>();
+        return true;
+    }
     if (auto c = obj.find("click"); c != obj.end()) {
         if (!c->is_string() || c->get<std::string>().empty())
             return Fail(error, line, "\"click\" must name a button object");
         a.kind = ScriptAction::Kind::Click;
         a.name = c->get<std::string>();
+        return true;
+    }
+    if (auto t = obj.find("dt"); t != obj.end()) {
+        // A recorded frame's length; a frame without one lasts 1/60 s.
+        if (!t->is_number() || !(t->get<double>() > 0.0) || t->get<double>() > MAX_FRAME_DT)
+            return Fail(error, line, "\"dt\" must be a number of seconds above 0, at most 3600");
+        a.kind = ScriptAction::Kind::FrameTime;
+        a.dt = t->get<double>();
+        return true;
+    }
+    if (auto r = obj.find("reset"); r != obj.end()) {
+        if (!r->is_boolean() || !r->get<bool>())
+            return Fail(error, line, "\"reset\" must be true");
+        a.kind = ScriptAction::Kind::Reset;
         return true;
     }
     if (auto d = obj.find("dump"); d != obj.end()) {

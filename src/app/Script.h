@@ -9,7 +9,7 @@
 namespace Orvo::app {
 
 struct ScriptAction {
-    enum class Kind { Touch, Key, Focus, Click, Dump, Drag };
+    enum class Kind { Touch, Key, Focus, Click, Dump, Drag, FrameTime, Reset, Tap };
     enum class TouchKind { Began, Moved, Ended, Canceled };
 
     int64_t frame = 0;
@@ -20,13 +20,17 @@ struct ScriptAction {
     float y = 0.0f;
     int finger = 0;
     bool focus = false;
-    std::string name;   // the button of a click
+    std::string name;   // the button of a click or a tap
     int slot = 0;       // the tray slot of a drag
     int rest = 0;       // frames a drag's finger stays still on its goal before it lifts
     bool flick = false; // a drag's finger reaches its goal in one move
     int cellX = 0;
     int cellY = 0;
+    double dt = 0.0; // the length of its frame in seconds (a recorded frame time)
 };
+
+// The longest frame a script may give (a window left alone for an hour, say).
+constexpr double MAX_FRAME_DT = 3600.0;
 
 struct Script {
     std::vector<ScriptAction> actions; // ordered by frame, then by line

@@ -8,6 +8,7 @@
 #include "platform/input/EventSystem.h"
 #include "platform/input/InputSystem.h"
 #include "platform/render/Button.h"
+#include "platform/render/Canvas.h"
 
 namespace Orvo::app {
 
@@ -41,7 +42,41 @@ void ScriptRunner::Click(const std::string& name) {
         engine::Log::Warning("script: button \"" + name + "\" does not take clicks now");
 }
 
+void ScriptRunner::Tap(const std::string& name) {
+    engine::GameObject* go = m_World.Find(name);
+    engine::Button* button = go ? go->GetComponent<engine::Button>() : nullptr;
+    const engine::RectTransform* rect = go ? go->rectTransform() : nullptr;
+    if (!button || !button->isActiveAndEnabled() || !rect) {
+        engine::Log::Warning("script: no active button named \"" + name + "\" to tap");
+        return;
+    }
+    const engine::Canvas* canvas = nullptr;
+    for (const engine::Transform* t = &go->transform(); t && !canvas; t = t->parent())
+        canvas = t->gameObject().GetComponent<engine::Canvas>();
+    if (!canvas)
+        canvas = engine::Canvas::Main();
+    const engine::Vec2 centre = rect->CanvasRect().Center();
+    const engine::Vec2 point = canvas ? canvas->CanvasToScreen(centre) : centre;
+    if (point.x < 0 || point.y < 0 || point.x >= engine::Screen::width() ||
+        point.y >= engine::Screen::height()) {
+        // Slid out of view (the menu bar while a screen covers the board): out of reach.
+        engine::Log::Warning("script: button \"" + name + "\" is off the screen");
+        return;
+    }
+    if (m_TapDown)
+        m_Input.FingerUp(TAP_FINGER, m_TapPoint);
+    // Whatever covers the button takes the touch, as it would take a person's.
+    m_TapPoint = point;
+    m_Input.FingerDown(TAP_FINGER, m_TapPoint);
+    m_TapDown = true;
+}
+
 bool ScriptRunner::BeforeFrame(int64_t frame, std::string& error) {
+    m_FrameTime.reset();
+    if (m_TapDown) {
+        m_Input.FingerUp(TAP_FINGER, m_TapPoint);
+        m_TapDown = false;
+    }
     m_Drag->BeforeFrame(frame);
     while (m_Next < m_Script.actions.size() && m_Script.actions[m_Next].frame <= frame) {
         const ScriptAction& a = m_Script.actions[m_Next++];
@@ -79,6 +114,15 @@ bool ScriptRunner::BeforeFrame(int64_t frame, std::string& error) {
         case ScriptAction::Kind::Click:
             Click(a.name);
             break;
+        case ScriptAction::Kind::Tap:
+            Tap(a.name);
+            break;
+        case ScriptAction::Kind::Reset:
+            m_Input.Reset();
+            break;
+        case ScriptAction::Kind::FrameTime:
+            m_FrameTime = a.dt;
+            break;
         case ScriptAction::Kind::Dump:
             break;
         case ScriptAction::Kind::Drag:
@@ -91,6 +135,15 @@ bool ScriptRunner::BeforeFrame(int64_t frame, std::string& error) {
         }
     }
     return true;
+}
+
+std::optional<int64_t> ScriptRunner::FramesToNextAction(int64_t frame) const {
+    if (m_Drag->active())
+        return 0;
+    for (size_t i = m_Next; i < m_Script.actions.size(); ++i)
+        if (m_Script.actions[i].frame > frame)
+            return m_Script.actions[i].frame - frame;
+    return std::nullopt;
 }
 
 void ScriptRunner::AfterFrame(int64_t frame, const std::function<void()>& dump) {

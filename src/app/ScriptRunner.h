@@ -34,11 +34,19 @@ public:
     void AfterFrame(int64_t frame, const std::function<void()>& dump);
     // Whether any action is still to come after `frame`.
     bool HasActionsAfter(int64_t frame) const { return m_Script.lastFrame > frame; }
+    // Frames from `frame` to the next action after it; none when the script has given all.
+    std::optional<int64_t> FramesToNextAction(int64_t frame) const;
     bool dragActive() const;
+    // The length the script gives the frame that BeforeFrame prepared, if it gives one.
+    std::optional<double> frameTime() const { return m_FrameTime; }
 
 private:
     engine::Vec2 ToScreen(float x, float y) const;
     void Click(const std::string& name);
+    void Tap(const std::string& name);
+
+    // The finger of taps, apart from the ones scripts touch with.
+    static constexpr int TAP_FINGER = 9;
 
     Script m_Script;
     size_t m_Next = 0;
@@ -46,6 +54,9 @@ private:
     engine::World& m_World;
     engine::InputSystem& m_Input;
     std::unique_ptr<DragDriver> m_Drag;
+    std::optional<double> m_FrameTime;
+    bool m_TapDown = false;
+    engine::Vec2 m_TapPoint;
 };
 
 } // namespace Orvo::app

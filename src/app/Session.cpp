@@ -47,7 +47,9 @@ bool Session::Step(std::string& error) {
         engine::SoundBank::FinishLoading();
     // The frame's time step is decided here, once: the backend sleeps (on events) until
     // the frame is due, so that the events pumped next are the ones that woke it.
-    const double dt = rt.backend->WaitFrame(world.SecondsToNextWork());
+    const double paced = rt.backend->WaitFrame(world.SecondsToNextWork());
+    if (recorder)
+        recorder->BeginFrame(frame);
     rt.backend->PumpEvents(world, *rt.input);
     if (rt.backend->quitRequested() || world.quitRequested())
         return false;
@@ -55,6 +57,17 @@ bool Session::Step(std::string& error) {
         return false;
     if (bot && !runner->dragActive())
         bot->BeforeFrame(frame);
+    if (recorder)
+        recorder->Focus(world.pendingFocus());
+    if (checker)
+        checker->BeforeFrame(frame, world.pendingFocus());
+    // Headless frames last 1/60 s unless the script gives the frame a recorded length.
+    double dt = paced;
+    if (o.headless)
+        if (std::optional<double> scripted = runner->frameTime())
+            dt = *scripted;
+    if (recorder)
+        recorder->FrameTime(dt);
     world.Tick(dt);
     FlushSaves();
     if (!o.headless)
@@ -63,6 +76,13 @@ bool Session::Step(std::string& error) {
     if (stats)
         stats->AfterFrame();
     ++frame;
+    if (checker && !checker->AfterFrame(frame - 1, world, runner->FramesToNextAction(frame - 1))) {
+        error = checker->failure();
+        failStatus = PlayChecker::EXIT_BROKEN_RULE;
+        return false;
+    }
+    if (checker && checker->done())
+        return false;
     return true;
 }
 

@@ -9,7 +9,9 @@
 
 #include "app/AutoPlayer.h"
 #include "app/CommandLine.h"
+#include "app/PlayChecker.h"
 #include "app/ScriptRunner.h"
+#include "app/SessionRecorder.h"
 #include "app/Simulator.h"
 #include "platform/audio/Mixer.h"
 #include "platform/backend/Backend.h"
@@ -72,7 +74,11 @@ struct Session {
     std::unique_ptr<ScriptRunner> runner;
     std::unique_ptr<AutoPlayer> bot;
     std::unique_ptr<SimulationStats> stats;
+    std::unique_ptr<SessionRecorder> recorder;
+    std::unique_ptr<PlayChecker> checker;
     int64_t frame = 0;
+    // The exit status of a run that failed in a frame (0: the usual one for errors).
+    int failStatus = 0;
 
     // Runs the next frame. False when the run is over, with `error` set when it failed.
     [[nodiscard]] bool Step(std::string& error);

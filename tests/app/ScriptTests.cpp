@@ -19,10 +19,13 @@ TEST(ScriptTest, ParsesEveryActionAndOrdersByFrame) {
 {"frame": 3, "click": "PlayButton"}
 {"frame": 4, "dump": true}
 {"frame": 6, "touch": "cancelled"}
-{"frame": 7, "drag": {"slot": 1, "cell": [3, 5]}})",
+{"frame": 7, "drag": {"slot": 1, "cell": [3, 5]}}
+{"frame": 8, "dt": 0.0171234567890123}
+{"frame": 8, "reset": true}
+{"frame": 9, "tap": "MenuPauseButton"})",
                             s, error))
         << error;
-    ASSERT_EQ(s.actions.size(), 7u);
+    ASSERT_EQ(s.actions.size(), 10u);
     EXPECT_EQ(s.actions[0].kind, ScriptAction::Kind::Key);
     EXPECT_EQ(s.actions[1].kind, ScriptAction::Kind::Focus);
     EXPECT_EQ(s.actions[2].name, "PlayButton") << "same frame keeps file order";
@@ -30,7 +33,12 @@ TEST(ScriptTest, ParsesEveryActionAndOrdersByFrame) {
     EXPECT_FLOAT_EQ(s.actions[4].y, 20.5f);
     EXPECT_EQ(s.actions[5].touch, ScriptAction::TouchKind::Canceled);
     EXPECT_EQ(s.actions[6].cellY, 5);
-    EXPECT_EQ(s.lastFrame, 7);
+    EXPECT_EQ(s.actions[7].kind, ScriptAction::Kind::FrameTime);
+    EXPECT_EQ(s.actions[7].dt, 0.0171234567890123) << "a recorded frame time keeps every digit";
+    EXPECT_EQ(s.actions[8].kind, ScriptAction::Kind::Reset);
+    EXPECT_EQ(s.actions[9].kind, ScriptAction::Kind::Tap);
+    EXPECT_EQ(s.actions[9].name, "MenuPauseButton");
+    EXPECT_EQ(s.lastFrame, 9);
 }
 
 TEST(ScriptTest, BadLinesAreRefusedWithTheirNumber) {
@@ -52,6 +60,13 @@ TEST(ScriptTest, BadLinesAreRefusedWithTheirNumber) {
         R"({"frame": 1, "drag": {"slot": 3, "cell": [0, 0]}})",
         R"({"frame": 1, "drag": {"slot": 0, "cell": [8, 0]}})",
         R"({"frame": 1, "drag": {"slot": 0}})",
+        R"({"frame": 1, "dt": 0})",
+        R"({"frame": 1, "dt": -0.01})",
+        R"({"frame": 1, "dt": 4000})",
+        R"({"frame": 1, "dt": "fast"})",
+        R"({"frame": 1, "reset": false})",
+        R"({"frame": 1, "tap": 3})",
+        R"({"frame": 1, "dt": 0.02, "x": 1})",
     };
     for (const char* line : bad) {
         Script s;

@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include "platform/core/Log.h"
+#include "platform/core/Screen.h"
 #include "platform/seq/SequenceScheduler.h"
 #include "platform/tween/TweenManager.h"
 
@@ -287,6 +288,7 @@ void World::RemoveFrameSystem(FrameSystem* system) {
 }
 
 void World::Tick(double realDeltaSeconds) {
+    m_ScreenChangesSeen = Screen::changeCount();
     FrameClock& c = m_Clock;
     if (m_FirstTick) {
         m_FirstTick = false;
@@ -352,7 +354,8 @@ void World::Tick(double realDeltaSeconds) {
 double World::SecondsToNextWork() const {
     if (m_FirstTick || m_Tweens->ActiveCount() > 0 || !m_PendingFocus.empty() ||
         !m_SceneToLoad.empty() || !m_PendingAwake.empty() || !m_PendingObjects.empty() ||
-        !m_PendingComponents.empty() || m_QuitRequested)
+        !m_PendingComponents.empty() || m_QuitRequested ||
+        Screen::changeCount() != m_ScreenChangesSeen)
         return 0.0;
     for (const FrameSystem* system : m_Systems)
         if (system->NeedsFrame())

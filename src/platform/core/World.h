@@ -80,6 +80,8 @@ public:
     // The frame loop. Tick runs one whole frame except drawing.
     void Tick(double realDeltaSeconds);
     void QueueFocus(bool hasFocus);
+    // Focus changes queued for the next frame, oldest first.
+    const std::vector<bool>& pendingFocus() const { return m_PendingFocus; }
     // Delivers a focus change at once, outside a frame (the runtime's last act before quit).
     void DeliverFocusNow(bool hasFocus) { DeliverFocus(hasFocus); }
     void SendApplicationQuit();
@@ -133,6 +135,8 @@ private:
     bool m_BehavioursDirty = false;
     bool m_QuitRequested = false;
     bool m_FirstTick = true;
+    // The screen's size and safe area as of the last frame: a change needs a frame to refit.
+    int m_ScreenChangesSeen = -1;
 };
 
 // Static views of the current world's clock, named as the game reads them.

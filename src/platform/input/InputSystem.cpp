@@ -35,22 +35,33 @@ InputSystem* InputSystem::Current() {
 }
 
 void InputSystem::FingerDown(int fingerId, Vec2 pixel) {
+    Tell({RawInput::Kind::Down, fingerId, pixel});
     Push(EventType::Down, fingerId, pixel);
 }
 void InputSystem::FingerMove(int fingerId, Vec2 pixel) {
+    Tell({RawInput::Kind::Move, fingerId, pixel});
     Push(EventType::Move, fingerId, pixel);
 }
 void InputSystem::FingerUp(int fingerId, Vec2 pixel) {
+    Tell({RawInput::Kind::Up, fingerId, pixel});
     Push(EventType::Up, fingerId, pixel);
 }
 void InputSystem::FingerCancel(int fingerId) {
+    Tell({RawInput::Kind::Cancel, fingerId, {}});
     Push(EventType::Cancel, fingerId, {});
 }
 void InputSystem::BackKeyReleased() {
+    Tell({RawInput::Kind::Back, 0, {}});
     m_BackKeyPending = true;
 }
 
+void InputSystem::Tell(const RawInput& event) {
+    if (m_Listener)
+        m_Listener(event);
+}
+
 void InputSystem::Reset() {
+    Tell({RawInput::Kind::Reset, 0, {}});
     m_EventCount = 0;
     m_ResetPending = true;
 }

@@ -9,11 +9,20 @@
 #pragma once
 
 #include <array>
+#include <functional>
 
 #include "platform/core/World.h"
 #include "platform/input/Touch.h"
 
 namespace engine {
+
+// One raw event as a backend or a script handed it to the input system.
+struct RawInput {
+    enum class Kind { Down, Move, Up, Cancel, Back, Reset };
+    Kind kind = Kind::Down;
+    int fingerId = 0;
+    Vec2 pixel;
+};
 
 class InputSystem : public FrameSystem {
 public:
@@ -36,6 +45,10 @@ public:
     // Every finger is gone (focus loss): the ones down are reported Canceled next frame and
     // events queued before the call are dropped.
     void Reset();
+    // Sees every raw event as it arrives, before it is queued (a recording of the session).
+    void SetListener(std::function<void(const RawInput&)> listener) {
+        m_Listener = std::move(listener);
+    }
 
     void OnFrameStart() override;
     // Events wait, or a touch began, moved or ended in the last frame.
@@ -69,6 +82,7 @@ private:
     // False when the event must wait for the next frame.
     bool Apply(const Event& event);
     Finger* FindFinger(int fingerId);
+    void Tell(const RawInput& event);
 
     std::array<Event, MAX_EVENTS> m_Events{};
     int m_EventCount = 0;
@@ -79,6 +93,7 @@ private:
     bool m_BackKeyUp = false;
     bool m_MultiTouch = true;
     InputSystem* m_Previous = nullptr;
+    std::function<void(const RawInput&)> m_Listener;
 };
 
 } // namespace engine

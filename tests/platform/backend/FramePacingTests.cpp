@@ -8,6 +8,7 @@
 
 #include "platform/backend/FramePacer.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Screen.h"
 #include "platform/core/World.h"
 #include "platform/input/InputSystem.h"
 #include "platform/tween/Tweens.h"
@@ -141,11 +142,18 @@ TEST(IdleWorldTest, TweensFrameWaitsInputAndPostedResultsNeedTheNextFrame) {
         {"posted result", [](IdleWorld& f) { f.t.world.mainThread().Post([] {}); }},
         {"new object",
          [](IdleWorld& f) { f.t.world.CreateGameObject("n")->AddComponent<Sleeper>(); }},
+        // The page's safe area moves (a phone turns): the canvas refits in the next frame.
+        {"safe area",
+         [](IdleWorld&) {
+             engine::Screen::SetSafeArea({0, 40, static_cast<float>(engine::Screen::width()),
+                                          static_cast<float>(engine::Screen::height()) - 90});
+         }},
     };
     for (const Case& c : cases) {
         IdleWorld f;
         c.make(f);
         EXPECT_EQ(f.Idle(), 0.0) << c.name;
+        engine::Screen::ClearSafeArea();
     }
 }
 

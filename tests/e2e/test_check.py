@@ -1,0 +1,32 @@
+"""--check: the game checks its own rules after every frame and ends once it has settled."""
+import unittest
+
+import harness
+
+
+class Check(unittest.TestCase):
+    def test_a_sound_game_passes_and_ends_once_settled_after_the_last_input(self):
+        script = [{"frame": 400, "drag": {"slot": 0, "cell": [0, 0]}},
+                  {"frame": 500, "focus": False}, {"frame": 520, "focus": True},
+                  {"frame": 600, "drag": {"slot": 1, "cell": [4, 4]}},
+                  {"frame": 700, "key": "back"}]
+        code, docs, err = harness.run("--headless", "--check", "--frames", "5000", "--seed", "4",
+                                      "--dump-state", prefs=harness.TUTORIAL_DONE,
+                                      script=script, settings={"ad_fill": 0}, check=False)
+        self.assertEqual(code, 0, err[-2000:])
+        self.assertNotIn("check failed", err)
+        doc = docs[-1]
+        self.assertGreaterEqual(doc["placedBlockCount"], 1)
+        # Settled (the rating popup at rest over the board) well before the frame limit.
+        self.assertTrue(doc["screens"]["rating"])
+        self.assertLess(doc["frame"], 1000)
+
+    def test_the_checks_run_headless_only(self):
+        code, _, err = harness.run("--check", check=False)
+        self.assertEqual(code, 2)
+        self.assertIn("--check", err)
+
+
+if __name__ == "__main__":
+    harness.setup()
+    unittest.main()
