@@ -219,6 +219,8 @@ def main():
     parser.add_argument("--keep", default="monkey-failures")
     parser.add_argument("--runs", type=int, help="only these run seeds (a replay)", nargs="*")
     args = parser.parse_args()
+    # Each game runs in a folder of its own, so the binary is named from here.
+    args.binary = os.path.abspath(args.binary)
 
     os.makedirs(args.keep, exist_ok=True)
     per = max(1, args.games_per_run)
