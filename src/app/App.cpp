@@ -84,6 +84,8 @@ bool StartRecording(Session& session, std::string& prefsCopy, std::string& error
     return true;
 }
 
+#if !defined(__EMSCRIPTEN__)
+// A page's session never ends, so only the desktop run closes a recording.
 void StopRecording(Session& session, uint64_t seed, const std::string& prefsCopy) {
     SessionRecorder& recorder = *session.recorder;
     recorder.Stop(*session.rt.input);
@@ -96,6 +98,7 @@ void StopRecording(Session& session, uint64_t seed, const std::string& prefsCopy
                  static_cast<long long>(recorder.framesRecorded()),
                  recorder.ReplayCommand(o.recordPath, seed, prefsCopy, o.settingsPath).c_str());
 }
+#endif
 
 } // namespace
 
