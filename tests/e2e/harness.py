@@ -6,12 +6,22 @@ import sys
 import tempfile
 
 BINARY = None
-LSAN_SUPPRESSIONS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "lsan.supp")
 
 
 def setup():
     global BINARY
     BINARY = os.path.abspath(sys.argv.pop(1))
+
+
+def environment(window=False, traced=False):
+    """The environment of a game process: no display and a silent audio device. In a sanitizer
+    build, leak checking is off where it cannot be right: on the window path SDL loads and
+    unloads the system's GL driver, whose one-time allocations lose their owner when it is
+    unloaded, and under strace LeakSanitizer cannot run at all. Headless runs keep it."""
+    env = dict(os.environ, SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy")
+    if window or traced:
+        env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS"), "detect_leaks=0"]))
+    return env
 
 
 def run(*args, prefs=None, script=None, settings=None, check=True, timeout=120):
@@ -38,10 +48,7 @@ def run(*args, prefs=None, script=None, settings=None, check=True, timeout=120):
         with open(path, "w") as f:
             f.write(settings if isinstance(settings, str) else json.dumps(settings))
         argv += ["--settings", path]
-    env = dict(os.environ, SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy")
-    # In a sanitizer build, one-time allocations of the system's graphics libraries are not
-    # the game's leaks.
-    env.setdefault("LSAN_OPTIONS", "suppressions=%s:print_suppressions=0" % LSAN_SUPPRESSIONS)
+    env = environment(window="--headless" not in args)
     p = subprocess.run(argv, capture_output=True, text=True, timeout=timeout, env=env)
     docs = [json.loads(line) for line in p.stdout.splitlines() if line.startswith("{")]
     if check and p.returncode != 0:

@@ -36,7 +36,7 @@ class Record(unittest.TestCase):
         with open(script, "w") as f:
             f.write("".join(json.dumps(line) + "\n" for line in lines))
         recording = os.path.join(work, "session.jsonl")
-        env = dict(os.environ, SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy")
+        env = harness.environment(window=True)
         window = subprocess.run(
             [harness.BINARY, "--frames", "420", "--seed", "7", "--prefs", prefs, "--settings",
              settings, "--data-dir", os.path.join(work, "window"), "--script", script,

@@ -17,7 +17,8 @@ import unittest
 import harness
 
 ROUNDS = int(os.environ.get("TILVARA_KILLS", "12"))
-ENV = dict(os.environ, SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy")
+ENV = harness.environment()
+TRACED_ENV = harness.environment(traced=True)
 
 
 def focus_script(frames, every):
@@ -141,8 +142,8 @@ class KillAtEachSaveStep(unittest.TestCase):
         # Which calls of each step belong to a save: count them in one run left alone.
         trace = os.path.join(work, "trace.txt")
         subprocess.run([strace, "-f", "-qq", "-o", trace, "-e", "trace=" + ",".join(self.STEPS),
-                        *game], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=ENV,
-                       check=True, timeout=120)
+                        *game], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                       env=TRACED_ENV, check=True, timeout=120)
         shutil.copy(os.path.join(work, "prefs.json"), os.path.join(work, "start.json"))
         counts = {s: 0 for s in self.STEPS}
         saves = {s: [] for s in self.STEPS}
@@ -175,7 +176,7 @@ class KillAtEachSaveStep(unittest.TestCase):
                 p = subprocess.run([strace, "-f", "-qq", "-o", "/dev/null", "-e",
                                     f"inject={step}:signal=KILL:when={n}", *game],
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                                   env=ENV, timeout=120)
+                                   env=TRACED_ENV, timeout=120)
                 self.assertNotEqual(p.returncode, 0, f"{step} #{n} was reached")
                 checker.best = 0
                 checker.check(f"killed at {step} #{n}", 11)
@@ -203,7 +204,7 @@ class OneWritePerSave(unittest.TestCase):
                         "--prefs",
                         os.path.join(work, "prefs.json"), "--data-dir",
                         os.path.join(work, "data"), "--script", script],
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=ENV,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=TRACED_ENV,
                        check=True, timeout=120)
         with open(trace) as f:
             renames = [l for l in f if "rename(" in l and "prefs.json\"" in l]
