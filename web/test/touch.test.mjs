@@ -6,23 +6,9 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
 import path from 'node:path';
-import { SHOTS, TEST_TIMEOUT, openPage, playing, toPage, waitForState } from '../browser.mjs';
+import { SHOTS, TEST_TIMEOUT, openPage, playing, toPage, touchDrag, waitForState } from '../browser.mjs';
 
 const QUERY = '?ad_fill=0&prefs_shown_tutorial=1';
-
-// A finger pressed at `from`, moved to `to` over `steps` frames, and lifted there.
-async function touchDrag(page, cdp, from, to, steps = 20) {
-  const at = (p) => [{ x: p.x, y: p.y, id: 0, radiusX: 4, radiusY: 4, force: 1 }];
-  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: at(from) });
-  await page.waitForTimeout(50);
-  for (let i = 1; i <= steps; ++i) {
-    const p = { x: from.x + ((to.x - from.x) * i) / steps, y: from.y + ((to.y - from.y) * i) / steps };
-    await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: at(p) });
-    await page.waitForTimeout(20);
-  }
-  await page.waitForTimeout(100);
-  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-}
 
 // A new game on a phone page, and slot 0's block dragged onto the empty board by touch.
 async function startAndDrag(t) {
