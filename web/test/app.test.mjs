@@ -130,7 +130,10 @@ test('a notch and a bar: the score and the pause button sit below the notch',
   const cdp = await page.context().newCDPSession(page);
   await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: { top: 0, right: 0, bottom: 0, left: 0 } });
   await page.evaluate(() => window.dispatchEvent(new Event('resize')));
-  const flat = await waitForState(page, (st) => st.safeArea.rect[3] === height, 'the insets to go');
+  // The area changes inside the event; the canvas refits in the frame after it.
+  const flat = await waitForState(page, (st) => st.safeArea.rect[3] === height &&
+    st.touchPoints.buttons.MenuPauseButton && st.touchPoints.buttons.MenuPauseButton[1] > pause[1],
+  'the insets to go and the pause button to move up');
   assert.ok(flat.touchPoints.buttons.MenuPauseButton[1] > pause[1], 'the pause button moved up');
   await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: { top: 47, right: 0, bottom: 34, left: 0 } });
   await page.evaluate(() => window.dispatchEvent(new Event('resize')));
