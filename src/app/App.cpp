@@ -296,26 +296,24 @@ int RunApp(const std::vector<std::string>& args) {
         return 0;
     }
 
+    bool screenshotWritten = true;
     if (!o.screenshotPath.empty()) {
         if (o.headless)
             rt.backend->Draw(world);
         engine::Image picture;
-        if (!rt.backend->ReadPixels(picture) || !engine::SavePng(picture, o.screenshotPath)) {
-            // The run itself went well: leave as usual (the game is saved), then say no.
-            engine::SoundBank::FinishLoading();
-            Leave(world);
-            if (o.dumpState)
-                PrintState(world);
-            std::fprintf(stderr, "tilvara: --screenshot: cannot write %s\n",
-                         o.screenshotPath.c_str());
-            return 1;
-        }
+        screenshotWritten =
+            rt.backend->ReadPixels(picture) && engine::SavePng(picture, o.screenshotPath);
     }
+    // Leaving is the same whether or not the picture could be written: the game is saved.
     engine::SoundBank::FinishLoading();
     Leave(world);
     session->FlushSaves();
     if (o.dumpState)
         PrintState(world);
+    if (!screenshotWritten) {
+        std::fprintf(stderr, "tilvara: --screenshot: cannot write %s\n", o.screenshotPath.c_str());
+        return 1;
+    }
     return 0;
 #endif
 }
