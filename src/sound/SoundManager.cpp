@@ -29,16 +29,26 @@ bool SoundManager::IsSoundOn() const {
 void SoundManager::OneShot(engine::AudioSource* source, const engine::AudioClip* clip) {
     if (!IsSoundOn() || !clip)
         return;
-    ++m_PlayCounts[clip->name];
+    Count(*clip);
     if (source)
         source->PlayOneShot(*clip);
+}
+
+void SoundManager::Count(const engine::AudioClip& clip) {
+    for (auto& [counted, count] : m_PlayCounts)
+        if (counted == &clip) {
+            ++count;
+            return;
+        }
+    if (m_PlayCounts.size() < MAX_COUNTED_CLIPS)
+        m_PlayCounts.emplace_back(&clip, 1);
 }
 
 void SoundManager::PlayBackground() {
     if (!IsSoundOn())
         return;
     if (m_BackgroundClip)
-        ++m_PlayCounts[m_BackgroundClip->name];
+        Count(*m_BackgroundClip);
     if (auto* source = m_BackgroundSource.Get()) {
         source->SetClip(m_BackgroundClip);
         source->Play();
@@ -96,8 +106,11 @@ void SoundManager::PlayVoice() {
 }
 
 int SoundManager::playCount(const std::string& clipName) const {
-    auto it = m_PlayCounts.find(clipName);
-    return it == m_PlayCounts.end() ? 0 : it->second;
+    int sum = 0; // clips are counted apart, even two of one name
+    for (const auto& [clip, count] : m_PlayCounts)
+        if (clip->name == clipName)
+            sum += count;
+    return sum;
 }
 
 bool SoundManager::backgroundPlaying() const {

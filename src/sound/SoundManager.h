@@ -2,8 +2,8 @@
 // ("prefs_sound_switch", on unless it holds something other than 1).
 #pragma once
 
-#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/Singleton.h"
@@ -18,6 +18,10 @@ namespace Orvo {
 class SoundManager : public Singleton<SoundManager> {
 public:
     static constexpr const char* TYPE_NAME = "Orvo.SoundManager";
+    // More distinct clips than the fields below can name: counting never grows the list.
+    static constexpr size_t MAX_COUNTED_CLIPS = 64;
+
+    SoundManager() { m_PlayCounts.reserve(MAX_COUNTED_CLIPS); }
 
     // Set by the designer.
     engine::Ref<engine::AudioSource> m_BackgroundSource;
@@ -59,7 +63,10 @@ protected:
 
 private:
     void OneShot(engine::AudioSource* source, const engine::AudioClip* clip);
-    std::map<std::string, int, std::less<>> m_PlayCounts;
+    void Count(const engine::AudioClip& clip);
+    // Each clip started so far with its count, in the order first started. A short list
+    // made once: starting a sound allocates nothing, not even a clip's first time.
+    std::vector<std::pair<const engine::AudioClip*, int>> m_PlayCounts;
 };
 
 } // namespace Orvo
