@@ -12,6 +12,7 @@
 // says so once in the log and carries on.
 #pragma once
 
+#include <cmath>
 #include <string>
 
 #include "platform/core/Math.h"
@@ -42,5 +43,30 @@ public:
     // if it cannot.
     [[nodiscard]] virtual bool ReadPixels(Image& out) = 0;
 };
+
+// The upright rectangle around `r` turned about its centre by `degrees`: what a turned quad
+// can touch.
+inline Rect TurnedBounds(const Rect& r, float degrees) {
+    if (degrees == 0.0f)
+        return r;
+    const float a = degrees * 3.14159265358979f / 180.0f;
+    const float c = std::fabs(std::cos(a)), s = std::fabs(std::sin(a));
+    const float w = r.width * c + r.height * s, h = r.width * s + r.height * c;
+    const Vec2 m = r.Center();
+    return {m.x - w * 0.5f, m.y - h * 0.5f, w, h};
+}
+
+// Where DrawText puts a label of `size` pixels inside `dest`.
+inline Rect LabelRect(Vec2 size, const Rect& dest, TextAnchor alignment) {
+    const int h = HorizontalIndex(alignment);
+    const int v = VerticalIndex(alignment);
+    const float x = h == 0   ? dest.x
+                    : h == 1 ? dest.x + (dest.width - size.x) * 0.5f
+                             : dest.x + dest.width - size.x;
+    const float y = v == 0   ? dest.y + dest.height - size.y
+                    : v == 1 ? dest.y + (dest.height - size.y) * 0.5f
+                             : dest.y;
+    return {x, y, size.x, size.y};
+}
 
 } // namespace engine

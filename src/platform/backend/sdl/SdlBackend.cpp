@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/backend/Letterbox.h"
 #include "platform/backend/WindowFocus.h"
@@ -17,6 +18,7 @@
 #include "platform/core/World.h"
 #include "platform/input/InputSystem.h"
 #include "platform/render/DrawPass.h"
+#include "platform/render/Image.h"
 #include "platform/render/PictureFingerprint.h"
 
 namespace engine {
@@ -29,6 +31,8 @@ constexpr double VSYNC_PRESENT_SECONDS = FramePacer::STEP * 0.5;
 #endif
 // Frames in a row that may go undrawn while the loop catches up.
 constexpr int MAX_SKIPPED_BEHIND = 60;
+// Damage over this share of the picture is drawn as a whole picture.
+constexpr float MAX_DAMAGE_SHARE = 0.6f;
 
 std::atomic<Uint32> g_WakeEvent{0};
 
@@ -49,6 +53,12 @@ SdlBackend::SdlBackend()
       m_Fingerprint(std::make_unique<PictureFingerprint>()) {}
 
 SdlBackend::~SdlBackend() {
+    if (m_CheckDamage)
+        std::fprintf(stderr,
+                     "damage check: %llu frames drawn from damage, %llu differ from a whole "
+                     "redraw\n",
+                     static_cast<unsigned long long>(m_PartialFrames),
+                     static_cast<unsigned long long>(m_DamageMismatches));
     WindowPlacement::Remember(m_Window, m_PlacementFile);
     if (m_Window)
         SDL_DelEventWatch(&SdlBackend::WatchEvent, this);
@@ -65,6 +75,14 @@ bool SdlBackend::Open(const BackendConfig& config, std::string& error) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+#if !defined(__EMSCRIPTEN__)
+    // Where GL is Mesa's software rasteriser, it starts a thread per core and splits every
+    // frame among them. Most of our frames redraw a few small rectangles, which the threads
+    // spend more time handing over than drawing: two draw the changed parts of a frame with
+    // a third of the CPU, and a whole frame still within 1/60 s. Only that driver reads
+    // the variable; a player's own setting stays.
+    SDL_setenv("LP_NUM_THREADS", "2", 0);
+#endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("cannot open a window (") + SDL_GetError() + ")";
         return false;
@@ -102,6 +120,11 @@ bool SdlBackend::Open(const BackendConfig& config, std::string& error) {
         return false;
     }
     m_Drawer = std::make_unique<SdlRenderer>(m_Renderer);
+    m_Fingerprint->SetTextMeasure(m_Drawer.get());
+    m_RegionPresent.Open(m_Window, m_Renderer);
+    m_ShownCalls.reserve(4096);
+    m_PresentRects.reserve(DamageRegion::MAX_RECTS);
+    m_CheckDamage = SDL_getenv("TILVARA_CHECK_DAMAGE") != nullptr;
     // The game's picture keeps the window's starting shape; resizing letterboxes it.
     int w = 0, h = 0;
     SDL_GetWindowSize(m_Window, &w, &h);
@@ -350,23 +373,81 @@ double SdlBackend::WaitFrame(double idleSeconds) {
 #endif
 }
 
-void SdlBackend::RenderFrame(World& world) {
-    SDL_SetRenderTarget(m_Renderer, nullptr);
+void SdlBackend::SetView() {
     int outW = 0, outH = 0;
     SDL_GetRendererOutputSize(m_Renderer, &outW, &outH);
-    SDL_RenderSetClipRect(m_Renderer, nullptr);
-    SDL_SetRenderDrawColor(m_Renderer, 0, 0, 0, 255);
-    SDL_RenderClear(m_Renderer);
     const Vec2 game{static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
     const Rect r = LetterboxRect({static_cast<float>(outW), static_cast<float>(outH)}, game);
     // The picture stands on whole device pixels; nothing drawn spills onto the bars.
-    const Rect device{std::round(r.x), std::round(r.y), std::round(r.width), std::round(r.height)};
-    const SDL_Rect clip{static_cast<int>(device.x), static_cast<int>(device.y),
-                        static_cast<int>(device.width), static_cast<int>(device.height)};
-    SDL_RenderSetClipRect(m_Renderer, &clip);
-    m_Drawer->SetView(game, device);
-    m_DrawPass->Draw(world, *m_Drawer);
+    m_View = {std::round(r.x), std::round(r.y), std::round(r.width), std::round(r.height)};
+    m_Drawer->SetView(game, m_View);
+    m_Fingerprint->SetOutputSize(game);
+}
+
+void SdlBackend::RenderFrame(World& world, const DamageRegion* damage) {
+    SDL_SetRenderTarget(m_Renderer, nullptr);
+    SetView();
+    if (damage) {
+        for (const Rect& r : damage->rects()) {
+            m_Drawer->SetClip(&r);
+            m_DrawPass->Draw(world, *m_Drawer);
+        }
+        m_Drawer->SetClip(nullptr);
+        return;
+    }
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(m_Renderer, &outW, &outH);
     SDL_RenderSetClipRect(m_Renderer, nullptr);
+    // The bars beside a letterboxed picture are black; the picture clears its own rectangle.
+    if (m_View.x > 0.0f || m_View.y > 0.0f || m_View.width < static_cast<float>(outW) ||
+        m_View.height < static_cast<float>(outH)) {
+        SDL_SetRenderDrawColor(m_Renderer, 0, 0, 0, 255);
+        SDL_RenderClear(m_Renderer);
+    }
+    const Rect all{0.0f, 0.0f, static_cast<float>(Screen::width()),
+                   static_cast<float>(Screen::height())};
+    m_Drawer->SetClip(&all);
+    m_DrawPass->Draw(world, *m_Drawer);
+    m_Drawer->SetClip(nullptr);
+}
+
+const DamageRegion* SdlBackend::DamageToRedraw() {
+    if (!m_RegionPresent.available() || !m_ShownCallsValid || m_Exposed)
+        return nullptr;
+    FindDamage(m_ShownCalls, m_Fingerprint->calls(), m_SinceShown);
+    const float picture =
+        static_cast<float>(Screen::width()) * static_cast<float>(Screen::height());
+    if (m_SinceShown.full() || m_SinceShown.area() > MAX_DAMAGE_SHARE * picture)
+        return nullptr;
+    return &m_SinceShown;
+}
+
+void SdlBackend::Present(const DamageRegion* redrawn) {
+    if (!m_RegionPresent.available()) {
+        SDL_RenderPresent(m_Renderer);
+        return;
+    }
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(m_Renderer, &outW, &outH);
+    m_PresentRects.clear();
+    if (redrawn)
+        for (const Rect& r : redrawn->rects())
+            m_PresentRects.push_back(m_Drawer->DeviceRect(r));
+    else
+        m_PresentRects.push_back({0.0f, 0.0f, static_cast<float>(outW), static_cast<float>(outH)});
+    m_RegionPresent.Present(m_PresentRects, outH);
+}
+
+void SdlBackend::CheckDamage(World& world) {
+    Image fromDamage, whole;
+    const bool read = m_Drawer->ReadPixels(fromDamage);
+    RenderFrame(world);
+    if (!read || !m_Drawer->ReadPixels(whole) || fromDamage.width() != whole.width() ||
+        fromDamage.height() != whole.height() ||
+        std::memcmp(fromDamage.data(), whole.data(),
+                    static_cast<size_t>(whole.width()) * static_cast<size_t>(whole.height()) *
+                        sizeof(uint32_t)) != 0)
+        ++m_DamageMismatches;
 }
 
 void SdlBackend::Draw(World& world) {
@@ -392,19 +473,27 @@ void SdlBackend::Draw(World& world) {
         return;
     }
     m_SkippedBehind = 0;
-    m_Fingerprint->SetOutputSize(
-        {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())});
+    // The view first: labels are measured at the scale they will be drawn at.
+    SetView();
     m_DrawPass->Draw(world, *m_Fingerprint);
     const uint64_t fingerprint = m_Fingerprint->value();
     m_PictureChanged = fingerprint != m_ShownFingerprint;
     if (!m_PictureChanged && !m_Exposed)
         return;
-    RenderFrame(world);
+    const DamageRegion* redraw = DamageToRedraw();
+    RenderFrame(world, redraw);
+    if (redraw) {
+        ++m_PartialFrames;
+        if (m_CheckDamage)
+            CheckDamage(world);
+    }
     const double before = Now();
-    SDL_RenderPresent(m_Renderer);
+    Present(redraw);
     const double took = Now() - before;
     m_PresentSeconds = m_Presented == 0 ? took : m_PresentSeconds * 0.9 + took * 0.1;
     m_ShownFingerprint = fingerprint;
+    m_Fingerprint->SwapCalls(m_ShownCalls);
+    m_ShownCallsValid = true;
     m_Exposed = false;
     m_PresentedLast = true;
     if (m_Presented++ == 0 && m_ReportFirstPresent) {
@@ -425,7 +514,9 @@ bool SdlBackend::ReadPixels(Image& out) {
     if (!m_Renderer || !m_LastWorld)
         return false;
     // The back buffer's content is gone after a present: draw the frame again to read it.
+    // That picture may be newer than the one shown, so the next frame is drawn whole.
     RenderFrame(*m_LastWorld);
+    m_ShownCallsValid = false;
     return m_Drawer->ReadPixels(out);
 }
 

@@ -2,16 +2,21 @@
 // game's picture drawn straight into the window's drawable at its own pixel size (centred
 // at the game's shape), only when it changed, and the window's events turned into touches,
 // the back key, focus changes and quit. Frames are paced by a FramePacer, sleeping on events.
+// Where only changed regions can be presented (RegionPresent), a frame redraws and presents
+// only the rectangles whose draw calls changed since the last picture (DamageRegion).
 #pragma once
 
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/backend/Backend.h"
 #include "platform/backend/FramePacer.h"
+#include "platform/backend/sdl/RegionPresent.h"
 #include "platform/core/Math.h"
+#include "platform/render/DamageRegion.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -42,8 +47,17 @@ public:
 private:
     static int WatchEvent(void* self, SDL_Event* event);
     double Now() const;
-    // Draws the frame into the window's back buffer (not presented).
-    void RenderFrame(World& world);
+    // The picture's rectangle in the output's pixels, set as the drawer's view.
+    void SetView();
+    // Draws the frame into the window's back buffer (not presented): all of it, or only the
+    // damage's rectangles.
+    void RenderFrame(World& world, const DamageRegion* damage = nullptr);
+    // What this frame must redraw over the last picture; null for all of it.
+    const DamageRegion* DamageToRedraw();
+    // Shows the frame drawn: only the redrawn rectangles where that is possible.
+    void Present(const DamageRegion* redrawn);
+    // With TILVARA_CHECK_DAMAGE set: the picture drawn from damage against a whole redraw.
+    void CheckDamage(World& world);
     void SleepUntil(double wakeAt, double notBefore);
     Vec2 ToGame(Vec2 windowPoint) const;
     void SetFocus(World& world, bool focus);
@@ -55,8 +69,19 @@ private:
     std::unique_ptr<DrawPass> m_DrawPass;
     std::unique_ptr<PictureFingerprint> m_Fingerprint;
     FramePacer m_Pacer;
+    // The draw calls of the picture last presented, which the back buffer holds while
+    // m_ShownCallsValid, and what changed since.
+    RegionPresent m_RegionPresent;
+    std::vector<DrawnCall> m_ShownCalls;
+    bool m_ShownCallsValid = false;
+    DamageRegion m_SinceShown;
+    std::vector<Rect> m_PresentRects;
+    bool m_CheckDamage = false;
+    uint64_t m_PartialFrames = 0;
+    uint64_t m_DamageMismatches = 0;
     uint64_t m_ShownFingerprint = 0;
     uint64_t m_Presented = 0;
+    Rect m_View{}; // the picture's rectangle in the output's pixels
     int m_OutputWidth = 0;
     int m_OutputHeight = 0;
     int m_SkippedBehind = 0;

@@ -491,16 +491,10 @@ void SdlRenderer::DrawText(const std::string& text, float pixelSize, bool bold, 
     if (!entry)
         return;
     // The label's size in logical pixels.
-    float w = static_cast<float>(entry->width) / deviceScale * scale;
-    float h = static_cast<float>(entry->height) / deviceScale * scale;
-    float x = halign == 0   ? dest.x
-              : halign == 1 ? dest.x + (dest.width - w) * 0.5f
-                            : dest.x + dest.width - w;
-    int valign = VerticalIndex(alignment);
-    float y = valign == 0   ? dest.y + dest.height - h
-              : valign == 1 ? dest.y + (dest.height - h) * 0.5f
-                            : dest.y;
-    SDL_FRect dst = m_State->ToSdl({x, y, w, h});
+    const Vec2 size{static_cast<float>(entry->width) / deviceScale * scale,
+                    static_cast<float>(entry->height) / deviceScale * scale};
+    const Rect at = LabelRect(size, dest, alignment);
+    SDL_FRect dst = m_State->ToSdl(at);
     // Unscaled text on whole device pixels keeps glyph edges as the rasteriser made them.
     if (scale == 1.0f) {
         dst.x = std::round(dst.x);
@@ -510,6 +504,46 @@ void SdlRenderer::DrawText(const std::string& text, float pixelSize, bool bold, 
     }
     ApplyTint(entry->texture, color);
     SDL_RenderCopyF(m_State->renderer, entry->texture, nullptr, &dst);
+}
+
+Vec2 SdlRenderer::LabelSize(const std::string& text, float pixelSize, bool bold,
+                            TextAnchor alignment) {
+    if (text.empty() || pixelSize < 1.0f)
+        return {};
+    const float deviceScale = m_State->sy;
+    const State::TextEntry* entry =
+        m_State->TextFor(text, static_cast<int>(std::lround(pixelSize * deviceScale)), bold,
+                         HorizontalIndex(alignment));
+    if (!entry)
+        return {};
+    return {static_cast<float>(entry->width) / deviceScale,
+            static_cast<float>(entry->height) / deviceScale};
+}
+
+Rect SdlRenderer::DeviceRect(const Rect& logical) const {
+    const State& s = *m_State;
+    const SDL_FRect f = s.ToSdl(logical);
+    // Outward to whole device pixels, and never past the view.
+    float x0 = std::floor(f.x), y0 = std::floor(f.y);
+    float x1 = std::ceil(f.x + f.w), y1 = std::ceil(f.y + f.h);
+    if (s.viewSet) {
+        x0 = std::max(x0, std::round(s.device.x));
+        y0 = std::max(y0, std::round(s.device.y));
+        x1 = std::min(x1, std::round(s.device.x + s.device.width));
+        y1 = std::min(y1, std::round(s.device.y + s.device.height));
+    }
+    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+void SdlRenderer::SetClip(const Rect* logical) {
+    if (!logical) {
+        SDL_RenderSetClipRect(m_State->renderer, nullptr);
+        return;
+    }
+    const Rect d = DeviceRect(*logical);
+    const SDL_Rect clip{static_cast<int>(d.x), static_cast<int>(d.y), static_cast<int>(d.width),
+                        static_cast<int>(d.height)};
+    SDL_RenderSetClipRect(m_State->renderer, &clip);
 }
 
 bool SdlRenderer::ReadPixels(Image& out) {

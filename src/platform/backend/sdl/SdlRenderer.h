@@ -9,13 +9,14 @@
 #include <memory>
 #include <string>
 
+#include "platform/render/PictureFingerprint.h"
 #include "platform/render/Renderer.h"
 
 struct SDL_Renderer;
 
 namespace engine {
 
-class SdlRenderer final : public Renderer {
+class SdlRenderer final : public Renderer, public TextMeasure {
 public:
     static constexpr size_t TEXT_CACHE_CAPACITY = 256;
     static constexpr size_t FONT_CACHE_CAPACITY = 16;
@@ -42,6 +43,13 @@ public:
     void DrawText(const std::string& text, float pixelSize, bool bold, const Color& color,
                   const Rect& dest, TextAnchor alignment, float scale = 1.0f) override;
     bool ReadPixels(Image& out) override;
+    Vec2 LabelSize(const std::string& text, float pixelSize, bool bold,
+                   TextAnchor alignment) override;
+    // A logical rectangle in the output's pixels (origin top left), rounded out to whole
+    // pixels and kept inside the view.
+    Rect DeviceRect(const Rect& logical) const;
+    // Limits drawing to DeviceRect(*logical), or lifts the limit when null.
+    void SetClip(const Rect* logical);
 
     // Drops every texture and font (they are remade on demand).
     void ClearCaches();
