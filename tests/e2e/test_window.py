@@ -22,12 +22,17 @@ def png_size(path):
     return struct.unpack(">II", head[16:24])
 
 
+def write_json(folder, name, value):
+    path = os.path.join(folder, name)
+    with open(path, "w") as f:
+        json.dump(value, f)
+    return path
+
+
 class Window(unittest.TestCase):
     def test_a_scripted_session_through_the_window_places_a_block_and_saves_it(self):
         work = tempfile.mkdtemp(prefix="tilvara-window-")
-        prefs = os.path.join(work, "prefs.json")
-        with open(prefs, "w") as f:
-            json.dump({"int": {"prefs_shown_tutorial": 1}}, f)
+        prefs = write_json(work, "prefs.json", harness.TUTORIAL_DONE)
         shot = os.path.join(work, "shot.png")
         # No ads: play starts once the start-up's wait for the first one has run out (frame
         # 520 or so), and the drag comes after it.
@@ -84,12 +89,8 @@ def finger(frame, path, hold=0):
 class DamageOnADisplay(unittest.TestCase):
     def test_every_frame_drawn_from_its_damage_matches_a_whole_redraw(self):
         work = tempfile.mkdtemp(prefix="tilvara-damage-")
-        prefs = os.path.join(work, "prefs.json")
-        with open(prefs, "w") as f:
-            json.dump({"int": {"prefs_shown_tutorial": 1}}, f)
-        settings = os.path.join(work, "settings.json")
-        with open(settings, "w") as f:
-            json.dump({"ad_fill": 0}, f)
+        prefs = write_json(work, "prefs.json", harness.TUTORIAL_DONE)
+        settings = write_json(work, "settings.json", {"ad_fill": 0})
         # A person's session after play starts: a slow drag that overshoots and comes back, a
         # flick from another slot, a block lifted and dropped off the board, taps while
         # blocks land, the pause menu opened and closed.
