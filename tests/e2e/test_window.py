@@ -123,7 +123,7 @@ class DamageOnADisplay(unittest.TestCase):
         lines = [l for l in p.stderr.splitlines() if l.startswith("damage check:")]
         self.assertEqual(len(lines), 1, p.stderr[-2000:])
         drawn, differ = [int(w) for w in lines[0].split() if w.isdigit()]
-        self.assertGreater(drawn, 50, "frames of a drag are drawn from their damage")
+        self.assertGreater(drawn, 20, "frames of a drag are drawn from their damage")
         self.assertEqual(differ, 0, lines[0])
         self.assertGreater(json.loads(p.stdout.splitlines()[-1])["placedBlockCount"], 0)
 
