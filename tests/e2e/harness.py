@@ -4,6 +4,7 @@ import os
 import subprocess
 import sys
 import tempfile
+import zlib
 
 BINARY = None
 
@@ -54,6 +55,45 @@ def run(*args, prefs=None, script=None, settings=None, check=True, timeout=120):
     if check and p.returncode != 0:
         raise AssertionError(f"exit {p.returncode}: {p.stderr[-2000:]}")
     return p.returncode, docs, p.stderr
+
+
+def png_rgb(path):
+    """An 8-bit RGB or RGBA PNG's width, height and pixels as RGB bytes, rows from the top."""
+    with open(path, "rb") as f:
+        data = f.read()
+    assert data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG"
+    pos, packed, width, height, channels = 8, b"", 0, 0, 0
+    while pos < len(data):
+        size, kind = int.from_bytes(data[pos:pos + 4], "big"), data[pos + 4:pos + 8]
+        body = data[pos + 8:pos + 8 + size]
+        pos += 12 + size
+        if kind == b"IHDR":
+            width, height = int.from_bytes(body[0:4], "big"), int.from_bytes(body[4:8], "big")
+            assert body[8] == 8 and body[9] in (2, 6) and body[12] == 0, "not 8-bit RGB(A)"
+            channels = 3 if body[9] == 2 else 4
+        elif kind == b"IDAT":
+            packed += body
+    raw, stride, c = zlib.decompress(packed), width * channels, channels
+    out, prev = bytearray(), bytearray(stride)
+    for y in range(height):
+        start = y * (stride + 1)
+        kind, line = raw[start], bytearray(raw[start + 1:start + 1 + stride])
+        # Undo the row's filter: none, sub, up, average or Paeth.
+        for i in range(stride) if kind else ():
+            a = line[i - c] if i >= c else 0
+            b, d = prev[i], (prev[i - c] if i >= c else 0)
+            if kind == 1:
+                line[i] = (line[i] + a) & 255
+            elif kind == 2:
+                line[i] = (line[i] + b) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            else:
+                pa, pb, pc = abs(b - d), abs(a - d), abs(a + b - 2 * d)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else d)) & 255
+        prev = line
+        out += line if c == 3 else bytes(v for i, v in enumerate(line) if i % 4 != 3)
+    return width, height, bytes(out)
 
 
 def png_size(path):

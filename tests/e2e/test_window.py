@@ -3,23 +3,17 @@ its dummy audio device, real-time frames, the mouse's finger driven by a script.
 dragged onto the board, the game is saved on the way out, and a picture comes back.
 
 On a virtual X display (Xvfb, Mesa's software GL) the game redraws and presents only what
-changed; there every frame drawn from its damage is checked against a whole redraw."""
+changed; there every frame drawn from its damage is checked against a whole redraw, and what
+the window shows at the end, read back from the display, against the final screenshot."""
 import json
 import os
 import shutil
-import struct
 import subprocess
 import tempfile
 import unittest
 
 import harness
 
-
-def png_size(path):
-    with open(path, "rb") as f:
-        head = f.read(24)
-    assert head[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG"
-    return struct.unpack(">II", head[16:24])
 
 
 def write_json(folder, name, value):
@@ -52,7 +46,7 @@ class Window(unittest.TestCase):
             saved = json.load(f)
         self.assertEqual(saved["int"].get("prefs_last_score"), placed["score"],
                          "leaving the window saves the game in progress")
-        width, height = png_size(shot)
+        width, height = harness.png_size(shot)
         self.assertGreater(width, 0)
         self.assertGreater(height, width, "the picture is portrait")
 
@@ -75,6 +69,25 @@ def start_xvfb():
     return xvfb, ":" + number.decode().strip()
 
 
+def xwd_rgb(path):
+    """A window dump's width, height and pixels as RGB bytes (32-bit TrueColor, as Xvfb's)."""
+    with open(path, "rb") as f:
+        data = f.read()
+    head = [int.from_bytes(data[i:i + 4], "big") for i in range(0, 100, 4)]
+    size, width, height, order = head[0], head[4], head[5], head[7]
+    bits, line, colours = head[11], head[12], head[19]
+    assert bits == 32, f"{bits} bits a pixel"
+    start = size + colours * 12
+    out = bytearray()
+    for y in range(height):
+        row = data[start + y * line:start + y * line + width * 4]
+        # Each pixel is 0x00RRGGBB in the dump's byte order: B G R x when least significant
+        # byte first.
+        r, g, b = (2, 1, 0) if order == 0 else (1, 2, 3)
+        out += bytes(v for i in range(0, len(row), 4) for v in (row[i + r], row[i + g], row[i + b]))
+    return width, height, bytes(out)
+
+
 def finger(frame, path, hold=0):
     """Raw touches along `path` (game points), one a frame, resting `hold` frames at the end."""
     (x, y), rest = path[0], path[1:]
@@ -85,15 +98,15 @@ def finger(frame, path, hold=0):
     return lines
 
 
-@unittest.skipUnless(shutil.which("Xvfb"), "needs Xvfb")
+@unittest.skipUnless(shutil.which("Xvfb") and shutil.which("xwd"), "needs Xvfb and xwd")
 class DamageOnADisplay(unittest.TestCase):
-    def test_every_frame_drawn_from_its_damage_matches_a_whole_redraw(self):
+    def test_frames_drawn_from_their_damage_match_whole_redraws_and_the_window_shows_them(self):
         work = tempfile.mkdtemp(prefix="tilvara-damage-")
         prefs = write_json(work, "prefs.json", harness.TUTORIAL_DONE)
         settings = write_json(work, "settings.json", {"ad_fill": 0})
         # A person's session after play starts: a slow drag that overshoots and comes back, a
         # flick from another slot, a block lifted and dropped off the board, taps while
-        # blocks land, the pause menu opened and closed.
+        # blocks land, the pause menu opened and closed, then a still screen.
         slow = [(360 + 4 * i, 215 + 12 * i) for i in range(40)] + \
                [(520 - 3 * i, 695 - 5 * i) for i in range(25)]
         flick = [(140 + 30 * i, 215 + 60 * i) for i in range(8)]
@@ -102,30 +115,47 @@ class DamageOnADisplay(unittest.TestCase):
                   [{"frame": 700, "touch": "began", "x": 360, "y": 900},
                    {"frame": 702, "touch": "ended", "x": 360, "y": 900}] +
                   finger(760, off) +
-                  [{"frame": 860, "click": "MenuPauseButton"}, {"frame": 930, "key": "back"},
-                   {"frame": 1000, "dump": True}])
+                  [{"frame": 860, "click": "MenuPauseButton"},
+                   {"frame": 930, "click": "MenuPauseButton"}, {"frame": 1000, "dump": True}])
+        script_path = os.path.join(work, "script.jsonl")
+        with open(script_path, "w") as f:
+            f.write("".join(json.dumps(line) + "\n" for line in script))
+        shot, shown = os.path.join(work, "shot.png"), os.path.join(work, "shown.xwd")
         xvfb, display = start_xvfb()
         try:
-            env = harness.environment(window=True)
+            env = dict(harness.environment(window=True), DISPLAY=display, TILVARA_CHECK_DAMAGE="1")
             env.pop("SDL_VIDEODRIVER")
-            script_path = os.path.join(work, "script.jsonl")
-            with open(script_path, "w") as f:
-                f.write("".join(json.dumps(line) + "\n" for line in script))
-            p = subprocess.run([harness.BINARY, "--frames", "1010", "--seed", "4", "--prefs",
-                                prefs, "--settings", settings, "--data-dir", os.path.join(work, "data"), "--script",
-                                script_path, "--dump-state"],
-                               env=dict(env, DISPLAY=display, TILVARA_CHECK_DAMAGE="1"),
-                               capture_output=True, text=True, timeout=120)
+            with open(os.path.join(work, "stderr.txt"), "w+") as err:
+                game = subprocess.Popen(
+                    [harness.BINARY, "--frames", "1090", "--seed", "4", "--prefs", prefs,
+                     "--settings", settings, "--data-dir", os.path.join(work, "data"),
+                     "--script", script_path, "--dump-state", "--screenshot", shot],
+                    env=env, stdout=subprocess.PIPE, stderr=err, text=True)
+                # Once the screen is still, what the window shows is read from the display;
+                # the screenshot at the end redraws the whole picture.
+                state = json.loads(game.stdout.readline())
+                subprocess.run(["xwd", "-name", "Tilvara", "-silent", "-out", shown], env=env,
+                               check=True, timeout=30)
+                game.stdout.read()
+                code = game.wait(timeout=120)
+                err.seek(0)
+                log = err.read()
         finally:
             xvfb.terminate()
             xvfb.wait()
-        self.assertEqual(p.returncode, 0, p.stderr[-2000:])
-        lines = [l for l in p.stderr.splitlines() if l.startswith("damage check:")]
-        self.assertEqual(len(lines), 1, p.stderr[-2000:])
+        self.assertEqual(code, 0, log[-2000:])
+        self.assertGreater(state["placedBlockCount"], 0)
+        lines = [l for l in log.splitlines() if l.startswith("damage check:")]
+        self.assertEqual(len(lines), 1, log[-2000:])
         drawn, differ = [int(w) for w in lines[0].split() if w.isdigit()]
         self.assertGreater(drawn, 20, "frames of a drag are drawn from their damage")
         self.assertEqual(differ, 0, lines[0])
-        self.assertGreater(json.loads(p.stdout.splitlines()[-1])["placedBlockCount"], 0)
+        width, height, drawn_whole = harness.png_rgb(shot)
+        shown_width, shown_height, on_screen = xwd_rgb(shown)
+        self.assertEqual((shown_width, shown_height), (width, height))
+        wrong = sum(1 for i in range(0, len(on_screen), 3)
+                    if on_screen[i:i + 3] != drawn_whole[i:i + 3])
+        self.assertEqual(wrong, 0, "pixels of the window that differ from a whole redraw")
 
 
 if __name__ == "__main__":
