@@ -101,7 +101,7 @@ fuzz-deps:
 # the app manifest with icons drawn by the desktop build's tilvara_icon, the service worker,
 # and .gz/.br beside each file. serve-web serves the site; test-web plays it in Debian's
 # Chromium; bench-web prints what the first visit downloads.
-WEB_DEPS  := build-web-deps
+WEB_DEPS  := build-web-deps-size
 WEB_ENV   := NODE_PATH=/usr/share/nodejs
 WEB_PORT  ?= 8000
 

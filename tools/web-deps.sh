@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds the libraries of the web build once and keeps them: SDL2, SDL2_ttf, SDL2_image (its
 # own PNG/JPEG decoder, no libpng) and FreeType, from Debian 12's source packages, compiled
-# with emscripten into DIR/prefix. Installs the Debian packages it needs first (through sudo
-# when not root). A library whose stamp file exists is not built again.
+# with emscripten into DIR/prefix, optimised for size (MinSizeRel: they are most of what a
+# first visit downloads). Installs the Debian packages it needs first (through sudo when not
+# root). A library whose stamp file exists is not built again, so a change to how they are
+# built goes with a new DIR (the Makefile's WEB_DEPS).
 #
 # Usage: tools/web-deps.sh DIR
 set -euo pipefail
@@ -106,7 +108,7 @@ build() {
     [ -f "$DIR/$name.stamp" ] && return 0
     echo "Building $name for the web"
     rm -rf "$DIR/build-$name"
-    emcmake cmake -S "$source" -B "$DIR/build-$name" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    emcmake cmake -S "$source" -B "$DIR/build-$name" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
         -DCMAKE_INSTALL_PREFIX="$PREFIX" -DCMAKE_PREFIX_PATH="$PREFIX" \
         -DCMAKE_FIND_ROOT_PATH="$PREFIX" -DBUILD_SHARED_LIBS=OFF "$@" >"$DIR/$name.log" 2>&1 ||
         { tail -30 "$DIR/$name.log"; exit 1; }
