@@ -6,6 +6,7 @@
 #include <cstring>
 
 namespace engine {
+#if !defined(__EMSCRIPTEN__)
 namespace {
 
 constexpr unsigned GL_RENDERER_NAME = 0x1F01; // GL_RENDERER
@@ -20,6 +21,7 @@ bool Listed(const char* list, const char* name) {
 }
 
 } // namespace
+#endif
 
 void RegionPresent::Open(SDL_Window* window, SDL_Renderer* renderer) {
     m_Copy = nullptr;
