@@ -88,7 +88,12 @@ export async function serve(folder, extra = {}, port = 0) {
   await new Promise((resolve) => server.listen(port, '127.0.0.1', resolve));
   return {
     url: `http://127.0.0.1:${server.address().port}/`,
-    close: () => new Promise((resolve) => server.close(resolve)),
+    // Closing waits for every connection to end; a browser that is still open may keep one
+    // busy for good (a test's hooks close the server before the browser), so they are cut.
+    close: () => new Promise((resolve) => {
+      server.close(resolve);
+      server.closeAllConnections();
+    }),
   };
 }
 
