@@ -34,7 +34,7 @@ float DamageRegion::area() const {
 }
 
 void DamageRegion::Add(const Rect& r) {
-    if (m_Full || r.width <= 0.0f || r.height <= 0.0f)
+    if (r.width <= 0.0f || r.height <= 0.0f)
         return;
     m_Rects[static_cast<size_t>(m_Count++)] = r;
     JoinTouching();
@@ -56,13 +56,6 @@ void DamageRegion::Add(const Rect& r) {
     m_Rects[bestA] = Join(m_Rects[bestA], m_Rects[bestB]);
     m_Rects[bestB] = m_Rects[static_cast<size_t>(--m_Count)];
     JoinTouching();
-}
-
-void DamageRegion::Add(const DamageRegion& other) {
-    if (other.m_Full)
-        m_Full = true;
-    for (const Rect& r : other.rects())
-        Add(r);
 }
 
 // Rectangles that touch become one, until none do (a join may reach a third).

@@ -23,27 +23,19 @@ class DamageRegion {
 public:
     static constexpr int MAX_RECTS = 4;
 
-    void Clear() {
-        m_Count = 0;
-        m_Full = false;
-    }
-    void SetFull() { m_Full = true; }
-    bool full() const { return m_Full; }
-    bool empty() const { return !m_Full && m_Count == 0; }
+    void Clear() { m_Count = 0; }
     std::span<const Rect> rects() const { return {m_Rects.data(), static_cast<size_t>(m_Count)}; }
     float area() const;
 
     // Adds a rectangle, joining it with those it touches; past MAX_RECTS the two whose join
     // grows the least become one.
     void Add(const Rect& r);
-    void Add(const DamageRegion& other);
 
 private:
     void JoinTouching();
 
     std::array<Rect, MAX_RECTS + 1> m_Rects{};
     int m_Count = 0;
-    bool m_Full = false;
 };
 
 // The damage from `before` to `after`. Calls are matched in order: each call of `after` is

@@ -120,8 +120,10 @@ bool SdlBackend::Open(const BackendConfig& config, std::string& error) {
         return false;
     }
     m_Drawer = std::make_unique<SdlRenderer>(m_Renderer);
-    m_Fingerprint->SetTextMeasure(m_Drawer.get());
     m_RegionPresent.Open(m_Window, m_Renderer);
+    // Labels' rectangles are measured only where frames are drawn from their damage.
+    if (m_RegionPresent.available())
+        m_Fingerprint->SetTextMeasure(m_Drawer.get());
     m_ShownCalls.reserve(4096);
     m_PresentRects.reserve(DamageRegion::MAX_RECTS);
     m_CheckDamage = SDL_getenv("TILVARA_CHECK_DAMAGE") != nullptr;
@@ -386,7 +388,6 @@ void SdlBackend::SetView() {
 
 void SdlBackend::RenderFrame(World& world, const DamageRegion* damage) {
     SDL_SetRenderTarget(m_Renderer, nullptr);
-    SetView();
     if (damage) {
         for (const Rect& r : damage->rects()) {
             m_Drawer->SetClip(&r);
@@ -417,7 +418,7 @@ const DamageRegion* SdlBackend::DamageToRedraw() {
     FindDamage(m_ShownCalls, m_Fingerprint->calls(), m_SinceShown);
     const float picture =
         static_cast<float>(Screen::width()) * static_cast<float>(Screen::height());
-    if (m_SinceShown.full() || m_SinceShown.area() > MAX_DAMAGE_SHARE * picture)
+    if (m_SinceShown.area() > MAX_DAMAGE_SHARE * picture)
         return nullptr;
     return &m_SinceShown;
 }
@@ -515,6 +516,7 @@ bool SdlBackend::ReadPixels(Image& out) {
         return false;
     // The back buffer's content is gone after a present: draw the frame again to read it.
     // That picture may be newer than the one shown, so the next frame is drawn whole.
+    SetView();
     RenderFrame(*m_LastWorld);
     m_ShownCallsValid = false;
     return m_Drawer->ReadPixels(out);

@@ -50,7 +50,7 @@ private:
     // The picture's rectangle in the output's pixels, set as the drawer's view.
     void SetView();
     // Draws the frame into the window's back buffer (not presented): all of it, or only the
-    // damage's rectangles.
+    // damage's rectangles. The view must be set.
     void RenderFrame(World& world, const DamageRegion* damage = nullptr);
     // What this frame must redraw over the last picture; null for all of it.
     const DamageRegion* DamageToRedraw();

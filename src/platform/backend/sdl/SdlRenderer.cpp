@@ -166,6 +166,16 @@ struct SdlRenderer::State {
     SDL_Texture* TextureFor(const Image& image, int level = 0);
     TTF_Font* FontFor(int size, bool bold);
     const TextEntry* TextFor(const std::string& text, int size, bool bold, int align);
+    // A label's glyphs, made at the device's pixel size so text is sharp at any output scale.
+    const TextEntry* LabelFor(const std::string& text, float pixelSize, bool bold,
+                              TextAnchor alignment) {
+        return TextFor(text, static_cast<int>(std::lround(pixelSize * sy)), bold,
+                       HorizontalIndex(alignment));
+    }
+    // A label's size in logical pixels.
+    Vec2 LogicalSize(const TextEntry& entry) const {
+        return {static_cast<float>(entry.width) / sy, static_cast<float>(entry.height) / sy};
+    }
     void PurgeDeadTextures();
     void Clear();
 };
@@ -483,18 +493,11 @@ void SdlRenderer::DrawText(const std::string& text, float pixelSize, bool bold, 
                            const Rect& dest, TextAnchor alignment, float scale) {
     if (text.empty() || pixelSize < 1.0f || scale <= 0.0f || color.a <= 0.0f)
         return;
-    int halign = HorizontalIndex(alignment);
-    // Glyphs are made at the device's pixel size, so text is sharp at any output scale.
-    const float deviceScale = m_State->sy;
-    const State::TextEntry* entry = m_State->TextFor(
-        text, static_cast<int>(std::lround(pixelSize * deviceScale)), bold, halign);
+    const State::TextEntry* entry = m_State->LabelFor(text, pixelSize, bold, alignment);
     if (!entry)
         return;
-    // The label's size in logical pixels.
-    const Vec2 size{static_cast<float>(entry->width) / deviceScale * scale,
-                    static_cast<float>(entry->height) / deviceScale * scale};
-    const Rect at = LabelRect(size, dest, alignment);
-    SDL_FRect dst = m_State->ToSdl(at);
+    SDL_FRect dst =
+        m_State->ToSdl(LabelRect(m_State->LogicalSize(*entry) * scale, dest, alignment));
     // Unscaled text on whole device pixels keeps glyph edges as the rasteriser made them.
     if (scale == 1.0f) {
         dst.x = std::round(dst.x);
@@ -510,14 +513,8 @@ Vec2 SdlRenderer::LabelSize(const std::string& text, float pixelSize, bool bold,
                             TextAnchor alignment) {
     if (text.empty() || pixelSize < 1.0f)
         return {};
-    const float deviceScale = m_State->sy;
-    const State::TextEntry* entry =
-        m_State->TextFor(text, static_cast<int>(std::lround(pixelSize * deviceScale)), bold,
-                         HorizontalIndex(alignment));
-    if (!entry)
-        return {};
-    return {static_cast<float>(entry->width) / deviceScale,
-            static_cast<float>(entry->height) / deviceScale};
+    const State::TextEntry* entry = m_State->LabelFor(text, pixelSize, bold, alignment);
+    return entry ? m_State->LogicalSize(*entry) : Vec2{};
 }
 
 Rect SdlRenderer::DeviceRect(const Rect& logical) const {
