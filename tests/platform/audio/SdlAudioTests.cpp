@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -36,6 +37,17 @@ private:
     const char* m_Name;
     std::optional<std::string> m_Old;
 };
+
+// The samples of a raw float file from the first one that is not silence.
+std::vector<float> MixAfterSilence(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<float> samples;
+    float sample = 0.0f;
+    while (in.read(reinterpret_cast<char*>(&sample), sizeof sample))
+        if (!samples.empty() || sample != 0.0f)
+            samples.push_back(sample);
+    return samples;
+}
 
 TEST(SdlAudioTest, NoDeviceRunsSilentAndSaysSoOnce) {
     ScopedEnv driver("SDL_AUDIODRIVER", "no_such_driver");
@@ -72,21 +84,21 @@ TEST(SdlAudioTest, DiskDriverReceivesTheMix) {
     if (!audio.Open())
         GTEST_SKIP() << "the disk audio driver is not available";
     EXPECT_TRUE(mixer.deviceActive());
-    // The driver writes a buffer every ~23 ms; wait for a few.
-    for (int i = 0; i < 200 && mixer.ActiveVoices() > 0 &&
-                    (!std::filesystem::exists(file) || std::filesystem::file_size(file) < 32768);
-         ++i)
+    // The driver's thread writes a buffer every ~23 ms, silence while the device is still
+    // paused (a loaded machine can get several in before it starts), then the mix. Wait for
+    // 4096 samples of the mix after that leading silence.
+    constexpr std::size_t WANTED = 4096;
+    std::vector<float> mixed;
+    for (int i = 0; i < 300 && mixed.size() < WANTED; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        mixed = MixAfterSilence(file);
+    }
     audio.Close();
     EXPECT_FALSE(mixer.deviceActive());
-    ASSERT_TRUE(std::filesystem::exists(file));
-    std::ifstream in(file, std::ios::binary);
-    std::vector<float> samples(4096);
-    in.read(reinterpret_cast<char*>(samples.data()),
-            static_cast<std::streamsize>(samples.size() * sizeof(float)));
-    ASSERT_EQ(in.gcount(), static_cast<std::streamsize>(samples.size() * sizeof(float)));
-    EXPECT_FLOAT_EQ(samples[0], 0.25f);
-    EXPECT_FLOAT_EQ(samples[4095], 0.25f);
+    mixed = MixAfterSilence(file);
+    ASSERT_GE(mixed.size(), WANTED);
+    EXPECT_FLOAT_EQ(mixed[0], 0.25f);
+    EXPECT_FLOAT_EQ(mixed[WANTED - 1], 0.25f);
     std::filesystem::remove(file);
 }
 
