@@ -22,6 +22,8 @@ import sys
 import tempfile
 import time
 
+from xvfb import start_xvfb
+
 RUNS = 3
 MEASURE_SECONDS = 10.0
 # Start-up is over by then: with ad_fill 0 the start waits its full 7 s for the first
@@ -30,23 +32,6 @@ SETTLE_SECONDS = 12.0
 DRAG_FRAME = int(SETTLE_SECONDS * 60)
 SCREEN = "1080x1920x24"
 TICKS = os.sysconf("SC_CLK_TCK")
-
-
-def start_xvfb():
-    read_end, write_end = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", SCREEN,
-                             "-nolisten", "tcp", "-noreset"], pass_fds=[write_end],
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    number = b""
-    while not number.endswith(b"\n"):
-        chunk = os.read(read_end, 16)
-        if not chunk:
-            xvfb.kill()
-            sys.exit("Xvfb did not start")
-        number += chunk
-    os.close(read_end)
-    return xvfb, ":" + number.decode().strip()
 
 
 def cpu_seconds(pid):
@@ -176,7 +161,10 @@ def status(ok):
 def window_rows(game):
     if not shutil.which("Xvfb") or not shutil.which("xdotool"):
         return [("window figures", "not measured: Xvfb or xdotool missing", "", "MISSED")]
-    xvfb, display = start_xvfb()
+    try:
+        xvfb, display = start_xvfb(SCREEN)
+    except RuntimeError as e:
+        return [("window figures", f"not measured: {e}", "", "MISSED")]
     try:
         m = measure(game, display)
     finally:

@@ -9,11 +9,14 @@ import json
 import os
 import shutil
 import subprocess
+import sys
 import tempfile
 import unittest
 
 import harness
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+from xvfb import start_xvfb  # noqa: E402
 
 
 def write_json(folder, name, value):
@@ -51,24 +54,6 @@ class Window(unittest.TestCase):
         self.assertGreater(height, width, "the picture is portrait")
 
 
-def start_xvfb():
-    """A virtual display of a phone's shape; returns the server and its display name."""
-    read_end, write_end = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-                             "1080x1920x24", "-nolisten", "tcp", "-noreset"],
-                            pass_fds=[write_end], stdout=subprocess.DEVNULL,
-                            stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    number = b""
-    while not number.endswith(b"\n"):
-        chunk = os.read(read_end, 16)
-        if not chunk:
-            break
-        number += chunk
-    os.close(read_end)
-    return xvfb, ":" + number.decode().strip()
-
-
 def xwd_rgb(path):
     """A window dump's width, height and pixels as RGB bytes (32-bit TrueColor, as Xvfb's)."""
     with open(path, "rb") as f:
@@ -78,12 +63,12 @@ def xwd_rgb(path):
     bits, line, colours = head[11], head[12], head[19]
     assert bits == 32, f"{bits} bits a pixel"
     start = size + colours * 12
+    # Each pixel is 0x00RRGGBB in the dump's byte order: B G R x when least significant byte
+    # first.
+    r, g, b = (2, 1, 0) if order == 0 else (1, 2, 3)
     out = bytearray()
     for y in range(height):
         row = data[start + y * line:start + y * line + width * 4]
-        # Each pixel is 0x00RRGGBB in the dump's byte order: B G R x when least significant
-        # byte first.
-        r, g, b = (2, 1, 0) if order == 0 else (1, 2, 3)
         out += bytes(v for i in range(0, len(row), 4) for v in (row[i + r], row[i + g], row[i + b]))
     return width, height, bytes(out)
 

@@ -375,11 +375,20 @@ double SdlBackend::WaitFrame(double idleSeconds) {
 #endif
 }
 
-void SdlBackend::SetView() {
+void SdlBackend::ReadOutputSize() {
     int outW = 0, outH = 0;
     SDL_GetRendererOutputSize(m_Renderer, &outW, &outH);
+    if (outW != m_OutputWidth || outH != m_OutputHeight) {
+        m_OutputWidth = outW;
+        m_OutputHeight = outH;
+        m_Exposed = true;
+    }
+}
+
+void SdlBackend::SetView() {
+    const Vec2 output{static_cast<float>(m_OutputWidth), static_cast<float>(m_OutputHeight)};
     const Vec2 game{static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
-    const Rect r = LetterboxRect({static_cast<float>(outW), static_cast<float>(outH)}, game);
+    const Rect r = LetterboxRect(output, game);
     // The picture stands on whole device pixels; nothing drawn spills onto the bars.
     m_View = {std::round(r.x), std::round(r.y), std::round(r.width), std::round(r.height)};
     m_Drawer->SetView(game, m_View);
@@ -396,12 +405,10 @@ void SdlBackend::RenderFrame(World& world, const DamageRegion* damage) {
         m_Drawer->SetClip(nullptr);
         return;
     }
-    int outW = 0, outH = 0;
-    SDL_GetRendererOutputSize(m_Renderer, &outW, &outH);
     SDL_RenderSetClipRect(m_Renderer, nullptr);
     // The bars beside a letterboxed picture are black; the picture clears its own rectangle.
-    if (m_View.x > 0.0f || m_View.y > 0.0f || m_View.width < static_cast<float>(outW) ||
-        m_View.height < static_cast<float>(outH)) {
+    if (m_View.x > 0.0f || m_View.y > 0.0f || m_View.width < static_cast<float>(m_OutputWidth) ||
+        m_View.height < static_cast<float>(m_OutputHeight)) {
         SDL_SetRenderDrawColor(m_Renderer, 0, 0, 0, 255);
         SDL_RenderClear(m_Renderer);
     }
@@ -428,15 +435,14 @@ void SdlBackend::Present(const DamageRegion* redrawn) {
         SDL_RenderPresent(m_Renderer);
         return;
     }
-    int outW = 0, outH = 0;
-    SDL_GetRendererOutputSize(m_Renderer, &outW, &outH);
     m_PresentRects.clear();
     if (redrawn)
         for (const Rect& r : redrawn->rects())
             m_PresentRects.push_back(m_Drawer->DeviceRect(r));
     else
-        m_PresentRects.push_back({0.0f, 0.0f, static_cast<float>(outW), static_cast<float>(outH)});
-    m_RegionPresent.Present(m_PresentRects, outH);
+        m_PresentRects.push_back(
+            {0.0f, 0.0f, static_cast<float>(m_OutputWidth), static_cast<float>(m_OutputHeight)});
+    m_RegionPresent.Present(m_PresentRects, m_OutputHeight);
 }
 
 void SdlBackend::CheckDamage(World& world) {
@@ -456,13 +462,7 @@ void SdlBackend::Draw(World& world) {
     m_PresentedLast = false;
     if (hidden())
         return;
-    int outW = 0, outH = 0;
-    SDL_GetRendererOutputSize(m_Renderer, &outW, &outH);
-    if (outW != m_OutputWidth || outH != m_OutputHeight) {
-        m_OutputWidth = outW;
-        m_OutputHeight = outH;
-        m_Exposed = true;
-    }
+    ReadOutputSize();
     // While frames are due already the loop catches up first, and shows where it ends.
 #if defined(__EMSCRIPTEN__)
     const bool behind = m_StepsLeft > 0;
@@ -516,6 +516,7 @@ bool SdlBackend::ReadPixels(Image& out) {
         return false;
     // The back buffer's content is gone after a present: draw the frame again to read it.
     // That picture may be newer than the one shown, so the next frame is drawn whole.
+    ReadOutputSize();
     SetView();
     RenderFrame(*m_LastWorld);
     m_ShownCallsValid = false;

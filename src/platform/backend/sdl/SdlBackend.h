@@ -47,6 +47,8 @@ public:
 private:
     static int WatchEvent(void* self, SDL_Event* event);
     double Now() const;
+    // The output's size in pixels, read once a frame; a new size needs a whole new picture.
+    void ReadOutputSize();
     // The picture's rectangle in the output's pixels, set as the drawer's view.
     void SetView();
     // Draws the frame into the window's back buffer (not presented): all of it, or only the
