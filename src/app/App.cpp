@@ -115,7 +115,7 @@ int RunApp(const std::vector<std::string>& args) {
         return 0;
     }
     if (o.version) {
-        std::cout << "tilvara " << TILVARA_VERSION << "\n";
+        std::cout << VersionText();
         return 0;
     }
     std::string error;
