@@ -5,7 +5,7 @@ PRESET  ?= dev
 BUILD   := build
 PKGS    := cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev \
            nlohmann-json3-dev libcurl4-openssl-dev libgtest-dev libgmock-dev libbenchmark-dev \
-           python3 strace xvfb xauth x11-apps
+           python3 strace xvfb xauth x11-apps appstream desktop-file-utils man-db
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
 
 .PHONY: run test build deps bench asan asan-deps format format-check clean soak longplay monkey
@@ -134,8 +134,44 @@ bench-web: web web/node_modules/.package-lock.json
 	python3 tools/web_size.py build-web/site
 	cd web && node bench.mjs
 
+# Installing: the program, its menu entry, icons, AppStream entry, manual page and README from
+# an optimised build (build-release/), into PREFIX under DESTDIR. 'make uninstall' removes what
+# the last install put there.
+PREFIX  ?= /usr/local
+DESTDIR ?=
+
+.PHONY: install uninstall deb test-deb
+
+install: deps
+	@[ -f build-release/build.ninja ] || cmake --preset release
+	cmake --build build-release -j $(JOBS) --target tilvara tilvara_install_files
+	DESTDIR="$(DESTDIR)" cmake --install build-release --prefix "$(PREFIX)" --strip
+
+uninstall:
+	@[ -f build-release/install_manifest.txt ] || { echo "Nothing was installed from build-release/"; exit 1; }
+	sed 's|^|$(DESTDIR)|' build-release/install_manifest.txt | xargs rm -f
+	rmdir "$(DESTDIR)$(PREFIX)/share/doc/tilvara" 2>/dev/null || true
+
+# The Debian package, build-deb/tilvara_VERSION_ARCH.deb, built with Debian's hardening flags;
+# its dependencies are read from the program (tools/make_deb.py); lintian must find no error.
+# test-deb installs it into a scratch root, runs it and removes it.
+DEB_MAINTAINER ?= The Tilvara developers <maintainers@tilvara.invalid>
+DEB_PKGS  := dpkg-dev lintian fakeroot
+DEB_FLAGS := DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
+
+deb: deps
+	@$(MAKE) --no-print-directory deps PKGS="$(DEB_PKGS)"
+	@[ -f build-deb/build.ninja ] || CXXFLAGS="$$($(DEB_FLAGS) CPPFLAGS) $$($(DEB_FLAGS) CXXFLAGS)" \
+	  LDFLAGS="$$($(DEB_FLAGS) LDFLAGS)" cmake --preset deb
+	cmake --build build-deb -j $(JOBS)
+	python3 tools/make_deb.py build-deb build-deb "$(DEB_MAINTAINER)"
+	lintian --fail-on error --display-info build-deb/tilvara_*.deb
+
+test-deb: deb
+	python3 tests/packaging/test_deb.py build-deb/tilvara_*.deb
+
 clean:
-	rm -rf build build-asan build-release build-web
+	rm -rf build build-asan build-release build-web build-deb
 
 deps:
 	@missing=""; \
