@@ -97,15 +97,18 @@ fuzz-deps:
 
 # The web build: build-web/tilvara.html, .js and .wasm, made with Debian's emscripten against
 # SDL2, SDL2_ttf, SDL2_image and FreeType built from Debian's sources into WEB_DEPS once (kept
-# between builds; 'make clean' leaves them), then the site in build-web/site/: hashed names,
-# the app manifest with icons drawn by the desktop build's tilvara_icon, the service worker,
-# and .gz/.br beside each file. serve-web serves the site; test-web plays it in Debian's
-# Chromium; bench-web prints what the first visit downloads.
+# between builds; 'make clean' leaves them), then the site in build-web/site/: index.html,
+# hashed names, the app manifest with icons drawn by the desktop build's tilvara_icon, the
+# service worker, the software centres' screenshot taken by the desktop build, and .gz/.br
+# beside each file. dist-web packs the site as one zip; serve-web serves it (under WEB_BASE,
+# e.g. /games/tilvara/); test-web plays it in Debian's Chromium; bench-web prints what the
+# first visit downloads.
 WEB_DEPS  := build-web-deps-size
 WEB_ENV   := NODE_PATH=/usr/share/nodejs
 WEB_PORT  ?= 8000
+WEB_BASE  ?= /
 
-.PHONY: web test-web web-deps serve-web bench-web
+.PHONY: web test-web web-deps serve-web bench-web dist-web
 
 web-deps:
 	@JOBS=$(JOBS) tools/web-deps.sh $(WEB_DEPS)
@@ -114,18 +117,22 @@ web: web-deps deps
 	@[ -f build-web/build.ninja ] || $(WEB_ENV) cmake --preset web
 	$(WEB_ENV) cmake --build build-web -j $(JOBS)
 	@[ -f $(BUILD)/build.ninja ] || cmake --preset $(PRESET)
-	cmake --build $(BUILD) -j $(JOBS) --target tilvara_icon
+	cmake --build $(BUILD) -j $(JOBS) --target tilvara_icon tilvara
 	@mkdir -p build-web/icons
 	./$(BUILD)/tilvara_icon build-web/icons
+	python3 tools/store_screenshot.py $(BUILD)/tilvara build-web/icons/screenshot.png
 	python3 tools/web_site.py build-web build-web/icons
 
+dist-web: web
+	python3 tools/dist_web.py build-web/site build-web/version.txt build-web
+
 serve-web: web
-	node web/serve.mjs build-web/site $(WEB_PORT)
+	node web/serve.mjs build-web/site $(WEB_PORT) $(WEB_BASE)
 
 web/node_modules/.package-lock.json: web/package.json web/package-lock.json
 	cd web && npm ci --no-audit --no-fund
 
-test-web: web web/node_modules/.package-lock.json
+test-web: dist-web web/node_modules/.package-lock.json
 	cd web && node --test test/
 
 # The first visit's download (gzip and brotli) against its goal, then the page's main-thread

@@ -29,9 +29,10 @@ export function chromiumOnPath() {
 // A new browser with one phone page, closed when test `t` ends. `extra` adds answers to the
 // server; `init` runs in the page before its scripts on every load; `scale` is the device's
 // pixels per CSS pixel; `insets` ({ top, right, bottom, left } in CSS pixels) stand for a
-// notch and system bars, as env(safe-area-inset-*) reports them.
-export async function openPage(t, { extra = {}, init, scale = 2, insets } = {}) {
-  const server = await serve(SITE, extra);
+// notch and system bars, as env(safe-area-inset-*) reports them. `site` and `base` serve
+// another copy of the site, under a sub-path.
+export async function openPage(t, { extra = {}, init, scale = 2, insets, site = SITE, base = '/' } = {}) {
+  const server = await serve(site, extra, 0, base);
   t.after(() => server.close());
   const browser = await chromium.launch({
     executablePath: chromiumOnPath(),
