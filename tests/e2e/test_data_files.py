@@ -408,10 +408,14 @@ class WhatIsKeptAside(unittest.TestCase):
         try:
             if not disk.mounted:
                 self.skipTest("needs root to mount a small tmpfs as a full disk")
-            text = '{"int":{"prefs_high_score":7358,"prefs_shown_tutorial":1,"bad":"x"},' \
-                   '"string":{"note":"' + "n" * 8000 + '"}}'
+            # The bad value is large and the mended file small: the disk keeps room for a new
+            # file (two pages) but not for a copy of the old one (three).
+            text = '{"int":{"prefs_high_score":7358,"prefs_shown_tutorial":1,"bad":"' + \
+                   "x" * 12000 + '"}}'
             prefs = write(os.path.join(disk.path, "prefs.json"), text)
+            spare = write(os.path.join(disk.path, "spare"), "s" * 8192)
             filler = disk.fill()
+            os.remove(spare)
             data = tempfile.mkdtemp(prefix="tilvara-data-")
             script = script_file(data, [{"frame": 200, "focus": False},
                                         {"frame": 202, "focus": True}])

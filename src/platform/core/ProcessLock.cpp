@@ -37,24 +37,26 @@ ProcessLock::Result ProcessLock::Acquire(const std::filesystem::path& file,
     std::error_code ignored;
     if (file.has_parent_path())
         std::filesystem::create_directories(file.parent_path(), ignored);
-    // Only what the game made itself is used: a link, a folder, a device or a file that is
-    // also another name of some file (a hard link, perhaps to the preferences) is not a lock.
-    struct stat info {};
-    if (::lstat(file.c_str(), &info) == 0 && (!S_ISREG(info.st_mode) || info.st_nlink != 1)) {
-        error = file.string() + ": " + Kind(info);
-        return Result::Blocked;
-    }
     // Read-only is enough for flock, so a lock file left in a folder that is read-only now
-    // still serves.
+    // still serves. A link is not followed and a pipe not waited on.
     const int fd = ::open(
         file.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0644);
+    struct stat info {};
     if (fd < 0) {
         const int why = errno;
-        error = file.string() + ": " + OsError(why);
-        // A lock file that is there but cannot be opened is someone's; one that cannot be
-        // made leaves the folder unwritable, so the preference file cannot be written either.
-        return ::lstat(file.c_str(), &info) == 0 ? Result::Blocked : Result::Unavailable;
+        // A lock file that is there but cannot be opened (a link, a folder, no permission) is
+        // someone's; one that cannot be made leaves the folder unwritable, so the preference
+        // file cannot be written either.
+        if (::lstat(file.c_str(), &info) != 0) {
+            error = file.string() + ": " + OsError(why);
+            return Result::Unavailable;
+        }
+        error = file.string() + ": " +
+                (S_ISLNK(info.st_mode) || S_ISDIR(info.st_mode) ? Kind(info) : OsError(why));
+        return Result::Blocked;
     }
+    // Only what the game made itself is used: a pipe, a device or a file that is also another
+    // name of some file (a hard link, perhaps to the preferences) is not a lock.
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1) {
         error = file.string() + ": " + Kind(info);
         ::close(fd);

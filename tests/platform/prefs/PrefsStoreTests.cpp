@@ -370,6 +370,8 @@ TEST_F(FilePrefsStoreTest, BadValueDropsOnlyItsKeyAndTheFileIsCopiedAside) {
         {"null in float", R"({"int":{"keep":7},"float":{"a":null}})", "\"a\""},
         {"float beyond 32 bits", R"({"int":{"keep":7},"float":{"a":1e39}})", "\"a\""},
         {"float beyond 64 bits", R"({"int":{"keep":7},"float":{"a":1e400}})", "\"a\""},
+        {"the smallest power of ten beyond 64 bits", R"({"int":{"keep":7},"float":{"a":1e309}})",
+         "\"a\""},
         {"negative float beyond 64 bits", R"({"float":{"a":-1.5E+400},"int":{"keep":7}})", "\"a\""},
         {"just beyond the largest double", R"({"int":{"keep":7},"float":{"a":1.8e308}})", "\"a\""},
         {"integer of 400 digits", R"({"int":{"a":1)" + std::string(399, '0') + R"(,"keep":7}})",
