@@ -5,6 +5,7 @@ touches only its own files, and keeps aside what it cannot read before it writes
 import json
 import os
 import shutil
+import stat
 import subprocess
 import tempfile
 import threading
@@ -82,21 +83,33 @@ def last_state(stdout):
     return json.loads(stdout.splitlines()[-1])
 
 
+def zero_device(folder):
+    """A zero device to link to: as root one of the test's own (os.mknod), so that a fault that
+    wrote through the link could never replace the machine's /dev/zero; otherwise /dev/zero,
+    which this user cannot replace."""
+    if os.geteuid() != 0:
+        return "/dev/zero"
+    path = os.path.join(folder, "zero-device")
+    if not os.path.exists(path):
+        os.mknod(path, 0o666 | stat.S_IFCHR, os.makedev(1, 5))
+    return path
+
+
 def make_special(path, kind):
     if kind == "pipe":
         os.mkfifo(path)
     elif kind == "/dev/zero":
-        os.symlink("/dev/zero", path)
+        os.symlink(zero_device(os.path.dirname(os.path.dirname(path))), path)
     elif kind == "folder":
         os.mkdir(path)
 
 
 def kind_of(path):
     if os.path.islink(path):
-        return "link to " + os.readlink(path)
+        target = os.stat(path).st_mode
+        return "link to a device" if stat.S_ISCHR(target) else "link"
     if os.path.isdir(path):
         return "folder"
-    import stat
     return "pipe" if stat.S_ISFIFO(os.stat(path).st_mode) else "file"
 
 
@@ -159,7 +172,7 @@ class DataFolderFiles(unittest.TestCase):
                 for name in DATA_FILES:
                     path = os.path.join(data, name)
                     self.assertIn(path, err, name)
-                    self.assertEqual(kind_of(path), "link to /dev/zero" if kind == "/dev/zero"
+                    self.assertEqual(kind_of(path), "link to a device" if kind == "/dev/zero"
                                      else kind, name)
                 self.assertEqual(sorted(os.listdir(data)), sorted(DATA_FILES),
                                  "nothing is made beside them")
@@ -224,7 +237,7 @@ class DataFolderFiles(unittest.TestCase):
         work = tempfile.mkdtemp(prefix="tilvara-place-")
         data = os.path.join(work, "data")
         os.mkdir(data)
-        os.symlink("/dev/zero", os.path.join(data, "window.json"))
+        os.symlink(zero_device(work), os.path.join(data, "window.json"))
         write(os.path.join(work, "prefs.json"), harness.TUTORIAL_DONE)
         argv = [a for a in game(work, "--frames", "20") if a != "--headless"]
         code, _, err = run_bounded(self, argv, env=harness.environment(window=True))
@@ -293,15 +306,19 @@ class FilesThatAreNotTheGames(unittest.TestCase):
 
     def test_a_refused_preference_path_gets_nothing_beside_it(self):
         """/dev/null, /dev/zero, /dev/full and a pipe as the preference file: the game plays in
-        memory, says why, and makes no lock or temporary file beside it."""
+        memory, says why, and makes no lock or temporary file beside it. As root the game runs
+        as nobody here, so that a fault could not write into /dev."""
+        prefix = unprivileged()
         work = tempfile.mkdtemp(prefix="tilvara-devices-")
+        os.chmod(work, 0o777)
         pipe = os.path.join(work, "pipe")
         os.mkfifo(pipe)
         before = set(os.listdir("/dev"))
-        for path in ("/dev/null", "/dev/zero", "/dev/full", pipe):
+        devices = ("/dev/null", "/dev/zero", "/dev/full") if prefix is not None else ()
+        for path in (*devices, pipe):
             with self.subTest(path=path):
-                code, out, err = run_bounded(self, game(work, "--frames", "120", "--dump-state",
-                                                        prefs=path))
+                code, out, err = run_bounded(self, [*(prefix or []), *game(
+                    work, "--frames", "120", "--dump-state", prefs=path)])
                 self.assertEqual(code, 0, err[-1500:])
                 self.assertEqual(last_state(out)["saveError"],
                                  os.path.basename(path) + " cannot be read (not a regular file)")

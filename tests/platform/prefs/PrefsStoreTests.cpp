@@ -14,6 +14,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -446,8 +447,12 @@ TEST_F(FilePrefsStoreTest, FileThatCannotBeReadIsLeftAloneAndSavesReportWhy) {
         {"a folder", [](const fs::path& file, const fs::path&) { fs::create_directory(file); }},
         {"a named pipe",
          [](const fs::path& file, const fs::path&) { ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0); }},
+        // The test's own zero device as root, so that a fault cannot reach /dev/zero.
         {"a link to a device",
-         [](const fs::path& file, const fs::path&) { fs::create_symlink("/dev/zero", file); }},
+         [](const fs::path& file, const fs::path& device) {
+             const bool own = ::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 5)) == 0;
+             fs::create_symlink(own ? device : fs::path("/dev/zero"), file);
+         }},
         {"no read permission",
          [](const fs::path& file, const fs::path&) {
              WriteFile(file, R"({"int":{"prefs_high_score":900}})");
@@ -468,10 +473,16 @@ TEST_F(FilePrefsStoreTest, FileThatCannotBeReadIsLeftAloneAndSavesReportWhy) {
         EXPECT_FALSE(store.Save());
         EXPECT_EQ(store.GetInt("a", 0), 1);
         EXPECT_NE(store.SaveError().find("cannot be read"), std::string::npos);
-        EXPECT_EQ(FileNames(), std::vector<std::string>{"prefs.json"});
+        std::vector<std::string> names = FileNames();
+        std::erase(names, "elsewhere");
+        EXPECT_EQ(names, std::vector<std::string>{"prefs.json"});
+        // Given back without following a link: through the link to /dev/zero it would change
+        // the machine's device.
         std::error_code ignored;
-        fs::permissions(m_file, fs::perms::owner_all, ignored);
+        if (!fs::is_symlink(fs::symlink_status(m_file, ignored)))
+            fs::permissions(m_file, fs::perms::owner_all, ignored);
         fs::remove_all(m_file);
+        fs::remove(target, ignored);
     }
 }
 
@@ -647,8 +658,9 @@ TEST_F(FilePrefsStoreTest, AReplacedFileKeepsItsModeAndOwner) {
     EXPECT_EQ(info.st_mode & 0777, 0644u);
 }
 
-// Only a regular file is replaced: a pipe or a device in its place is left alone and nothing
-// is made beside it.
+// Only a regular file is replaced: a pipe, a folder or a device in its place is left alone and
+// nothing is made beside it. The device is a node of this test's own (as root), never the
+// machine's: a fault here must not replace /dev/null.
 TEST(FileReplaceTest, ATargetThatIsNoRegularFileIsLeftAloneWithNothingBesideIt) {
     const fs::path dir =
         fs::temp_directory_path() / ("tilvara-refuse-" + std::to_string(::getpid()));
@@ -656,20 +668,23 @@ TEST(FileReplaceTest, ATargetThatIsNoRegularFileIsLeftAloneWithNothingBesideIt) 
     fs::create_directories(dir);
     ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0644), 0);
     fs::create_directory(dir / "folder");
-    fs::create_symlink("/dev/null", dir / "null");
-    for (const char* name : {"pipe", "folder", "null"}) {
+    fs::create_symlink("pipe", dir / "link");
+    std::vector<std::string> expected = {"folder", "link", "pipe"};
+    if (::mknod((dir / "null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0)
+        expected.push_back("null");
+    for (const std::string& name : expected) {
         SCOPED_TRACE(name);
         const std::string error = engine::ReplaceFile(dir / name, "x");
         EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
         EXPECT_EQ(engine::LastReplaceReason(), "not a regular file");
     }
-    EXPECT_FALSE(engine::ReplaceFile("/dev/null", "x").empty());
     std::vector<std::string> left;
     for (const fs::directory_entry& entry : fs::directory_iterator(dir))
         left.push_back(entry.path().filename().string());
     std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{"folder", "null", "pipe"}));
-    EXPECT_FALSE(fs::exists("/dev/null.tmp-" + std::to_string(::getpid())));
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(left, expected);
+    EXPECT_TRUE(!fs::exists(dir / "null") || fs::is_character_file(dir / "null"));
     fs::remove_all(dir);
 }
 

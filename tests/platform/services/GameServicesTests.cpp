@@ -4,6 +4,7 @@
 #include "platform/services/DesktopGameServices.h"
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -202,8 +203,14 @@ TEST_F(GameServicesTest, AFileThatCannotBeReadIsLeftAloneAndTheReportFails) {
         void (*make)(const std::filesystem::path& file);
     } cases[] = {
         {"a named pipe", [](const std::filesystem::path& f) { ::mkfifo(f.c_str(), 0644); }},
-        {"a link to /dev/zero",
-         [](const std::filesystem::path& f) { std::filesystem::create_symlink("/dev/zero", f); }},
+        // A zero device of the test's own (as root; else the machine's, which this user cannot
+        // replace): a fault that wrote through the link must not reach /dev/zero.
+        {"a link to a zero device",
+         [](const std::filesystem::path& f) {
+             const std::filesystem::path zero = f.parent_path() / "zero";
+             const bool own = ::mknod(zero.c_str(), S_IFCHR | 0666, makedev(1, 5)) == 0;
+             std::filesystem::create_symlink(own ? zero : std::filesystem::path("/dev/zero"), f);
+         }},
         {"a folder", [](const std::filesystem::path& f) { std::filesystem::create_directory(f); }},
     };
     for (const auto& c : cases) {
@@ -221,8 +228,10 @@ TEST_F(GameServicesTest, AFileThatCannotBeReadIsLeftAloneAndTheReportFails) {
         EXPECT_EQ(std::filesystem::symlink_status(file).type(), before);
         size_t files = 0;
         for (const auto& entry : std::filesystem::directory_iterator(dir))
-            files += entry.exists() || entry.is_symlink() ? 1 : 0;
+            files += entry.path().filename() == "zero" ? 0 : 1;
         EXPECT_EQ(files, 1u) << "nothing is made beside it";
+        EXPECT_TRUE(!std::filesystem::exists(dir / "zero") ||
+                    std::filesystem::is_character_file(dir / "zero"));
     }
 }
 
