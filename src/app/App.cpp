@@ -193,7 +193,7 @@ int RunApp(const std::vector<std::string>& args) {
     engine::BackendConfig config;
     config.fullscreen = o.fullscreen;
     if (!dataDir.empty())
-        config.windowPlacementFile = (dataDir / "window.json").string();
+        config.windowPlacementFile = (dataDir / WINDOW_FILE).string();
     if (!rt.backend->Open(config, error)) {
 #if defined(__EMSCRIPTEN__)
         engine::web::StopFrames("The game cannot start: " + error);

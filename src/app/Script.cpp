@@ -1,8 +1,8 @@
 #include "app/Script.h"
+#include "platform/core/FileAccess.h"
 #include "platform/core/JsonDepth.h"
 
 #include <algorithm>
-#include <fstream>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -187,14 +187,12 @@ bool ParseScript(const std::string& text, Script& out, std::string& error) {
 }
 
 bool LoadScript(const std::string& path, Script& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "--script: cannot read " + path;
+    const engine::FileRead read = engine::ReadFileBounded(path, MAX_SCRIPT_BYTES);
+    if (read.state != engine::FileState::Regular) {
+        error = "--script: cannot read " + engine::ReadProblem(path, read);
         return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return ParseScript(text.str(), out, error);
+    return ParseScript(read.bytes, out, error);
 }
 
 } // namespace Orvo::app

@@ -37,6 +37,9 @@ struct Script {
     int64_t lastFrame = -1;
 };
 
+// The largest script that is read: some two hours of a recorded session's touches.
+constexpr std::uintmax_t MAX_SCRIPT_BYTES = 32u << 20;
+
 // Parses the script text; on a bad line returns false with `error` naming the line number.
 [[nodiscard]] bool ParseScript(const std::string& text, Script& out, std::string& error);
 [[nodiscard]] bool LoadScript(const std::string& path, Script& out, std::string& error);

@@ -7,6 +7,7 @@
 #include "foundation/Consts.h"
 #include "platform/audio/SoundBank.h"
 #include "platform/backend/sdl/MessageBox.h"
+#include "platform/core/FileAccess.h"
 #include "platform/core/FileReplace.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/PrefsStore.h"
@@ -94,29 +95,43 @@ void Session::FlushSaves() {
 int OpenFilePrefs(Runtime& rt, const std::filesystem::path& prefsPath,
                   const std::filesystem::path& dataDir, bool window) {
     const std::filesystem::path file = engine::FollowLinks(prefsPath);
-    std::filesystem::path lockPath = file;
-    lockPath += ".lock";
-    std::string error;
-    switch (engine::ProcessLock::Acquire(lockPath, rt.prefsLock, error)) {
-    case engine::ProcessLock::Result::Held:
-        break;
-    case engine::ProcessLock::Result::InUse: {
-        const std::string line =
-            "Another copy of Tilvara is running with " + file.string() + "; close it first.";
+    const auto refuse = [window](const std::string& line) {
         std::fprintf(stderr, "tilvara: %s\n", line.c_str());
         if (window)
             engine::ShowErrorBox("Tilvara", line);
         return EXIT_PREFS_IN_USE;
+    };
+    // A preference file that is there but is refused (a device, a folder, a pipe, a file that
+    // cannot be read) is left alone, and so is its folder: no lock and no clean-up beside it.
+    // The store says why and keeps the game in memory.
+    std::string why;
+    if (engine::ProbeFile(file, why) != engine::FileState::Refused) {
+        std::filesystem::path lockPath = file;
+        lockPath += ".lock";
+        std::string error;
+        switch (engine::ProcessLock::Acquire(lockPath, rt.prefsLock, error)) {
+        case engine::ProcessLock::Result::Held:
+            break;
+        case engine::ProcessLock::Result::InUse:
+            return refuse("Another copy of Tilvara is running with " + file.string() +
+                          "; close it first.");
+        case engine::ProcessLock::Result::Blocked:
+            // Without the lock nobody can tell whether another copy writes the same file.
+            return refuse("Cannot lock " + file.string() + " (" + error +
+                          "); if no other copy of Tilvara is running, remove " + lockPath.string() +
+                          " and start again.");
+        case engine::ProcessLock::Result::Unavailable:
+            // A folder that cannot be written cannot be saved to either; the save error says so.
+            engine::Log::Warning("Prefs: playing without the lock: " + error);
+            break;
+        }
+        // A run that was killed while saving leaves its temporary file; nobody else will use
+        // it. Only the names the game writes are touched.
+        engine::RemoveStaleReplaceTemps(file.has_parent_path() ? file.parent_path() : ".",
+                                        {file.filename().string()});
     }
-    case engine::ProcessLock::Result::Unavailable:
-        // A folder that cannot be written cannot be saved to either; the save error says so.
-        engine::Log::Warning("Prefs: playing without the lock: " + error);
-        break;
-    }
-    // A run that was killed while saving leaves its temporary file; nobody else will use it.
-    engine::RemoveStaleReplaceTemps(file.has_parent_path() ? file.parent_path() : ".");
     if (!dataDir.empty())
-        engine::RemoveStaleReplaceTemps(dataDir);
+        engine::RemoveStaleReplaceTemps(dataDir, DATA_FOLDER_FILES);
     rt.prefs = std::make_unique<engine::FilePrefsStore>(prefsPath);
     rt.prefs->SetReadRules({{Consts::PREFS_HIGH_SCORE, Consts::PREFS_LAST_SCORE}});
     rt.prefs->DeferSaves(true);

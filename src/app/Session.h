@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/AutoPlayer.h"
 #include "app/CommandLine.h"
@@ -86,12 +87,24 @@ struct Session {
     void FlushSaves();
 };
 
-// The exit status of a copy of the game started on a preference file that another copy uses.
+// The exit status of a copy of the game started on a preference file that another copy uses
+// (or whose lock cannot be taken).
 constexpr int EXIT_PREFS_IN_USE = 3;
+
+// Where the window was left, in the data folder.
+constexpr const char* WINDOW_FILE = "window.json";
+
+// The files the game replaces in its data folder: the start-up removes the temporary files of
+// these names that killed runs left, and no other.
+inline const std::vector<std::string> DATA_FOLDER_FILES = {
+    "prefs.json", engine::DesktopGameServices::FILE_NAME,
+    engine::DesktopLocalNotifications::FILE_NAME, WINDOW_FILE};
 
 // Takes the lock beside the preference file, removes temporary files that killed runs left,
 // and loads the file into a store whose saves of one frame are written together. Returns 0, or
-// EXIT_PREFS_IN_USE after saying so on standard error (and, with a window, in a message box).
+// EXIT_PREFS_IN_USE after saying so on standard error (and, with a window, in a message box)
+// when another copy holds the lock or the lock cannot be taken. A refused preference file
+// gets no lock: it is never written, so the game plays on in memory.
 int OpenFilePrefs(Runtime& rt, const std::filesystem::path& prefsPath,
                   const std::filesystem::path& dataDir, bool window);
 

@@ -1,9 +1,8 @@
 #include "platform/core/Settings.h"
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
+#include "platform/core/FileAccess.h"
 #include "platform/core/JsonDepth.h"
 #include "platform/core/Log.h"
 
@@ -82,14 +81,12 @@ bool Settings::Apply(const nlohmann::json& document, std::string& error) {
 }
 
 bool Settings::ApplyFile(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "--settings: cannot read " + path;
+    const FileRead read = ReadFileBounded(path, MAX_FILE_BYTES);
+    if (read.state != FileState::Regular) {
+        error = "--settings: cannot read " + ReadProblem(path, read);
         return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    nlohmann::json document = ParseOutsideJson(text.str());
+    nlohmann::json document = ParseOutsideJson(read.bytes);
     if (document.is_discarded()) {
         error = "--settings: " + path + " is not valid JSON";
         return false;

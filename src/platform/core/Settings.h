@@ -4,6 +4,7 @@
 // accept newer files.
 #pragma once
 
+#include <cstdint>
 #include <limits>
 #include <map>
 #include <string>
@@ -26,6 +27,9 @@ public:
     // Applies a settings document; false with `error` naming the problem when the document
     // is not an object or a known key has a value of the wrong type (nothing is applied).
     [[nodiscard]] static bool Apply(const nlohmann::json& document, std::string& error);
+    // A settings file is a few dozen keys: a file larger than this is refused.
+    static constexpr std::uintmax_t MAX_FILE_BYTES = 1u << 20;
+    // Applies the settings file at `path`; it must be a regular file of at most MAX_FILE_BYTES.
     [[nodiscard]] static bool ApplyFile(const std::string& path, std::string& error);
     // Sets one key from text (a number, true/false, or a string), as the web page's query does.
     [[nodiscard]] static bool SetFromText(const std::string& key, const std::string& text,

@@ -1,14 +1,9 @@
 #include "platform/prefs/FilePrefsStore.h"
 
-#include <cerrno>
 #include <chrono>
-#include <system_error>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include "platform/core/FileAccess.h"
 #include "platform/core/FileReplace.h"
 #include "platform/core/Log.h"
 
@@ -19,67 +14,6 @@ int64_t SystemUnixSeconds() {
     return std::chrono::duration_cast<std::chrono::seconds>(
                std::chrono::system_clock::now().time_since_epoch())
         .count();
-}
-
-std::string OsError(int error) {
-    return std::generic_category().message(error);
-}
-
-enum class ReadResult { Read, Missing, TooLarge, Failed };
-
-// Reads a regular file of at most `limit` bytes. Opening does not wait on a named pipe, and
-// a device or a pipe is refused before anything is read from it.
-ReadResult ReadRegularFile(const std::filesystem::path& path, std::uintmax_t limit,
-                           std::string& out, std::string& why) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) {
-        // A folder on the way that is missing or is a file: there is no file to lose.
-        if (errno == ENOENT || errno == ENOTDIR)
-            return ReadResult::Missing;
-        why = OsError(errno);
-        return ReadResult::Failed;
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        why = "not a regular file";
-        ::close(fd);
-        return ReadResult::Failed;
-    }
-    if (static_cast<std::uintmax_t>(info.st_size) > limit) {
-        ::close(fd);
-        return ReadResult::TooLarge;
-    }
-    char buffer[4096];
-    for (;;) {
-        const ssize_t count = ::read(fd, buffer, sizeof buffer);
-        if (count < 0 && (errno == EINTR || errno == EAGAIN))
-            continue;
-        if (count < 0) {
-            why = OsError(errno);
-            ::close(fd);
-            return ReadResult::Failed;
-        }
-        if (count == 0)
-            break;
-        out.append(buffer, static_cast<std::size_t>(count));
-        if (out.size() > limit) {
-            ::close(fd);
-            return ReadResult::TooLarge;
-        }
-    }
-    ::close(fd);
-    return ReadResult::Read;
-}
-
-// The first of "<name>.bad-<seconds>", "<name>.bad-<seconds>-2", ... that does not exist.
-std::filesystem::path AsideName(const std::filesystem::path& file, int64_t seconds) {
-    const std::string base = file.filename().string() + ".bad-" + std::to_string(seconds);
-    std::filesystem::path candidate = file.parent_path() / base;
-    std::error_code ignored;
-    for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(candidate, ignored));
-         ++n)
-        candidate = file.parent_path() / (base + "-" + std::to_string(n));
-    return candidate;
 }
 
 } // namespace
@@ -94,30 +28,37 @@ FilePrefsStore::~FilePrefsStore() {
 bool FilePrefsStore::Load() {
     ReplaceData(PrefsData());
     m_Unreadable.clear();
+    m_Aside = Aside::None;
+    m_AsideFailed = false;
+    m_Original.clear();
     m_Pending = false;
+    m_Failing = false;
     SetSaveError({});
-    std::string text;
-    std::string why;
-    switch (ReadRegularFile(m_Path, MAX_FILE_BYTES, text, why)) {
-    case ReadResult::Missing:
+    FileRead read = ReadFileBounded(m_Path, MAX_FILE_BYTES);
+    switch (read.state) {
+    case FileState::Missing:
         return true;
-    case ReadResult::TooLarge:
-        MoveAside("larger than " + std::to_string(MAX_FILE_BYTES >> 20) + " MB");
+    case FileState::TooLarge:
+        m_Aside = Aside::Move;
+        m_Fault = read.why;
+        KeepAside();
         return false;
-    case ReadResult::Failed:
-        m_Unreadable = m_Path.filename().string() + " cannot be read (" + why + ")";
-        Log::Error("Prefs: cannot read " + m_Path.string() + ": " + why +
+    case FileState::Refused:
+        m_Unreadable = m_Path.filename().string() + " cannot be read (" + read.why + ")";
+        Log::Error("Prefs: cannot read " + m_Path.string() + ": " + read.why +
                    "; playing on with preferences in memory and leaving the file alone");
         SetSaveError(m_Unreadable);
         return false;
-    case ReadResult::Read:
+    case FileState::Regular:
         break;
     }
     std::string fault;
     std::vector<std::string> dropped;
-    std::optional<PrefsData> data = PrefsData::FromText(text, fault, m_Rules, &dropped);
+    std::optional<PrefsData> data = PrefsData::FromText(read.bytes, fault, m_Rules, &dropped);
     if (!data) {
-        MoveAside(fault);
+        m_Aside = Aside::Move;
+        m_Fault = fault;
+        KeepAside();
         return false;
     }
     ReplaceData(std::move(*data));
@@ -125,32 +66,46 @@ bool FilePrefsStore::Load() {
         return true;
     for (const std::string& line : dropped)
         Log::Error("Prefs: " + m_Path.string() + ": " + line);
-    CopyAside();
+    m_Aside = Aside::Copy;
+    m_Original = std::move(read.bytes);
+    KeepAside();
     return false;
 }
 
-void FilePrefsStore::MoveAside(const std::string& fault) {
-    const std::filesystem::path aside = AsideName(m_Path, m_Clock());
-    std::error_code error;
-    std::filesystem::rename(m_Path, aside, error);
-    const std::string what = "Prefs: " + m_Path.string() + " is unreadable (" + fault + "); ";
-    if (error)
-        Log::Error(what + "could not move it to " + aside.string() + ": " + error.message() +
-                   "; starting with empty preferences");
-    else
-        Log::Error(what + "moved it to " + aside.string() + "; starting with empty preferences");
-}
-
-void FilePrefsStore::CopyAside() {
-    const std::filesystem::path aside = AsideName(m_Path, m_Clock());
-    std::error_code error;
-    std::filesystem::copy_file(m_Path, aside, error);
-    if (error)
-        Log::Error("Prefs: could not keep a copy of " + m_Path.string() + " as " + aside.string() +
-                   ": " + error.message());
-    else
-        Log::Error("Prefs: kept the file as it was in " + aside.string() +
-                   "; the values left out are there");
+bool FilePrefsStore::KeepAside() {
+    const bool first = !m_AsideFailed;
+    std::filesystem::path aside;
+    std::string error;
+    if (m_Aside == Aside::Move) {
+        error = MoveAside(m_Path, m_Clock(), aside);
+        if (error.empty())
+            Log::Error("Prefs: " + m_Path.string() + " is unreadable (" + m_Fault +
+                       "); moved it to " + aside.string() +
+                       (first ? "; starting with empty preferences" : ""));
+        else if (first)
+            Log::Error("Prefs: " + m_Path.string() + " is unreadable (" + m_Fault + "); " + error +
+                       "; starting with empty preferences, and the file stays as it is until "
+                       "it can be moved");
+    } else if (m_Aside == Aside::Copy) {
+        error = CopyAside(m_Path, m_Original, m_Clock(), aside);
+        if (error.empty())
+            Log::Error("Prefs: kept the file as it was in " + aside.string() +
+                       "; the values left out are there");
+        else if (first)
+            Log::Error("Prefs: " + error +
+                       "; the file stays as it is until a whole copy of it is kept");
+    }
+    if (!error.empty()) {
+        m_AsideFailed = true;
+        m_AsideError = error;
+        SetSaveError(LastReplaceReason().empty() ? error : LastReplaceReason());
+        return false;
+    }
+    m_Aside = Aside::None;
+    m_AsideFailed = false;
+    m_Original.clear();
+    m_Original.shrink_to_fit();
+    return true;
 }
 
 bool FilePrefsStore::Save() {
@@ -173,6 +128,10 @@ bool FilePrefsStore::Write() {
     if (!m_Unreadable.empty()) {
         error = "the file could not be read at start, so it is left alone";
         reason = m_Unreadable;
+    } else if (m_Aside != Aside::None && !KeepAside()) {
+        // The file is replaced only once what it held is kept aside.
+        error = m_AsideError;
+        reason = LastReplaceReason();
     } else {
         error = ReplaceFile(
             m_Path, ToJson().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));

@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include <SDL.h>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/FileAccess.h"
 #include "platform/core/FileReplace.h"
 #include "platform/core/Log.h"
 
@@ -66,15 +65,13 @@ std::string WindowPlacement::Write(const WindowRect& rect) {
 }
 
 std::optional<WindowRect> WindowPlacement::Load(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::ostringstream text;
     // A few numbers: anything much larger is not this file.
-    text << in.rdbuf();
-    if (text.str().size() > 4096)
+    const FileRead read = ReadFileBounded(file, MAX_FILE_BYTES);
+    if (read.state == FileState::Refused || read.state == FileState::TooLarge)
+        Log::Warning("Window: not reading " + ReadProblem(file, read));
+    if (read.state != FileState::Regular)
         return std::nullopt;
-    return Parse(text.str());
+    return Parse(read.bytes);
 }
 
 bool WindowPlacement::Save(const std::filesystem::path& file, const WindowRect& rect) {

@@ -4,6 +4,7 @@
 // remembered place is a small JSON document in the data folder.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -30,6 +31,8 @@ class WindowPlacement {
 public:
     static constexpr int MIN_WIDTH = 180;
     static constexpr int MIN_HEIGHT = 320;
+    // The largest window.json that is read.
+    static constexpr std::uintmax_t MAX_FILE_BYTES = 4096;
     // Share of the usable area the first window may take.
     static constexpr double SHARE = 0.9;
 
