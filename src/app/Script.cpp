@@ -44,17 +44,17 @@ bool ParseLine(const json& obj, int line, ScriptAction& a, std::string& error) {
         return Fail(error, line, "\"frame\" must be a whole number, 0 or more");
 
     static const char* kinds[] = {"touch", "key", "focus", "click", "dump",
-                                  "drag",  "dt",  "reset", "tap"};
+                                  "drag",  "dt",  "reset", "tap",   "kill"};
     int found = 0;
     for (const char* k : kinds)
         found += obj.contains(k) ? 1 : 0;
     if (found != 1)
         return Fail(error, line,
                     "needs exactly one of \"touch\", \"key\", \"focus\", \"click\", \"dump\", "
-                    "\"drag\", \"dt\", \"reset\", \"tap\"");
+                    "\"drag\", \"dt\", \"reset\", \"tap\", \"kill\"");
     for (const auto& item : obj.items()) {
-        static const char* known[] = {"frame", "touch", "key", "focus", "click", "dump",  "drag",
-                                      "dt",    "reset", "tap", "x",     "y",     "finger"};
+        static const char* known[] = {"frame", "touch", "key", "focus", "click", "dump", "drag",
+                                      "dt",    "reset", "tap", "kill",  "x",     "y",    "finger"};
         const std::string& key = item.key();
         if (std::none_of(std::begin(known), std::end(known),
                          [&](const char* k) { return key == k; }))
@@ -121,6 +121,12 @@ bool ParseLine(const json& obj, int line, ScriptAction& a, std::string& error) {
             return Fail(error, line, "\"dt\" must be a number of seconds above 0, at most 3600");
         a.kind = ScriptAction::Kind::FrameTime;
         a.dt = t->get<double>();
+        return true;
+    }
+    if (auto k = obj.find("kill"); k != obj.end()) {
+        if (!k->is_boolean() || !k->get<bool>())
+            return Fail(error, line, "\"kill\" must be true");
+        a.kind = ScriptAction::Kind::Kill;
         return true;
     }
     if (auto r = obj.find("reset"); r != obj.end()) {

@@ -9,7 +9,7 @@
 namespace Orvo::app {
 
 struct ScriptAction {
-    enum class Kind { Touch, Key, Focus, Click, Dump, Drag, FrameTime, Reset, Tap };
+    enum class Kind { Touch, Key, Focus, Click, Dump, Drag, FrameTime, Reset, Tap, Kill };
     enum class TouchKind { Began, Moved, Ended, Canceled };
 
     int64_t frame = 0;

@@ -4,6 +4,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
+#include "platform/core/SuddenDeath.h"
 #include "platform/core/World.h"
 #include "platform/input/EventSystem.h"
 #include "platform/input/InputSystem.h"
@@ -120,6 +121,9 @@ bool ScriptRunner::BeforeFrame(int64_t frame, std::string& error) {
         case ScriptAction::Kind::Reset:
             m_Input.Reset();
             break;
+        case ScriptAction::Kind::Kill:
+            // Killed before the frame runs: what the earlier frames saved is all there is.
+            engine::DieNow();
         case ScriptAction::Kind::FrameTime:
             m_FrameTime = a.dt;
             break;
