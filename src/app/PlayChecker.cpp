@@ -194,6 +194,8 @@ void PlayChecker::BeforeFrame(int64_t, const std::vector<bool>& focusQueued) {
         } else if (m_Away) {
             m_Away = false;
             m_LostFocusOwed = m_AwayOrdinary;
+            if (m_AwayOrdinary)
+                m_ReturnedAt = engine::World::Current()->clock().gameTime;
         }
     }
 }
@@ -248,8 +250,15 @@ bool PlayChecker::CheckInterstitials(int64_t frame, engine::World& world) {
     }
     if (!lost)
         m_GameOverOwed = m_InLoseWindow = false;
+    const InterstitialType type =
+        up ? AdmobManager::Instance()->currentShowingType() : InterstitialType::NONE;
+    if (up && m_AdUp && type != m_AdType) {
+        // One ad closed and another opened within the frame.
+        m_AdClosedAt = m_Now;
+        m_AdUp = false;
+    }
+    m_AdType = type;
     if (up && !m_AdUp) {
-        const InterstitialType type = AdmobManager::Instance()->currentShowingType();
         const std::string name = ToString(type);
         m_AdOpenedAt = m_Now;
         bool asked = false; // a press or a loss after the last close asked for this one
@@ -276,6 +285,7 @@ bool PlayChecker::CheckInterstitials(int64_t frame, engine::World& world) {
                 return Fail(frame, "interstitials",
                             "a lost-focus ad with no return from an ordinary leave (a return "
                             "from or during an ad, or during start-up, shows none)");
+            asked = m_ReturnedAt > m_AdClosedAt;
             break;
         default:
             break;

@@ -47,7 +47,7 @@ public:
     static constexpr double SETTLE_SECONDS = 15.0;
     static constexpr int64_t SETTLE_FRAMES = 15 * 60;
     // No full-screen ad opens this soon after another closed (seconds of game time), but
-    // one that a press or a loss made after the close asked for.
+    // one that a press, a loss or a return made after the close asked for.
     static constexpr double AD_MOMENT_SECONDS = 0.5;
     // How far a tray block at rest may stand from its slot (world units).
     static constexpr float SLOT_TOLERANCE = 0.05f;
@@ -102,6 +102,7 @@ private:
 
     // Full-screen ads: what is up, and what each kind of ad needs before it may open.
     bool m_AdUp = false;
+    InterstitialType m_AdType = InterstitialType::NONE;
     double m_AdClosedAt = -1e9;
     bool m_FirstEnterShown = false;
     bool m_GameOverOwed = false;
@@ -109,6 +110,7 @@ private:
     int m_HomeOwed = 0;
     double m_HomePressedAt = -1e9;
     bool m_LostFocusOwed = false;
+    double m_ReturnedAt = -1e9; // the last return from an ordinary leave
     bool m_Away = false;
     bool m_AwayOrdinary = false;
     bool m_InLoseWindow = false;
