@@ -327,8 +327,10 @@ def check_restart(binary, work, seed, start_prefs, cut, env):
     best, last = ints.get("prefs_high_score", 0), ints.get("prefs_last_score", 0)
     if best < start.get("prefs_high_score", 0):
         return f"the stored best score went down from {start.get('prefs_high_score', 0)} to {best}"
-    if cut[0] < STARTUP_FRAMES and (best, last) != (start.get("prefs_high_score", 0),
-                                                     start.get("prefs_last_score", 0)):
+    # A start in the tutorial begins it again with the score at 0.
+    tutorial = start.get("prefs_shown_tutorial") != 1
+    if cut[0] < STARTUP_FRAMES and (best, tutorial or last) != (
+            start.get("prefs_high_score", 0), tutorial or start.get("prefs_last_score", 0)):
         return (f"cut at frame {cut[0]}, during the start-up, the stored best and last scores "
                 f"became {best} and {last} (were {start.get('prefs_high_score', 0)} and "
                 f"{start.get('prefs_last_score', 0)})")
@@ -340,11 +342,12 @@ def check_restart(binary, work, seed, start_prefs, cut, env):
         lines = [line for line in p.stderr.splitlines() if line.startswith("tilvara:")]
         return "the restart: " + (lines[-1] if lines else f"exit {p.returncode}")
     doc = json.loads(p.stdout.splitlines()[-1])
-    if (doc["score"], doc["highScore"]) != (last, best):
-        return (f"the restart shows score {doc['score']} and best {doc['highScore']}; the file "
-                f"holds {last} and {best}")
+    if doc["highScore"] != best:
+        return f"the restart shows best {doc['highScore']}; the file holds {best}"
     if ints.get("prefs_shown_tutorial") != 1:
-        return None  # the tutorial starts again from its first step
+        return None  # the tutorial starts again from its first step, with the score at 0
+    if doc["score"] != last:
+        return f"the restart shows score {doc['score']}; the file holds {last}"
     board = texts.get("prefs_board_saved_data", "")
     if board_cells(json.dumps(doc["board"])) != board_cells(board):
         return "the restart's board is not the saved board"

@@ -380,10 +380,13 @@ class Run:
         if p.returncode != 0:
             raise Failure(f"the restart after {why} failed (exit {p.returncode})")
         doc = json.loads(p.stdout.splitlines()[-1])
-        if (doc["score"], doc["highScore"]) != (ints.get("prefs_last_score", 0),
-                                                ints.get("prefs_high_score", 0)):
-            raise Failure(f"the restart after {why} shows scores the file does not hold")
-        if ints.get("prefs_shown_tutorial") != 1 or not expected:
+        if doc["highScore"] != ints.get("prefs_high_score", 0):
+            raise Failure(f"the restart after {why} shows a best score the file does not hold")
+        if ints.get("prefs_shown_tutorial") != 1:
+            return  # the tutorial starts again from its first step, with the score at 0
+        if doc["score"] != ints.get("prefs_last_score", 0):
+            raise Failure(f"the restart after {why} shows a score the file does not hold")
+        if not expected:
             return
         live = (monkey.board_cells(json.dumps(expected["board"])),
                 [(s["id"], s["type"]) for s in expected["tray"]], expected["score"])
@@ -426,7 +429,9 @@ class Run:
 
     def finish(self, g):
         rng = self.rng
-        ways = ["sigterm", "kill after a switch", "kill after a minimise", "kill"]
+        ways = ["sigterm", "kill after a minimise", "kill"]
+        if "switch-kill" not in self.without:
+            ways.append("kill after a switch")
         if self.wm:
             ways.append("closed mid-placement")
         way = rng.choice(ways)
@@ -449,7 +454,8 @@ class Run:
                 raise Failure(f"the game ended with exit {g.proc.returncode} when {way}: " +
                               g.stderr_tail())
             self.restart(g.work, exit_doc if way == "sigterm" else None, way)
-            self.replay(g, exit_doc)
+            if "replay" not in self.without:
+                self.replay(g, exit_doc)
             return
         expected = None
         if way != "kill":
@@ -521,7 +527,7 @@ class Run:
                     time.sleep(rng.uniform(0.1, 1.5))
                     self.switch_back(g)
                     what = "a focus switch"
-                elif r < 0.87:
+                elif r < 0.87 and "held" not in self.without:
                     self.held_through_minimise(g)
                     what = "a button held through a minimise"
                 else:
@@ -585,15 +591,19 @@ def main():
     parser.add_argument("--workers", type=int, default=1)
     parser.add_argument("--keep", default="monkey-failures")
     parser.add_argument("--without", default="",
-                        help="leave out these kinds of action (resize: resizes and maximising)")
+                        help="leave out kinds of action or check, comma-separated: resize "
+                        "(resizes and maximising), held (a button held through a minimise), "
+                        "switch-kill (the kill after a focus switch), replay (replaying the "
+                        "recording)")
     args = parser.parse_args()
     without = {w for w in args.without.split(",") if w}
     args.binary = os.path.abspath(args.binary)
     for tool in ["Xvfb", "xdotool", "xwd", "xclock"] + (["openbox", "wmctrl"]
                                                         if args.wm != "none" else []):
         if not shutil.which(tool):
-            print(f"window player: {tool} is not installed")
-            sys.exit(2)
+            print(f"window player: {tool} is not installed (the test packages of the Makefile "
+                  "bring it); skipped")
+            sys.exit(77)
     os.makedirs(args.keep, exist_ok=True)
     start = time.time()
     failures, done, figures = {}, [], {"pictures": 0, "moving": 0}

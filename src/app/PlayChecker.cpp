@@ -180,6 +180,7 @@ void PlayChecker::BeforeFrame(int64_t, const std::vector<bool>& focusQueued) {
         m_StoredRead = true;
         m_StartBest = m_BestStored = PrefsUtils::GetInt(Consts::PREFS_HIGH_SCORE);
         m_StartLast = PrefsUtils::GetInt(Consts::PREFS_LAST_SCORE);
+        m_StartInTutorial = PrefsUtils::GetInt(Consts::PREFS_SHOWN_TUTORIAL) != 1;
     }
     GameManager* gm = Manager();
     m_FocusLossQueued = false;
@@ -214,8 +215,9 @@ bool PlayChecker::CheckStoredScores(int64_t frame) {
         return true;
     // Until the start-up is over the game may not have read the stored scores: it must not
     // have written any.
+    // A start in the tutorial begins it again with the score at 0.
     const int32_t last = PrefsUtils::GetInt(Consts::PREFS_LAST_SCORE);
-    if (best != m_StartBest || last != m_StartLast)
+    if (best != m_StartBest || (last != m_StartLast && !m_StartInTutorial))
         return Fail(frame, "scores stored before they were read",
                     "during start-up the stored best and last scores became " +
                         std::to_string(best) + " and " + std::to_string(last) + " (were " +

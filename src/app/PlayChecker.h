@@ -97,6 +97,7 @@ private:
     bool m_StoredRead = false;
     int32_t m_StartBest = 0;
     int32_t m_StartLast = 0;
+    bool m_StartInTutorial = false;
     int32_t m_BestStored = 0;
     bool m_LeftStartUp = false;
 
