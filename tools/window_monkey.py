@@ -394,8 +394,8 @@ class Run:
                 [(s["id"], s["type"]) for s in doc["tray"]], doc["score"])
         if expected["state"] == "Playing" and live != back:
             raise Failure(f"the restart after {why} does not restore the game: it shows score "
-                          f"{back[2]} with {len(back[0])} cells filled, the game had score "
-                          f"{live[2]} with {len(live[0])}")
+                          f"{back[2]}, {len(back[0])} cells filled and the tray {back[1]}; the "
+                          f"game had score {live[2]}, {len(live[0])} cells and {live[1]}")
 
     def replay(self, g, exit_doc):
         """The recording of a clean exit replays headless to the same end, twice."""
