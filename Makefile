@@ -5,7 +5,7 @@ PRESET  ?= dev
 BUILD   := build
 PKGS    := cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev \
            nlohmann-json3-dev libcurl4-openssl-dev libgtest-dev libgmock-dev libbenchmark-dev \
-           python3 strace xvfb xauth x11-apps
+           python3 strace xvfb xauth x11-apps xdotool openbox wmctrl
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
 
 .PHONY: run test build deps bench asan asan-deps format format-check clean soak longplay monkey
@@ -61,13 +61,19 @@ longplay: deps asan-deps
 	python3 tools/longplay.py build-asan/tilvara $(LONGPLAY_GAMES) --workers $(JOBS) \
 	  --memory build-release/tilvara
 
-# The random player: 10,000 short games from random saved positions with random input, the
-# game checking what must always hold after every frame; a run that breaks a rule prints its
-# seed and the command that replays it, and keeps its files in build/monkey-failures/.
+# The random players: 10,000 short games from random saved positions with random input, the
+# game checking what must always hold after every frame; then the window player for
+# WINDOW_MINUTES, the game in real windows under Xvfb (with and without a window manager)
+# judged by what the display shows. A run that breaks a rule prints its seed and the command
+# that replays it, and keeps its files in build/monkey-failures/.
 MONKEY_GAMES ?= 10000
+WINDOW_MINUTES ?= 30
 monkey: build
 	python3 tools/monkey.py $(BUILD)/tilvara --games $(MONKEY_GAMES) --workers $(JOBS) \
-	  --keep $(BUILD)/monkey-failures
+	  --keep $(BUILD)/monkey-failures; games=$$?; \
+	python3 tools/window_monkey.py $(BUILD)/tilvara --minutes $(WINDOW_MINUTES) \
+	  --workers $(JOBS) --keep $(BUILD)/monkey-failures; windows=$$?; \
+	exit $$((games | windows))
 
 SOURCES = find src tests bench fuzz tools -name '*.cpp' -o -name '*.h'
 

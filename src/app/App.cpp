@@ -310,6 +310,11 @@ int RunApp(const std::vector<std::string>& args) {
     session->FlushSaves();
     if (o.dumpState)
         PrintState(world);
+    // Leaving writes the game: what was stored must still hold once it has.
+    if (session->checker && !session->checker->AtExit(session->frame)) {
+        Fail(session->checker->failure());
+        return PlayChecker::EXIT_BROKEN_RULE;
+    }
     if (!screenshotWritten) {
         std::fprintf(stderr, "tilvara: --screenshot: cannot write %s\n", o.screenshotPath.c_str());
         return 1;

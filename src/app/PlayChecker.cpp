@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include <nlohmann/json.hpp>
 
@@ -16,13 +17,17 @@
 #include "input/PlayerInput.h"
 #include "leaderboard/LeaderboardPopup.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Settings.h"
 #include "platform/core/World.h"
+#include "platform/input/Input.h"
+#include "platform/render/Button.h"
 #include "score/ScoreController.h"
 #include "screens/GUIGameOver.h"
 #include "screens/GUIHome.h"
 #include "screens/GUIQuit.h"
 #include "screens/GUIRating.h"
 #include "screens/MenuBar.h"
+#include "sound/SoundManager.h"
 #include "tutorial/TutorialController.h"
 
 namespace Orvo::app {
@@ -145,6 +150,23 @@ bool RefillToCome(const nlohmann::json& saved, const nlohmann::json& live) {
     return live["spawnedCount"] == saved["spawnedCount"].get<int>() + BlockSpawner::SLOT_COUNT;
 }
 
+int PressCount(engine::World& world, const char* name) {
+    engine::GameObject* object = world.Find(name);
+    const engine::Button* button = object ? object->GetComponent<engine::Button>() : nullptr;
+    return button ? button->pressCount() : 0;
+}
+
+bool SoundOn() {
+    return SoundManager::s_InstanceExists() && SoundManager::Instance()->IsSoundOn();
+}
+
+std::string Point(engine::Vec3 p) {
+    char text[48];
+    std::snprintf(text, sizeof text, "(%.2f, %.2f)", static_cast<double>(p.x),
+                  static_cast<double>(p.y));
+    return text;
+}
+
 } // namespace
 
 bool PlayChecker::Fail(int64_t frame, const std::string& rule, const std::string& detail) {
@@ -153,10 +175,313 @@ bool PlayChecker::Fail(int64_t frame, const std::string& rule, const std::string
 }
 
 void PlayChecker::BeforeFrame(int64_t, const std::vector<bool>& focusQueued) {
+    if (!m_StoredRead) {
+        // The scores as the run found them, before the game could touch them.
+        m_StoredRead = true;
+        m_StartBest = m_BestStored = PrefsUtils::GetInt(Consts::PREFS_HIGH_SCORE);
+        m_StartLast = PrefsUtils::GetInt(Consts::PREFS_LAST_SCORE);
+        m_StartInTutorial = PrefsUtils::GetInt(Consts::PREFS_SHOWN_TUTORIAL) != 1;
+    }
+    GameManager* gm = Manager();
     m_FocusLossQueued = false;
-    for (bool focus : focusQueued)
-        if (!focus)
+    for (bool focus : focusQueued) {
+        if (!focus) {
             m_FocusLossQueued = true;
+            // Leaving while an ad is up, or while the game starts, owes no lost-focus ad on
+            // the way back; a new leave also ends what an earlier return was owed.
+            m_Away = true;
+            m_AwayOrdinary = InterstitialsShowing() == 0 && gm && gm->state() != GameState::StartUp;
+            m_LostFocusOwed = false;
+        } else if (m_Away) {
+            m_Away = false;
+            m_LostFocusOwed = m_AwayOrdinary;
+            if (m_AwayOrdinary)
+                m_ReturnedAt = engine::World::Current()->clock().gameTime;
+        }
+    }
+}
+
+bool PlayChecker::CheckStoredScores(int64_t frame) {
+    const int32_t best = PrefsUtils::GetInt(Consts::PREFS_HIGH_SCORE);
+    if (best < m_BestStored)
+        return Fail(frame, "best score",
+                    "the stored best score went down from " + std::to_string(m_BestStored) +
+                        " to " + std::to_string(best));
+    m_BestStored = best;
+    GameManager* gm = Manager();
+    if (gm && gm->state() != GameState::StartUp)
+        m_LeftStartUp = true;
+    if (m_LeftStartUp)
+        return true;
+    // Until the start-up is over the game may not have read the stored scores: it must not
+    // have written any.
+    // A start in the tutorial begins it again with the score at 0.
+    const int32_t last = PrefsUtils::GetInt(Consts::PREFS_LAST_SCORE);
+    if (best != m_StartBest || (last != m_StartLast && !m_StartInTutorial))
+        return Fail(frame, "scores stored before they were read",
+                    "during start-up the stored best and last scores became " +
+                        std::to_string(best) + " and " + std::to_string(last) + " (were " +
+                        std::to_string(m_StartBest) + " and " + std::to_string(m_StartLast) + ")");
+    return true;
+}
+
+bool PlayChecker::AtExit(int64_t frame) {
+    if (!m_Failure.empty())
+        return false;
+    return CheckStoredScores(frame);
+}
+
+bool PlayChecker::CheckInterstitials(int64_t frame, engine::World& world) {
+    GameManager* gm = Manager();
+    // A press of home asks for the home ad, in the frame it is pressed or later.
+    const int home = PressCount(world, "MenuHomeButton");
+    if (m_PressesSeen && home > m_HomePresses) {
+        m_HomeOwed += home - m_HomePresses;
+        m_HomePressedAt = m_Now;
+    }
+    m_HomePresses = home;
+    const bool up = InterstitialsShowing() > 0;
+    const bool lost = gm->state() == GameState::Lose;
+    if (lost && m_PrevState != static_cast<int>(GameState::Lose)) {
+        // One loss: one game-over ad, and one ad at most until the game-over screen is up
+        // (an ad that came just before the loss counts).
+        m_GameOverOwed = true;
+        m_LossAt = m_Now;
+        m_InLoseWindow = true;
+        m_LoseWindowAds = up || m_Now - m_AdOpenedAt < AD_MOMENT_SECONDS ? 1 : 0;
+    }
+    if (!lost)
+        m_GameOverOwed = m_InLoseWindow = false;
+    const InterstitialType type =
+        up ? AdmobManager::Instance()->currentShowingType() : InterstitialType::NONE;
+    if (up && m_AdUp && type != m_AdType) {
+        // One ad closed and another opened within the frame.
+        m_AdClosedAt = m_Now;
+        m_AdUp = false;
+    }
+    m_AdType = type;
+    if (up && !m_AdUp) {
+        const std::string name = ToString(type);
+        m_AdOpenedAt = m_Now;
+        bool asked = false; // a press or a loss after the last close asked for this one
+        switch (type) {
+        case InterstitialType::FIRST_ENTER_IN_GAME:
+            if (m_FirstEnterShown)
+                return Fail(frame, "interstitials", "a second start-up ad in one run");
+            m_FirstEnterShown = true;
+            break;
+        case InterstitialType::GAME_OVER:
+            if (!m_GameOverOwed)
+                return Fail(frame, "interstitials", "a game-over ad with no new loss");
+            m_GameOverOwed = false;
+            asked = m_LossAt > m_AdClosedAt;
+            break;
+        case InterstitialType::PRESSED_BUTTON_HOME:
+            if (m_HomeOwed == 0)
+                return Fail(frame, "interstitials", "a home ad with no press of home");
+            --m_HomeOwed;
+            asked = m_HomePressedAt > m_AdClosedAt;
+            break;
+        case InterstitialType::LOST_FOCUS:
+            if (!m_LostFocusOwed)
+                return Fail(frame, "interstitials",
+                            "a lost-focus ad with no return from an ordinary leave (a return "
+                            "from or during an ad, or during start-up, shows none)");
+            asked = m_ReturnedAt > m_AdClosedAt;
+            break;
+        default:
+            break;
+        }
+        m_LostFocusOwed = false;
+        if (!asked && m_Now - m_AdClosedAt < AD_MOMENT_SECONDS)
+            return Fail(frame, "interstitials",
+                        "the " + name + " ad opened " +
+                            std::to_string(static_cast<int>((m_Now - m_AdClosedAt) * 1000)) +
+                            " ms after another closed");
+        if (m_InLoseWindow && ++m_LoseWindowAds > 1)
+            return Fail(frame, "interstitials",
+                        "a second full-screen ad (" + name + ") for one lost game");
+    }
+    if (!up && m_AdUp)
+        m_AdClosedAt = m_Now;
+    m_AdUp = up;
+    if (m_InLoseWindow && gm->guiGameOver() && gm->guiGameOver()->isShowing() && !up)
+        m_InLoseWindow = false;
+    return true;
+}
+
+bool PlayChecker::CheckPresses(int64_t frame, engine::World& world) {
+    GameManager* gm = Manager();
+    const MenuBar* menu = world.FindObjectOfType<MenuBar>(true);
+    const int pause = PressCount(world, "MenuPauseButton");
+    const int sound = PressCount(world, "MenuSoundButton");
+    const std::array<int, 3> leaderboard = {PressCount(world, "MenuLeaderboardButton"),
+                                            PressCount(world, "HomeLeaderboardButton"),
+                                            PressCount(world, "GameOverLeaderboardButton")};
+    const bool menuOpen = menu && menu->state() == MenuBar::State::SHOWED;
+    const bool boardHidden = gm->boardHidden();
+    const bool soundOn = SoundOn();
+    if (m_PressesSeen) {
+        // Pause and sound work at any time, in the frame they are pressed; only a board
+        // that starts or stops sliding away in that frame may close the menu again.
+        if (pause != m_PausePresses && menu && menuOpen == m_MenuOpenBefore && !boardHidden &&
+            !m_BoardHiddenBefore)
+            return Fail(frame, "presses",
+                        std::string("pause was pressed and the pause menu stayed ") +
+                            (menuOpen ? "open" : "closed"));
+        if (sound != m_SoundPresses && soundOn == m_SoundOnBefore)
+            return Fail(frame, "presses",
+                        std::string("the sound switch was pressed and sound stayed ") +
+                            (soundOn ? "on" : "off"));
+        // A leaderboard press may wait for a flow to settle, but it is not lost. The
+        // pause menu's ignores presses while it opens or closes.
+        for (size_t i = 0; i < leaderboard.size(); ++i)
+            if (leaderboard[i] != m_LeaderboardPresses[i] && m_LeaderboardOwedSince < 0.0 &&
+                (i != 0 || (m_MenuOpenBefore && !m_MenuAnimatingBefore)))
+                m_LeaderboardOwedSince = m_Now;
+    }
+    m_PressesSeen = true;
+    m_PausePresses = pause;
+    m_SoundPresses = sound;
+    m_LeaderboardPresses = leaderboard;
+    m_MenuOpenBefore = menuOpen;
+    m_MenuAnimatingBefore = menu && menu->animatingButtons();
+    m_BoardHiddenBefore = boardHidden;
+    m_SoundOnBefore = soundOn;
+    if (m_LeaderboardOwedSince >= 0.0) {
+        const LeaderboardPopup* list = world.FindObjectOfType<LeaderboardPopup>(true);
+        // The list is up, sign-in is under way, or sign-in is set to fail; a lost game or a
+        // replay takes the press back.
+        if ((list && list->gameObject().activeInHierarchy()) ||
+            gm->screenType() == ScreenType::LEADERBOARD ||
+            engine::Settings::GetString("sign_in") == "fail" || gm->state() == GameState::Lose ||
+            gm->state() == GameState::Replaying)
+            m_LeaderboardOwedSince = -1.0;
+        else if (m_Now - m_LeaderboardOwedSince > PRESS_WAIT_SECONDS)
+            return Fail(frame, "presses",
+                        "a leaderboard button was pressed and the leaderboard did not come "
+                        "within " +
+                            std::to_string(static_cast<int>(PRESS_WAIT_SECONDS)) + " s");
+    }
+    return true;
+}
+
+bool PlayChecker::CheckTrayDrawn(int64_t frame) {
+    GameManager* gm = Manager();
+    BlockSpawner* spawner = gm->spawner();
+    Board* board = gm->board();
+    if (!spawner || !board)
+        return true;
+    const PlayerInput* input = gm->m_Input.Get();
+    const bool fingerDown = engine::Input::touchCount() > 0;
+    bool anyHeld = false;
+    for (int i = 0; i < BlockSpawner::SLOT_COUNT; ++i) {
+        Block* block = spawner->GetBlock(i);
+        const size_t s = static_cast<size_t>(i);
+        if (!block || s >= spawner->m_SpawningPositions.size() ||
+            !spawner->m_SpawningPositions[s]) {
+            m_TrayHad[s] = false;
+            continue;
+        }
+        const engine::Vec3 drawn = block->transform().position();
+        const engine::Vec3 slot = spawner->m_SpawningPositions[s]->transform().position();
+        const bool held =
+            fingerDown && input && input->hasSelected() && input->selectedIndex() == i;
+        const bool moved = m_TrayHad[s] && engine::Vec3::Distance(drawn, m_TrayDrawnAt[s]) > 1e-4f;
+        const bool atSlot = std::hypot(drawn.x - slot.x, drawn.y - slot.y) <= SLOT_TOLERANCE;
+        const bool placing = gm->placingBlock() && block->isMoving();
+        m_TrayHad[s] = true;
+        m_TrayDrawnAt[s] = drawn;
+        anyHeld = anyHeld || held || moved || block->isMoving();
+        // A block rests in its slot unless a finger holds it, it glides, or it is placed.
+        if (!atSlot && !held && !moved && !placing)
+            return Fail(frame, "tray drawn",
+                        "the block of slot " + std::to_string(i) + " rests at " + Point(drawn) +
+                            ", away from its slot at " + Point(slot) + ", with no finger on it");
+    }
+    // A preview on the board belongs to a held block, or to the placement that lands.
+    if (anyHeld || gm->placingBlock())
+        return true;
+    for (int x = 0; x < Board::GRID_SIZE; ++x)
+        for (int y = 0; y < Board::GRID_SIZE; ++y) {
+            const GridElement* cell = board->GetElement(x, y);
+            if (cell && (cell->state() == GridElementState::EMPTY_HIGHLIGHT ||
+                         cell->state() == GridElementState::FILLED_HIGHLIGHT))
+                return Fail(frame, "preview left",
+                            "cell (" + std::to_string(x) + ", " + std::to_string(y) +
+                                ") shows a preview and no block is held");
+        }
+    return true;
+}
+
+void PlayChecker::TrackFingers() {
+    for (int i = 0; i < engine::Input::touchCount(); ++i) {
+        const engine::Touch& t = engine::Input::GetTouch(i);
+        Finger* slot = nullptr;
+        for (Finger& f : m_Fingers)
+            if (f.id == t.fingerId)
+                slot = &f;
+        if (t.phase == engine::TouchPhase::Began) {
+            if (!slot)
+                for (Finger& f : m_Fingers)
+                    if (f.id < 0 && !slot)
+                        slot = &f;
+            if (slot)
+                *slot = {t.fingerId, t.position, false};
+        } else if (slot && t.phase == engine::TouchPhase::Moved &&
+                   std::hypot(t.position.x - slot->pressedAt.x, t.position.y - slot->pressedAt.y) >
+                       0.5f) {
+            slot->moved = true;
+        }
+    }
+}
+
+bool PlayChecker::CheckTaps(int64_t frame) {
+    GameManager* gm = Manager();
+    const bool rose = gm->placingBlock() && !m_WasPlacing && gm->state() == GameState::Playing;
+    for (int i = 0; i < engine::Input::touchCount(); ++i) {
+        const engine::Touch& t = engine::Input::GetTouch(i);
+        if (t.phase != engine::TouchPhase::Ended && t.phase != engine::TouchPhase::Canceled)
+            continue;
+        for (Finger& f : m_Fingers) {
+            if (f.id != t.fingerId)
+                continue;
+            // A block is placed by a drag: a release with no move since the press places
+            // nothing.
+            if (rose && t.phase == engine::TouchPhase::Ended && !f.moved)
+                return Fail(frame, "tap placed a block",
+                            "finger " + std::to_string(t.fingerId) +
+                                " went down and up without moving, and a block was placed");
+            f.id = -1;
+        }
+    }
+    return true;
+}
+
+bool PlayChecker::CheckSpawnCount(int64_t frame) {
+    GameManager* gm = Manager();
+    BlockSpawner* spawner = gm->spawner();
+    if (!spawner)
+        return true;
+    if (TutorialActive(*gm)) {
+        m_TutorialSeen = true;
+        return true;
+    }
+    if (!m_TutorialSeen || gm->placingBlock() || gm->state() != GameState::Playing)
+        return true;
+    bool dealt = false;
+    for (int i = 0; i < BlockSpawner::SLOT_COUNT; ++i)
+        dealt = dealt || spawner->GetBlock(i);
+    if (!dealt)
+        return true;
+    // The first tray after the tutorial: the trays the tutorial held back count.
+    m_TutorialSeen = false;
+    if (spawner->spawnedCount() < SPAWNS_AFTER_TUTORIAL)
+        return Fail(frame, "spawn count",
+                    "the first tray after the tutorial comes at spawn count " +
+                        std::to_string(spawner->spawnedCount()) + ", under " +
+                        std::to_string(SPAWNS_AFTER_TUTORIAL));
+    return true;
 }
 
 bool PlayChecker::CheckScreens(int64_t frame) {
@@ -371,16 +696,22 @@ bool PlayChecker::AfterFrame(int64_t frame, engine::World& world,
                              std::optional<int64_t> nextInput) {
     if (!m_Failure.empty())
         return false;
+    m_Now = world.clock().gameTime;
+    TrackFingers();
+    if (!CheckStoredScores(frame))
+        return false;
     if (!Manager() || world.activeSceneName() != "GamePlay")
         return true;
-    if (!CheckScreens(frame) || !CheckScore(frame) || !CheckSavedGame(frame))
+    if (!CheckScreens(frame) || !CheckInterstitials(frame, world) || !CheckPresses(frame, world) ||
+        !CheckTrayDrawn(frame) || !CheckTaps(frame) || !CheckSpawnCount(frame) ||
+        !CheckScore(frame) || !CheckSavedGame(frame))
         return false;
     if (nextInput && *nextInput <= SETTLE_FRAMES) {
         m_InputEndTime = -1.0;
         m_SettledInPause = false;
         return true;
     }
-    const double now = world.clock().gameTime;
+    const double now = m_Now;
     if (m_InputEndTime < 0.0)
         m_InputEndTime = now;
     if (!m_SettledInPause && Settled())

@@ -43,18 +43,19 @@ bool ParseLine(const json& obj, int line, ScriptAction& a, std::string& error) {
     if (frame == obj.end() || !ReadInt(*frame, 0, INT64_C(1) << 40, a.frame))
         return Fail(error, line, "\"frame\" must be a whole number, 0 or more");
 
-    static const char* kinds[] = {"touch", "key", "focus", "click", "dump",
-                                  "drag",  "dt",  "reset", "tap"};
+    static const char* kinds[] = {"touch", "key",   "focus", "click", "dump", "drag",
+                                  "dt",    "reset", "tap",   "kill",  "plant"};
     int found = 0;
     for (const char* k : kinds)
         found += obj.contains(k) ? 1 : 0;
     if (found != 1)
         return Fail(error, line,
                     "needs exactly one of \"touch\", \"key\", \"focus\", \"click\", \"dump\", "
-                    "\"drag\", \"dt\", \"reset\", \"tap\"");
+                    "\"drag\", \"dt\", \"reset\", \"tap\", \"kill\", \"plant\"");
     for (const auto& item : obj.items()) {
-        static const char* known[] = {"frame", "touch", "key", "focus", "click", "dump",  "drag",
-                                      "dt",    "reset", "tap", "x",     "y",     "finger"};
+        static const char* known[] = {"frame", "touch", "key", "focus", "click",
+                                      "dump",  "drag",  "dt",  "reset", "tap",
+                                      "kill",  "plant", "x",   "y",     "finger"};
         const std::string& key = item.key();
         if (std::none_of(std::begin(known), std::end(known),
                          [&](const char* k) { return key == k; }))
@@ -121,6 +122,19 @@ bool ParseLine(const json& obj, int line, ScriptAction& a, std::string& error) {
             return Fail(error, line, "\"dt\" must be a number of seconds above 0, at most 3600");
         a.kind = ScriptAction::Kind::FrameTime;
         a.dt = t->get<double>();
+        return true;
+    }
+    if (auto p = obj.find("plant"); p != obj.end()) {
+        if (!p->is_string() || p->get<std::string>() != "preview")
+            return Fail(error, line, "\"plant\" must be \"preview\"");
+        a.kind = ScriptAction::Kind::Plant;
+        a.name = p->get<std::string>();
+        return true;
+    }
+    if (auto k = obj.find("kill"); k != obj.end()) {
+        if (!k->is_boolean() || !k->get<bool>())
+            return Fail(error, line, "\"kill\" must be true");
+        a.kind = ScriptAction::Kind::Kill;
         return true;
     }
     if (auto r = obj.find("reset"); r != obj.end()) {

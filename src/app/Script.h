@@ -9,7 +9,7 @@
 namespace Orvo::app {
 
 struct ScriptAction {
-    enum class Kind { Touch, Key, Focus, Click, Dump, Drag, FrameTime, Reset, Tap };
+    enum class Kind { Touch, Key, Focus, Click, Dump, Drag, FrameTime, Reset, Tap, Kill, Plant };
     enum class TouchKind { Began, Moved, Ended, Canceled };
 
     int64_t frame = 0;
@@ -20,7 +20,7 @@ struct ScriptAction {
     float y = 0.0f;
     int finger = 0;
     bool focus = false;
-    std::string name;   // the button of a click or a tap
+    std::string name;   // the button of a click or a tap, the fault of a plant
     int slot = 0;       // the tray slot of a drag
     int rest = 0;       // frames a drag's finger stays still on its goal before it lifts
     bool flick = false; // a drag's finger reaches its goal in one move

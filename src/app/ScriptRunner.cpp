@@ -1,9 +1,13 @@
 #include "app/ScriptRunner.h"
 
 #include "app/DragDriver.h"
+#include "board/Board.h"
+#include "board/GridElement.h"
+#include "game/GameManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
+#include "platform/core/SuddenDeath.h"
 #include "platform/core/World.h"
 #include "platform/input/EventSystem.h"
 #include "platform/input/InputSystem.h"
@@ -40,6 +44,25 @@ void ScriptRunner::Click(const std::string& name) {
     engine::EventSystem* events = engine::EventSystem::Current();
     if (events ? !events->Click(*button) : (button->Press(), false))
         engine::Log::Warning("script: button \"" + name + "\" does not take clicks now");
+}
+
+void ScriptRunner::PlantPreview() {
+    // A fault for --check to find: the first empty cell shows a block's preview, with no
+    // block held.
+    if (!GameManager::s_InstanceExists() || !GameManager::Instance()->board())
+        return;
+    Board& board = *GameManager::Instance()->board();
+    const GridElementTypeData* record =
+        GameManager::Instance()->gridElementTypeConfigures()
+            ? GameManager::Instance()->gridElementTypeConfigures()->GetDataByType(
+                  GridElementType::Red)
+            : nullptr;
+    for (int x = 0; x < Board::GRID_SIZE; ++x)
+        for (int y = 0; y < Board::GRID_SIZE; ++y)
+            if (GridElement* cell = board.GetElement(x, y); cell && !cell->typeData()) {
+                cell->Highlight(record);
+                return;
+            }
 }
 
 void ScriptRunner::Tap(const std::string& name) {
@@ -120,6 +143,12 @@ bool ScriptRunner::BeforeFrame(int64_t frame, std::string& error) {
         case ScriptAction::Kind::Reset:
             m_Input.Reset();
             break;
+        case ScriptAction::Kind::Plant:
+            PlantPreview();
+            break;
+        case ScriptAction::Kind::Kill:
+            // Killed before the frame runs: what the earlier frames saved is all there is.
+            engine::DieNow();
         case ScriptAction::Kind::FrameTime:
             m_FrameTime = a.dt;
             break;

@@ -44,6 +44,7 @@ private:
     engine::Vec2 ToScreen(float x, float y) const;
     void Click(const std::string& name);
     void Tap(const std::string& name);
+    void PlantPreview();
 
     // The finger of taps, apart from the ones scripts touch with.
     static constexpr int TAP_FINGER = 9;

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "app/StateDocument.h"
+#include "app/TouchPoints.h"
 #include "foundation/Consts.h"
 #include "platform/audio/SoundBank.h"
 #include "platform/backend/sdl/MessageBox.h"
@@ -11,6 +12,8 @@
 #include "platform/core/FileReplace.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/PrefsStore.h"
+#include "platform/render/Image.h"
+#include "platform/render/Png.h"
 #include "platform/services/Services.h"
 
 namespace Orvo::app {
@@ -71,8 +74,11 @@ bool Session::Step(std::string& error) {
         recorder->FrameTime(dt);
     world.Tick(dt);
     FlushSaves();
-    if (!o.headless)
+    if (!o.headless) {
         rt.backend->Draw(world);
+        if (rt.backend->TakeSnapshotRequest())
+            Snapshot();
+    }
     runner->AfterFrame(frame, [&world] { PrintState(world); });
     if (stats)
         stats->AfterFrame();
@@ -85,6 +91,20 @@ bool Session::Step(std::string& error) {
     if (checker && checker->done())
         return false;
     return true;
+}
+
+void Session::Snapshot() {
+    engine::World& world = *rt.world;
+    // The picture first: once the state's line is out, the file is whole.
+    if (!options.screenshotPath.empty()) {
+        engine::Image picture;
+        if (!rt.backend->ReadPixels(picture) || !engine::SavePng(picture, options.screenshotPath))
+            engine::Log::Error("snapshot: cannot write " + options.screenshotPath);
+    }
+    nlohmann::json doc = BuildStateDocument(world);
+    doc["touchPoints"] = DescribeTouchPoints(world);
+    std::cout << doc.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n"
+              << std::flush;
 }
 
 void Session::FlushSaves() {

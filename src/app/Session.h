@@ -85,6 +85,9 @@ struct Session {
     [[nodiscard]] bool Step(std::string& error);
     // Writes the saves made so far as one replacement of the preference file.
     void FlushSaves();
+    // A window asked from outside (SIGUSR1): the picture it shows, drawn whole, to the
+    // --screenshot path, then the state document with the touch points on standard output.
+    void Snapshot();
 };
 
 // The exit status of a copy of the game started on a preference file that another copy uses

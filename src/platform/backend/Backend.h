@@ -46,6 +46,9 @@ public:
     virtual bool hidden() const { return false; }
     // Frames actually presented so far (a still picture presents none).
     virtual uint64_t presentedFrames() const { return 0; }
+    // True once after the process was asked, from outside, for a snapshot of what it shows
+    // (a window's SIGUSR1).
+    virtual bool TakeSnapshotRequest() { return false; }
 };
 
 } // namespace engine

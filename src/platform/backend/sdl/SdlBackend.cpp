@@ -8,6 +8,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#if !defined(__EMSCRIPTEN__)
+#include <signal.h>
+#endif
 
 #include "platform/backend/Letterbox.h"
 #include "platform/backend/WindowFocus.h"
@@ -35,6 +38,14 @@ constexpr int MAX_SKIPPED_BEHIND = 60;
 constexpr float MAX_DAMAGE_SHARE = 0.6f;
 
 std::atomic<Uint32> g_WakeEvent{0};
+// Set by SIGUSR1: a tool outside wants the state and the picture of this moment.
+std::atomic<int> g_SnapshotWanted{0}; // lock-free: safe to set in a signal handler
+
+#if !defined(__EMSCRIPTEN__)
+void OnSnapshotSignal(int) {
+    g_SnapshotWanted = 1;
+}
+#endif
 
 // Any thread: an event that ends a sleep on events.
 void WakeLoop() {
@@ -142,7 +153,18 @@ bool SdlBackend::Open(const BackendConfig& config, std::string& error) {
     if (g_WakeEvent.load() == 0)
         g_WakeEvent.store(SDL_RegisterEvents(1));
     m_ReportFirstPresent = SDL_getenv("TILVARA_REPORT_FIRST_PRESENT") != nullptr;
+#if !defined(__EMSCRIPTEN__)
+    struct sigaction action {};
+    action.sa_handler = &OnSnapshotSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGUSR1, &action, nullptr);
+#endif
     return true;
+}
+
+bool SdlBackend::TakeSnapshotRequest() {
+    return g_SnapshotWanted.exchange(0) != 0;
 }
 
 int SdlBackend::WatchEvent(void* self, SDL_Event* e) {

@@ -41,6 +41,7 @@ public:
     void Draw(World& world) override;
     bool ReadPixels(Image& out) override;
     uint64_t presentedFrames() const override { return m_Presented; }
+    bool TakeSnapshotRequest() override;
     // The window is minimised or hidden: nothing is drawn and frames come a few a second.
     bool hidden() const override;
 
