@@ -61,7 +61,7 @@ class Pictures(unittest.TestCase):
             with self.subTest(picture=name):
                 code, doc, err, peak_mb = run_with_peak(self.work, self.server.base + files[name])
                 self.assertEqual(code, 0, err[-2000:])
-                log = doc["log"]
+                log = [line for line in doc["log"] if "Game Ads" in line]
                 errors = [[line for line in log if f"Load Game Ads {tile} Error:" in line]
                           for tile in (1, 2)]
                 widths = [line for line in log if "Game Ads Icon Width:" in line]
