@@ -5,7 +5,8 @@ resident memory of each run, and what the game logged of the icons.
   picture_table.py GAME_BINARY [NAME...] [--limit-seconds S] [--limit-mb M]
 
 A run is stopped after S seconds (default 300) and its address space held to M MB (default
-4096), so a build that cannot bound a picture still finishes the table. The figures are the
+4096; 0 for none, as a sanitizer build needs), so a build that cannot bound a picture still
+finishes the table. The figures are the
 game's own: it is started by /usr/bin/time, and the pictures are served from files, so this
 script's memory never counts."""
 import argparse
@@ -66,8 +67,9 @@ def run_game(game, url, limit_seconds, limit_mb):
         with open(settings, "w") as f:
             json.dump({"game_ads_icon_url": url} if url else {}, f)
         figures = os.path.join(work, "figures")
-        command = ["timeout", "-s", "KILL", str(limit_seconds), "prlimit", f"--as={limit_mb << 20}",
-                   "/usr/bin/time", "-q", "-o", figures, "-f", "%e %U %S %M", game, "--headless",
+        limit = ["prlimit", f"--as={limit_mb << 20}"] if limit_mb else []
+        command = ["timeout", "-s", "KILL", str(limit_seconds), *limit, "/usr/bin/time", "-q",
+                   "-o", figures, "-f", "%e %U %S %M", game, "--headless",
                    "--frames", str(FRAMES), "--seed", "1", "--prefs", prefs, "--data-dir",
                    os.path.join(work, "data"), "--settings", settings]
         p = subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
