@@ -1,6 +1,7 @@
 """Downloaded cross-promotion icons made to cost the game time or memory: each is refused by
 both tiles with one log line apiece, or taken as the small picture it is, and 900 frames take
-what they take without an icon. The pictures are made by tools/hostile_pictures.py."""
+what they take without an icon; a window refuses one and plays on. The pictures are made by
+tools/hostile_pictures.py."""
 import json
 import os
 import shutil
@@ -79,6 +80,23 @@ class Pictures(unittest.TestCase):
                 self.assertLess(peak_mb, base_mb + EXTRA_MB)
                 if base_mb < LIMIT_MB / 2:
                     self.assertLess(peak_mb, LIMIT_MB)
+
+    def test_a_window_refuses_a_hostile_icon_and_plays_on(self):
+        """The window's path: real-time frames, answers applied when they arrive from the
+        worker that decoded them."""
+        # No ads: play starts once the start-up's wait for the first one has run out (frame
+        # 520 or so); the icons are asked for about then, and the drag comes after.
+        icon = self.server.base + "png_inflates_2gb.png"
+        code, docs, err = harness.run(
+            "--frames", "660", "--seed", "4", "--dump-state", prefs=harness.TUTORIAL_DONE,
+            settings={"ad_fill": 0, "game_ads_icon_url": icon},
+            script=['{"frame": 570, "drag": {"slot": 1, "cell": [3, 3]}}'], timeout=100)
+        self.assertEqual(code, 0, err[-2000:])
+        log = [line for line in docs[-1]["log"] if "Game Ads" in line]
+        self.assertEqual(len(log), 2, log)
+        for line in log:
+            self.assertIn("the image data inflates to more than 40100 bytes", line)
+        self.assertGreater(docs[-1]["score"], 0, "the drag placed its block")
 
 
 def run_with_peak(work, url):
