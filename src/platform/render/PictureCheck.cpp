@@ -134,6 +134,20 @@ struct Chunk {
     size_t end() const { return start + 12 + data.size(); }
 };
 
+// A transparency chunk of the colour type's size, its samples within the bit depth.
+bool TransparencyValid(std::string_view data, const PngHeader& header, int paletteEntries) {
+    if (header.colourType == 3)
+        return paletteEntries > 0 && data.size() <= static_cast<size_t>(paletteEntries);
+    const size_t samples = header.colourType == 0 ? 1 : header.colourType == 2 ? 3 : 0;
+    if (samples == 0 || data.size() != 2 * samples)
+        return false;
+    const uint32_t largest = (1u << header.bitDepth) - 1;
+    for (size_t i = 0; i < samples; ++i)
+        if (BigEndian16(data, 2 * i) > largest)
+            return false;
+    return true;
+}
+
 bool Damaged(std::string& error, const char* what = "damaged PNG picture") {
     error = what;
     return false;
@@ -207,13 +221,9 @@ bool CheckPng(std::string_view b, const PictureLimits& limits, CheckedPicture& o
                 return Damaged(error);
             } // a suggested palette of a true-colour picture is not needed
         } else if (type == "tRNS") {
-            // Transparency is kept where it is valid; elsewhere decoders ignore it too.
-            const bool valid =
-                stage == BeforeData && ((header.colourType == 0 && length == 2) ||
-                                        (header.colourType == 2 && length == 6) ||
-                                        (header.colourType == 3 && paletteEntries > 0 &&
-                                         length <= static_cast<size_t>(paletteEntries)));
-            if (valid)
+            // Transparency is kept where it is valid; elsewhere decoders ignore it too (with a
+            // warning of their own).
+            if (stage == BeforeData && TransparencyValid(chunk.data, header, paletteEntries))
                 kept.push_back(chunk);
         } else if (!(static_cast<unsigned char>(type[0]) & 0x20u)) {
             return Damaged(error, "unsupported PNG picture (a critical chunk is unknown)");

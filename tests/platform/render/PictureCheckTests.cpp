@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "support/PictureBytes.h"
 
 namespace {
@@ -63,6 +65,44 @@ TEST(PictureCheckTest, APngKeepsOnlyTheChunksOfItsPixels) {
                                      {{"PLTE", palette}, {"tRNS", transparency}});
     ASSERT_TRUE(CheckPicture(paletted, PictureLimits{}, checked, error)) << error;
     EXPECT_EQ(checked.decodable, paletted);
+
+    // Transparency that does not fit the picture is left out: a grey level past 4 bits, a
+    // colour key of the wrong size, more entries than the palette has.
+    struct Case {
+        const char* name;
+        test::PngHeader header;
+        std::string imageData;
+        std::string palette;
+        std::string transparency;
+    } cases[] = {
+        {"grey level past the depth",
+         {2, 1, 4, 0},
+         Zlib(std::string(2, '\0')),
+         "",
+         std::string("\0\x10", 2)},
+        {"colour key of a grey picture's size",
+         {1, 1, 8, 2},
+         Zlib(std::string(4, '\0')),
+         "",
+         std::string(2, '\0')},
+        {"more entries than the palette",
+         {2, 1, 8, 3},
+         Zlib(std::string("\0\0\1", 3)),
+         palette,
+         std::string(3, '\x80')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::pair<std::string, std::string>> chunks;
+        if (!c.palette.empty())
+            chunks.emplace_back("PLTE", c.palette);
+        const std::string without = Png(c.header, c.imageData, chunks);
+        chunks.emplace_back("tRNS", c.transparency);
+        ASSERT_TRUE(
+            CheckPicture(Png(c.header, c.imageData, chunks), PictureLimits{}, checked, error))
+            << error;
+        EXPECT_EQ(checked.decodable, without);
+    }
 }
 
 TEST(PictureCheckTest, APngIsRefusedBeforeAnyDecoderSeesIt) {
