@@ -26,9 +26,11 @@ ZlibOutcome Zlib(std::string_view stream, std::string& out) {
     z.next_out = reinterpret_cast<Bytef*>(out.data());
     z.avail_out = static_cast<uInt>(out.size());
     const int code = inflate(&z, Z_FINISH);
+    const bool allRead = z.avail_in == 0;
     out.resize(z.total_out);
     inflateEnd(&z);
-    if (code == Z_STREAM_END && out.size() <= LIMIT)
+    // Whole: the stream ended where the data does (bytes after it are refused here).
+    if (code == Z_STREAM_END && allRead && out.size() <= LIMIT)
         return ZlibOutcome::Whole;
     return out.size() > LIMIT ? ZlibOutcome::PastLimit : ZlibOutcome::Failed;
 }

@@ -42,4 +42,26 @@ TEST(PictureRegression, AJpegStartWithAnSvgTagIsRefusedAndNothingLeaks) {
     });
 }
 
+// A grey picture's transparent level past its bit depth: libpng took the picture but wrote a
+// warning of its own to standard error, beside the game's log. Such a chunk is left out now.
+TEST(PictureRegression, TransparencyPastTheBitDepthIsLeftOutQuietly) {
+    Replay({
+        {"grey, 4 bits, level 16",
+         test::Png({2, 1, 4, 0}, test::Zlib(std::string(2, '\0')),
+                   {{"tRNS", std::string("\0\x10", 2)}}),
+         true},
+    });
+}
+
+// Image data that unpacks to exactly the picture's rows but has bytes after its stream's end:
+// libpng decoded it and warned on standard error. Such data is refused now.
+TEST(PictureRegression, ImageDataWithBytesAfterItsStreamIsRefusedQuietly) {
+    Replay({
+        {"grey 8 x 8, six bytes after the stream",
+         test::Png({8, 8, 8, 0},
+                   test::FromHex("789c63646064626661656367a48c01001fbc00e910000000ffff")),
+         false},
+    });
+}
+
 } // namespace

@@ -198,7 +198,8 @@ public:
         }
         // The checksum of the whole output follows, most significant byte first.
         const size_t pos = m_In.AlignToByte();
-        if (m_In.Overrun() || m_Data.size() - pos < 4)
+        // Nothing may follow it: a decoder warns of data past the stream's end.
+        if (m_In.Overrun() || m_Data.size() - pos != 4)
             return Status::Damaged;
         uint32_t check = 0;
         for (size_t i = 0; i < 4; ++i)

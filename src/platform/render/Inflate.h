@@ -10,7 +10,7 @@
 namespace engine {
 
 enum class InflateStatus {
-    Complete, // the stream is whole and well formed, its checksum included
+    Complete, // the stream is whole and well formed, its checksum included, and ends the data
     TooLarge, // it would inflate past the limit
     Damaged,  // anything else
 };

@@ -81,6 +81,7 @@ TEST(InflateTest, RefusesWhatIsNotAWholeStream) {
         {"preset dictionary", "\x78\xbb" + good.substr(2)},
         {"cut short", good.substr(0, good.size() - 6)},
         {"no checksum", good.substr(0, good.size() - 4)},
+        {"bytes after the end", good + std::string(1, '\0')},
         {"checksum wrong", badCheck},
         {"match outside the window", farInSmallWindow},
         {"stored length and its check differ", with(stored.substr(0, 5), std::string(2, '\0'))},
