@@ -202,8 +202,10 @@ private:
     bool m_EnabledOnce = false;
     DropPreview m_DropPreview;
     bool m_DropPreviewAdded = false;
-    // The slot whose block a finger holds, or -1; and where the preview last judged it.
+    // The slot whose block a finger holds, or -1; whether the finger has moved since the
+    // press; and where the preview last judged it.
     int m_DraggedIndex = -1;
+    bool m_DraggedMoved = false;
     engine::Vec3 m_EvaluatedAt;
     engine::Vec3 m_EvaluatedScale;
     bool m_EvaluatedWhilePlacing = false;
