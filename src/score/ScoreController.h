@@ -54,6 +54,7 @@ public:
     void SetPendingPoints(int32_t points) { m_PendingPoints = points; }
 
     void OnApplicationFocus(bool hasFocus) override;
+    void OnKeyboardFocusLost() override { SaveScores(); }
 
 protected:
     void ReleaseFields() override;
