@@ -7,7 +7,8 @@ Each run is one process: a preference file made from the run's seed (a fresh pla
 tutorial, a game in progress, a board near a loss; rated or not; sound on or off), build
 settings (ad fill and latency) and a --script of G games. A game is a stretch of input (finger
 paths a person makes: flicks, rests, slow drags, cancels, a second finger, lifts off the
-board; taps on every button; back keys; focus changes) followed by a pause: after the run's
+board; taps on every button; back keys; focus changes; another window taking the keyboard)
+followed by a pause: after the run's
 last game (and after one game in five) long enough that the game must settle in it, after
 the others a short one. Every random choice comes from the run's seed, so a run is its own
 replay. A run that breaks a rule (exit 4), or fails in any other way, keeps its files in
@@ -154,6 +155,10 @@ def game(rng, frame, out):
         elif r < 0.82:
             out.append({"frame": frame, "key": "back"})
         elif r < 0.92:
+            if rng.random() < 0.2:
+                # Another window takes the keyboard: the game saves, and no return follows.
+                out.append({"frame": frame, "keyboardFocus": False})
+                continue
             # Leaving the app lets go of every finger, as a phone's system does.
             out.append({"frame": frame, "reset": True})
             out.append({"frame": frame, "focus": False})

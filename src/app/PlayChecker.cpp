@@ -153,7 +153,9 @@ bool PlayChecker::Fail(int64_t frame, const std::string& rule, const std::string
 }
 
 void PlayChecker::BeforeFrame(int64_t, const std::vector<bool>& focusQueued) {
-    m_FocusLossQueued = false;
+    // Another window taking the keyboard saves the game as a focus loss does.
+    const engine::World* world = engine::World::Current();
+    m_FocusLossQueued = world && world->pendingKeyboardFocusLost();
     for (bool focus : focusQueued)
         if (!focus)
             m_FocusLossQueued = true;

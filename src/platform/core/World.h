@@ -87,6 +87,7 @@ public:
     // Another window took the keyboard: behaviours hear of it in the next frame, after its
     // focus changes. The app's focus is unchanged.
     void QueueKeyboardFocusLost() { m_PendingKeyboardFocusLost = true; }
+    bool pendingKeyboardFocusLost() const { return m_PendingKeyboardFocusLost; }
     void SendApplicationQuit();
     // Real seconds, from the last frame, during which no frame has work to do: 0 while a
     // tween runs, a sequence waits for a frame or a condition, a service result or input is
