@@ -9,13 +9,9 @@ import harness
 
 NO_ADS = {"ad_fill": 0}
 START = 600  # play has begun by then (no ads: the start-up's wait runs out near frame 520)
-# At the default 720 x 1280 screen (origin bottom left): the middle tray slot's hit area, and
-# the centre of cell (x, y).
+# The centres of the tray slots' hit areas at the default 720 x 1280 screen (origin bottom
+# left).
 SLOT = {0: (140, 215), 1: (360, 215), 2: (580, 215)}
-
-
-def cell_point(x, y):
-    return 79.5 + 80 * x, 422.5 + 80 * y
 
 
 def run(frames, script, prefs=harness.TUTORIAL_DONE, shot=None):
@@ -59,7 +55,7 @@ class Taps(unittest.TestCase):
                     self.assertEqual(docs[0]["highlightedCells"], [], "no preview before a move")
                     self.assertEqual(docs[1]["placedBlockCount"], 0)
                     self.assertEqual(docs[1]["board"], {})
-                    self.assertTrue(docs[1]["tray"][slot]["id"], "the block is back in its slot")
+                    self.assertTrue(docs[1]["tray"][slot]["id"], "the slot still holds it")
 
     def test_a_press_then_a_move_is_judged_where_the_block_is_drawn(self):
         # The same press, with one small move before the lift once the block is over the
@@ -99,9 +95,9 @@ class HomeWhileTheTraySlides(unittest.TestCase):
                 {"frame": START + 400, "click": "HomePlayButton"}]))
         frames = START + 600
         still = self.still_picture(frames)
-        for name, script in cases:
+        for number, (name, script) in enumerate(cases):
             with self.subTest(name):
-                shot = f"{work}/{len(name)}-{script[-1]['frame']}.png"
+                shot = f"{work}/case-{number}.png"
                 doc = run(frames, script + [{"frame": frames - 1, "dump": True}], shot=shot)[-1]
                 self.assertEqual(doc["placedBlockCount"], 0)
                 self.assertFalse(any(doc["screens"].values()), doc["screens"])
