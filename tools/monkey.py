@@ -7,8 +7,8 @@ Each run is one process: a preference file made from the run's seed (a fresh pla
 tutorial, a game in progress, a board near a loss; rated or not; sound on or off), build
 settings (ad fill and latency) and a --script of G games. A game is a stretch of input (finger
 paths a person makes: flicks, rests, slow drags, taps that do not move, cancels, a second
-finger, lifts off the board; taps on every button; back keys; focus changes) followed by a
-pause: after the run's last game (and after one game in five) long enough that the game must
+finger, lifts off the board; taps on every button; back keys; focus changes; another window
+taking the keyboard) followed by a pause: after the run's last game (and after one game in five) long enough that the game must
 settle in it, after the others a short one. The player is restless: inputs come on top of each
 other (a second finger, the back key, a button or a focus change while a finger is down, in the
 frames a release, a placement or a slide ends, and in the first frames of the start-up), and a
@@ -246,6 +246,10 @@ def game(rng, frame, out):
         elif r < 0.77:
             out.append({"frame": frame, "key": "back"})
         elif r < 0.87:
+            if rng.random() < 0.2:
+                # Another window takes the keyboard: the game saves, and no return follows.
+                out.append({"frame": frame, "keyboardFocus": False})
+                continue
             # Leaving the app lets go of every finger, as a phone's system does.
             out.append({"frame": frame, "reset": True})
             out.append({"frame": frame, "focus": False})

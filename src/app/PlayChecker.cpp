@@ -183,7 +183,9 @@ void PlayChecker::BeforeFrame(int64_t, const std::vector<bool>& focusQueued) {
         m_StartInTutorial = PrefsUtils::GetInt(Consts::PREFS_SHOWN_TUTORIAL) != 1;
     }
     GameManager* gm = Manager();
-    m_FocusLossQueued = false;
+    // Another window taking the keyboard saves the game as a focus loss does.
+    const engine::World* world = engine::World::Current();
+    m_FocusLossQueued = world && world->pendingKeyboardFocusLost();
     for (bool focus : focusQueued) {
         if (!focus) {
             m_FocusLossQueued = true;

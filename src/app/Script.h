@@ -9,7 +9,20 @@
 namespace Orvo::app {
 
 struct ScriptAction {
-    enum class Kind { Touch, Key, Focus, Click, Dump, Drag, FrameTime, Reset, Tap, Kill, Plant };
+    enum class Kind {
+        Touch,
+        Key,
+        Focus,
+        KeyboardFocusLost,
+        Click,
+        Dump,
+        Drag,
+        FrameTime,
+        Reset,
+        Tap,
+        Kill,
+        Plant
+    };
     enum class TouchKind { Began, Moved, Ended, Canceled };
 
     int64_t frame = 0;

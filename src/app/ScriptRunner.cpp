@@ -134,6 +134,11 @@ bool ScriptRunner::BeforeFrame(int64_t frame, std::string& error) {
         case ScriptAction::Kind::Focus:
             m_World.QueueFocus(a.focus);
             break;
+        case ScriptAction::Kind::KeyboardFocusLost:
+            // As the window does: every finger lets go, and the game hears of it.
+            m_Input.Reset();
+            m_World.QueueKeyboardFocusLost();
+            break;
         case ScriptAction::Kind::Click:
             Click(a.name);
             break;

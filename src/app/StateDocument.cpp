@@ -45,7 +45,8 @@ void AddGame(nlohmann::json& doc) {
     for (int x = 0; board && x < Board::GRID_SIZE; ++x)
         for (int y = 0; y < Board::GRID_SIZE; ++y)
             if (const GridElement* cell = board->GetElement(x, y);
-                cell && cell->state() != GridElementState::NORMAL)
+                cell && (cell->state() == GridElementState::EMPTY_HIGHLIGHT ||
+                         cell->state() == GridElementState::FILLED_HIGHLIGHT))
                 highlighted.push_back({x, y});
     doc["highlightedCells"] = std::move(highlighted);
     nlohmann::json tray = nlohmann::json::array();

@@ -319,11 +319,14 @@ void BlockSpawner::DespawnBlock(int index, bool refill) {
     if (index < 0 || index >= SLOT_COUNT)
         return;
     ReturnToPool(index);
-    if (!refill)
-        return;
     for (const auto& slot : m_Blocks)
         if (slot)
             return;
+    if (!refill) {
+        m_SpawnedCount = static_cast<int32_t>(std::min<int64_t>(
+            int64_t{m_SpawnedCount} + SLOT_COUNT, std::numeric_limits<int32_t>::max()));
+        return;
+    }
     StartSequence(DoSpawnAndShowBlocks());
 }
 

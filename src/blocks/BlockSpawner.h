@@ -75,7 +75,9 @@ public:
     void ShowBlocks();
     Block* GetBlock(int index) const;
     // The block leaves its slot; an empty tray refills with three new blocks unless `refill`
-    // is false (a tutorial step that offers its own block comes next).
+    // is false (a tutorial step that offers its own block comes next). A tray held back so
+    // still counts as dealt, so the spawn rules after the tutorial are those of a game that
+    // has dealt every tray of its steps.
     void DespawnBlock(int index, bool refill = true);
     engine::Sequence DoSpawnAndShowBlocks();
     engine::Vec2 GetTutorialBlockWorldPosition() const;

@@ -96,7 +96,7 @@ void GameManager::Update() {
         LoseGame();
     else if (m_State == GameState::StartUp)
         StartUp();
-    RunHeldCommand();
+    SettleFlow();
     HandleLoopForUserResting();
     HandleEscapePressed();
 }

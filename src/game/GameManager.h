@@ -12,6 +12,7 @@
 #include "platform/core/World.h"
 #include "platform/seq/Sequence.h"
 #include "screens/RatingTypes.h"
+#include "screens/ScreenFlow.h"
 
 class GUILoading;
 class GUIHome;
@@ -78,21 +79,27 @@ public:
     const TutorialData* currentTutorialData() const { return m_CurrentTutorialData; }
 
     // One outcome at a time: true while a flow is under way (a placement with its tutorial
-    // step change, the start-up, lose, replay, home or rating sequences, the board sliding,
-    // one of the game's screens animating, or a vendor screen such as an interstitial). A
-    // button, the back key or a focus return that would start another flow meanwhile is
-    // held until the flow settles (the menu's replay and home during a placement) or ignored.
+    // step change, the start-up, lose, replay, home or rating sequences, the board sliding or
+    // hidden with no screen over it yet, one of the game's screens animating, or a vendor
+    // screen such as an interstitial). A press that would put another screen up meanwhile
+    // waits until the flow settles (HoldWhileUnderWay), the presses the screens ignore while
+    // they animate are ignored, and a lost-focus ad due meanwhile waits too.
     bool FlowUnderWay() const;
     bool boardHidden() const { return m_BoardHidden; }
     // For a button whose press would start a flow: true (after the press's click) when the
     // press is to be ignored because a flow is under way.
     bool IgnorePressWhileUnderWay();
+    // For a press that would put another screen up: true when a flow is under way; the press
+    // is then kept (the last one wins) and carried out in the first frame in which nothing is
+    // under way, if the screen it was made on is still up, and dropped otherwise.
+    bool HoldWhileUnderWay(HeldPress press);
 
     // Lifecycle and start-up.
     void Awake() override;
     void OnEnable() override;
     void Update() override;
     void OnApplicationFocus(bool hasFocus) override;
+    void OnKeyboardFocusLost() override;
     void StartUp();
     engine::Sequence DoStartUp();
     void Playing() {}
@@ -166,11 +173,12 @@ private:
     private:
         engine::Ref<GameManager> m_Owner;
     };
-    enum class HeldCommand { None, Replay, Home };
-    // Holds the menu's replay or home pressed while a placement runs on the board in view;
-    // false when the command is to be ignored instead.
-    bool HoldWhileUnderWay(HeldCommand command);
-    void RunHeldCommand();
+    // Once nothing is under way: the held press, then a lost-focus ad that came due during
+    // the flow (unless an interstitial was up during it).
+    void SettleFlow();
+    void RunHeldPress(HeldPress press);
+    // The back key in play: the pause menu once the player has rated, the rating popup before.
+    void BackKeyInPlay();
     // The outcome of a running placement, written into the saved board and tray instead of
     // the half-applied state when focus is lost mid-placement.
     void SaveGameInProgress();
@@ -202,15 +210,24 @@ private:
     bool m_EnabledOnce = false;
     DropPreview m_DropPreview;
     bool m_DropPreviewAdded = false;
-    // The slot whose block a finger holds, or -1; and where the preview last judged it.
+    // The slot whose block a finger holds, or -1; whether the finger has moved since the
+    // press; and where the preview last judged it.
     int m_DraggedIndex = -1;
+    bool m_DraggedMoved = false;
     engine::Vec3 m_EvaluatedAt;
     engine::Vec3 m_EvaluatedScale;
     bool m_EvaluatedWhilePlacing = false;
     int m_RunningFlows = 0;
     float m_BoardSlideUntil = 0.0f;
     bool m_BoardHidden = false;
-    HeldCommand m_HeldCommand = HeldCommand::None;
+    HeldPress m_HeldPress = HeldPress::None;
+    // How many reasons to be away are still out (an interstitial up and the window minimised
+    // are two): the app is back only when the last of them returns.
+    int m_FocusAway = 0;
+    // A return in the middle of a flow owes the lost-focus ad, shown once the flow settles,
+    // unless an interstitial has been up during that flow (the lost game's, say).
+    bool m_LostFocusAdDue = false;
+    bool m_FlowHadAd = false;
 };
 
 } // namespace Orvo

@@ -22,29 +22,43 @@
 namespace Orvo {
 
 void GameManager::OnApplicationFocus(bool hasFocus) {
-    if (hasFocus) {
-        Logger::d({"OnApplicationFocus: ", hasFocus, " screenType: ", ToString(m_ScreenType)});
-        if (m_ScreenType == ScreenType::SHOWING_ADS) {
-            PreLoadAds();
-            m_ScreenType = ScreenType::NORMAL;
-        } else if (m_ScreenType != ScreenType::NORMAL || m_State == GameState::StartUp) {
-            m_ScreenType = ScreenType::NORMAL;
-        } else if (!FlowUnderWay()) {
-            // A return in the middle of a flow (a placement, the grey-out, a slide, an ad
-            // already up) shows no full-screen ad on top of it.
-            AdmobManager::Instance()->ShowInterstitial(InterstitialType::LOST_FOCUS);
-        }
-        if (m_State == GameState::Playing) {
-            MoveBackAllBlocks();
-            // Touches come back only where they were taken: not under a screen, nor while a
-            // placement glides or a tutorial step has yet to offer its block.
-            const bool placementHoldsTouch = m_PlacingBlock && m_Pending.active &&
-                                             (!m_Pending.despawned || m_CurrentTutorialData);
-            if (PlayerInput* input = m_Input.Get(); input && !m_BoardHidden && !placementHoldsTouch)
-                input->EnableTouch(true);
-        }
+    if (!hasFocus) {
+        // The app can be away for more than one reason at once (an interstitial up, then the
+        // window minimised); it is back only when every one of them has returned.
+        ++m_FocusAway;
+        if (m_State == GameState::Playing)
+            SaveGameInProgress();
         return;
     }
+    Logger::d({"OnApplicationFocus: ", hasFocus, " screenType: ", ToString(m_ScreenType)});
+    if (m_FocusAway > 0 && --m_FocusAway > 0)
+        return; // still away: the window came back under an interstitial, say
+    if (m_ScreenType == ScreenType::SHOWING_ADS) {
+        PreLoadAds();
+        m_ScreenType = ScreenType::NORMAL;
+    } else if (m_ScreenType != ScreenType::NORMAL || m_State == GameState::StartUp) {
+        m_ScreenType = ScreenType::NORMAL;
+    } else if (FlowUnderWay()) {
+        // A return in the middle of a flow (a placement, the grey-out, a slide) shows its ad
+        // once the flow has settled, not on top of it.
+        m_LostFocusAdDue = !m_FlowHadAd;
+    } else {
+        AdmobManager::Instance()->ShowInterstitial(InterstitialType::LOST_FOCUS);
+    }
+    if (m_State == GameState::Playing) {
+        MoveBackAllBlocks();
+        // Touches come back only where they were taken: not under a screen, nor while a
+        // placement glides or a tutorial step has yet to offer its block.
+        const bool placementHoldsTouch =
+            m_PlacingBlock && m_Pending.active && (!m_Pending.despawned || m_CurrentTutorialData);
+        if (PlayerInput* input = m_Input.Get(); input && !m_BoardHidden && !placementHoldsTouch)
+            input->EnableTouch(true);
+    }
+}
+
+void GameManager::OnKeyboardFocusLost() {
+    // Another window in front: the window may never come back (a kill, a power cut), so the
+    // game is saved as on a leave, but no return follows and no ad is owed.
     if (m_State == GameState::Playing)
         SaveGameInProgress();
 }
@@ -81,11 +95,17 @@ void GameManager::HandleEscapePressed() {
         return;
     if (!engine::Input::backKeyUp() || m_State != GameState::Playing || m_CurrentTutorialData)
         return;
-    // One outcome at a time: the back key starts nothing while another flow is under way.
-    if (FlowUnderWay())
-        return;
     if (GUIHome* home = m_Home.Get(); home && home->isShowing())
         return;
+    // Once rated the back key is the pause button, which always works; before, it opens the
+    // rating popup, which waits until a flow under way has settled.
+    if (PrefsUtils::GetInt(Consts::PREFS_RATED_5_STARS, 0) != 1 &&
+        HoldWhileUnderWay(HeldPress::BackKey))
+        return;
+    BackKeyInPlay();
+}
+
+void GameManager::BackKeyInPlay() {
     if (PrefsUtils::GetInt(Consts::PREFS_RATED_5_STARS, 0) == 1) {
         if (MenuBar* menu = m_MenuBar.Get())
             menu->PressedPause();

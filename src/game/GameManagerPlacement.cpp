@@ -22,6 +22,7 @@ namespace Orvo {
 void GameManager::SelectBlock(int index, engine::Vec3 worldPos) {
     Block* block = m_Spawner ? m_Spawner->GetBlock(index) : nullptr;
     m_DraggedIndex = block ? index : -1;
+    m_DraggedMoved = false;
     if (!block)
         return;
     SoundManager::Instance()->PlayChooseBlock();
@@ -35,8 +36,11 @@ void GameManager::SelectBlock(int index, engine::Vec3 worldPos) {
 
 void GameManager::MoveBlock(int index, engine::Vec3 worldPos) {
     Block* block = m_Spawner ? m_Spawner->GetBlock(index) : nullptr;
-    if (block)
-        HandleMovingBlock(*block, worldPos);
+    if (!block)
+        return;
+    if (index == m_DraggedIndex)
+        m_DraggedMoved = true;
+    HandleMovingBlock(*block, worldPos);
 }
 
 void GameManager::HandleMovingBlock(Block& block, engine::Vec3 worldPos) {
@@ -47,7 +51,9 @@ void GameManager::HandleMovingBlock(Block& block, engine::Vec3 worldPos) {
 
 void GameManager::DropPreview::OnFrameEnd() {
     GameManager& gm = *owner;
-    if (gm.m_DraggedIndex < 0 || !gm.m_Spawner)
+    // A block is judged only once the finger has moved it: the lift of a press alone takes
+    // it over the board's lower rows, where a tap would otherwise drop it.
+    if (gm.m_DraggedIndex < 0 || !gm.m_DraggedMoved || !gm.m_Spawner)
         return;
     Block* block = gm.m_Spawner->GetBlock(gm.m_DraggedIndex);
     if (!block || block->elements().empty()) {
@@ -115,8 +121,10 @@ void GameManager::EvaluateDrop(Block& block) {
 
 void GameManager::UnselectBlock(int index, engine::Vec3 /*worldPos*/, bool hasCanceled) {
     Block* block = m_Spawner ? m_Spawner->GetBlock(index) : nullptr;
-    const bool held = index == m_DraggedIndex;
+    // A release with no move since the press (a tap) places nothing: the block goes home.
+    const bool held = index == m_DraggedIndex && m_DraggedMoved;
     m_DraggedIndex = -1;
+    m_DraggedMoved = false;
     if (!block)
         return;
     block->HandleRelease();

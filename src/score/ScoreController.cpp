@@ -41,6 +41,7 @@ void ScoreController::LoadSavedData() {
     m_CurrentScore = PrefsUtils::GetInt(Consts::PREFS_LAST_SCORE, 0);
     m_HighScore = PrefsUtils::GetInt(Consts::PREFS_HIGH_SCORE, 0);
     m_BestBeforeGame = m_HighScore;
+    m_Loaded = true;
     UpdateGUI();
 }
 
@@ -138,6 +139,8 @@ void ScoreController::UpdateGUI() {
 }
 
 void ScoreController::SaveScores() {
+    if (!m_Loaded)
+        return;
     // Points of a placement still under way are counted, as its outcome is what is saved.
     int64_t last = static_cast<int64_t>(m_CurrentScore) + m_PendingPoints;
     int32_t lastScore =

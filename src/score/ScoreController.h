@@ -44,7 +44,8 @@ public:
     void HandleLose();
     void Reset();
     void UpdateGUI();
-    // Stores both scores and saves (on every focus loss).
+    // Stores both scores and saves (on every focus loss), once they have been read: until
+    // then the two fields hold nothing but zeros, which would overwrite the stored ones.
     void SaveScores();
     static int32_t GetScoreByBrokenRowColCount(int32_t n);
     // Fewest lines of one placement that earn a praise.
@@ -53,6 +54,7 @@ public:
     void SetPendingPoints(int32_t points) { m_PendingPoints = points; }
 
     void OnApplicationFocus(bool hasFocus) override;
+    void OnKeyboardFocusLost() override { SaveScores(); }
 
 protected:
     void ReleaseFields() override;
@@ -63,6 +65,7 @@ private:
     int32_t m_CurrentScore = 0;
     int32_t m_HighScore = 0;
     int32_t m_PendingPoints = 0;
+    bool m_Loaded = false;
     // The best score before the game in progress, and whether the last lost game beat it.
     int32_t m_BestBeforeGame = 0;
     bool m_LostGameWasBest = false;

@@ -163,10 +163,13 @@ void GUIGameOver::Replay() {
 }
 
 void GUIGameOver::OpenLeaderboard() {
-    if (!TakesPresses() || Orvo::IgnoredWhileFlowUnderWay())
+    if (!TakesPresses())
         return;
     Orvo::SoundManager::Instance()->PlayClick();
     LogEvents::Log(LogEvents::BUTTON_RANK_GAME_OVER);
+    // Pressed while the screen comes in, the leaderboard opens over it once it is up.
+    if (Orvo::HeldWhileFlowUnderWay(Orvo::HeldPress::GameOverLeaderboard))
+        return;
     Orvo::LeaderboardManager::Instance()->ShowLeaderboard();
 }
 

@@ -313,6 +313,14 @@ void World::Tick(double realDeltaSeconds) {
         for (bool f : focus)
             DeliverFocus(f);
     }
+    if (m_PendingKeyboardFocusLost) {
+        m_PendingKeyboardFocusLost = false;
+        for (size_t i = 0; i < m_Behaviours.size(); ++i) {
+            Behaviour* b = m_Behaviours[i];
+            if (b->m_OnEnableCalled && !b->IsDestroyRequested())
+                b->OnKeyboardFocusLost();
+        }
+    }
 
     // Behaviours added during this pass wait for the next frame.
     const size_t count = m_Behaviours.size();
@@ -353,8 +361,8 @@ void World::Tick(double realDeltaSeconds) {
 
 double World::SecondsToNextWork() const {
     if (m_FirstTick || m_Tweens->ActiveCount() > 0 || !m_PendingFocus.empty() ||
-        !m_SceneToLoad.empty() || !m_PendingAwake.empty() || !m_PendingObjects.empty() ||
-        !m_PendingComponents.empty() || m_QuitRequested ||
+        m_PendingKeyboardFocusLost || !m_SceneToLoad.empty() || !m_PendingAwake.empty() ||
+        !m_PendingObjects.empty() || !m_PendingComponents.empty() || m_QuitRequested ||
         Screen::changeCount() != m_ScreenChangesSeen)
         return 0.0;
     for (const FrameSystem* system : m_Systems)

@@ -84,6 +84,10 @@ public:
     const std::vector<bool>& pendingFocus() const { return m_PendingFocus; }
     // Delivers a focus change at once, outside a frame (the runtime's last act before quit).
     void DeliverFocusNow(bool hasFocus) { DeliverFocus(hasFocus); }
+    // Another window took the keyboard: behaviours hear of it in the next frame, after its
+    // focus changes. The app's focus is unchanged.
+    void QueueKeyboardFocusLost() { m_PendingKeyboardFocusLost = true; }
+    bool pendingKeyboardFocusLost() const { return m_PendingKeyboardFocusLost; }
     void SendApplicationQuit();
     // Real seconds, from the last frame, during which no frame has work to do: 0 while a
     // tween runs, a sequence waits for a frame or a condition, a service result or input is
@@ -123,6 +127,7 @@ private:
     std::vector<Behaviour*> m_PendingAwake;
     std::vector<FrameSystem*> m_Systems;
     std::vector<bool> m_PendingFocus;
+    bool m_PendingKeyboardFocusLost = false;
     std::map<std::string, SceneBuilder> m_Scenes;
     std::string m_ActiveScene;
     std::string m_SceneToLoad;

@@ -284,6 +284,8 @@ void SdlBackend::PumpEvents(World& world, InputSystem& input) {
                 m_MouseDown = false;
                 m_Fingers.clear();
             }
+            if (effect.keyboardFocusLost)
+                world.QueueKeyboardFocusLost();
             if (effect.focus)
                 SetFocus(world, *effect.focus);
             break;
