@@ -282,10 +282,20 @@ int RunApp(const std::vector<std::string>& args) {
 #if defined(__EMSCRIPTEN__)
     return RunInPage(std::move(session));
 #else
+    rt.backend->SetEmergencySave([s = session.get()] { s->LeaveAtOnce(); });
     while (session->Step(error)) {
     }
     if (session->recorder)
         StopRecording(*session, seed, prefsCopy);
+    if (const std::string failure = rt.backend->failure(); !failure.empty()) {
+        // The display refused a request and cannot be trusted with another frame: the run
+        // ends, saved as at a quit.
+        std::fprintf(stderr, "tilvara: the window failed: %s\n", failure.c_str());
+        engine::SoundBank::FinishLoading();
+        session->LeaveAtOnce();
+        rt.backend->SetEmergencySave(nullptr);
+        return 1;
+    }
     if (!error.empty()) {
         const int failed = Fail(error);
         return session->failStatus ? session->failStatus : failed;
@@ -308,6 +318,7 @@ int RunApp(const std::vector<std::string>& args) {
     engine::SoundBank::FinishLoading();
     Leave(world);
     session->FlushSaves();
+    rt.backend->SetEmergencySave(nullptr);
     if (o.dumpState)
         PrintState(world);
     if (!screenshotWritten) {

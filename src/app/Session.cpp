@@ -51,7 +51,7 @@ bool Session::Step(std::string& error) {
     if (recorder)
         recorder->BeginFrame(frame);
     rt.backend->PumpEvents(world, *rt.input);
-    if (rt.backend->quitRequested() || world.quitRequested())
+    if (rt.backend->quitRequested() || world.quitRequested() || !rt.backend->failure().empty())
         return false;
     if (!runner->BeforeFrame(frame, error))
         return false;
@@ -72,6 +72,8 @@ bool Session::Step(std::string& error) {
     FlushSaves();
     if (!o.headless)
         rt.backend->Draw(world);
+    if (!rt.backend->failure().empty())
+        return false;
     runner->AfterFrame(frame, [&world] { PrintState(world); });
     if (stats)
         stats->AfterFrame();
@@ -86,9 +88,18 @@ bool Session::Step(std::string& error) {
     return true;
 }
 
-void Session::FlushSaves() {
-    if (rt.prefs)
-        rt.prefs->Flush();
+bool Session::FlushSaves() {
+    return !rt.prefs || rt.prefs->Flush();
+}
+
+void Session::LeaveAtOnce() {
+    if (recorder)
+        recorder->Flush();
+    if (!rt.world)
+        return;
+    Leave(*rt.world);
+    if (FlushSaves())
+        std::fprintf(stderr, "tilvara: the game in progress was saved\n");
 }
 
 int OpenFilePrefs(Runtime& rt, const std::filesystem::path& prefsPath,

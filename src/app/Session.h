@@ -82,8 +82,12 @@ struct Session {
 
     // Runs the next frame. False when the run is over, with `error` set when it failed.
     [[nodiscard]] bool Step(std::string& error);
-    // Writes the saves made so far as one replacement of the preference file.
-    void FlushSaves();
+    // Writes the saves made so far as one replacement of the preference file; false when that
+    // failed.
+    bool FlushSaves();
+    // When the display is lost in the middle of a frame and the process must end there: the
+    // recording is written out and the game in progress saved as at a quit.
+    void LeaveAtOnce();
 };
 
 // The exit status of a copy of the game started on a preference file that another copy uses.

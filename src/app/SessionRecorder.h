@@ -27,6 +27,8 @@ public:
     // From now on the input system's raw events are written.
     void Listen(engine::InputSystem& input);
     void Stop(engine::InputSystem& input);
+    // What was recorded reaches the file.
+    void Flush() { m_Out.flush(); }
 
     // The frame that the events arriving from now on belong to.
     void BeginFrame(int64_t frame) { m_Frame = frame; }
