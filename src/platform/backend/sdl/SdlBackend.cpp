@@ -235,6 +235,13 @@ void SdlBackend::OnConnectionLost() {
     std::_Exit(1);
 }
 
+void SdlBackend::ForgetButtonReleasedAway() {
+    if (m_MouseDown || (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) == 0 ||
+        m_X11.LeftButtonDown())
+        return;
+    m_X11.SendLeftButtonRelease();
+}
+
 void SdlBackend::SetFocus(World& world, bool focus) {
     if (focus == m_Focused)
         return;
@@ -311,6 +318,8 @@ void SdlBackend::PumpEvents(World& world, InputSystem& input) {
             }
             if (effect.focus)
                 SetFocus(world, *effect.focus);
+            if (effect.focus.value_or(false))
+                ForgetButtonReleasedAway();
             break;
         }
         case SDL_MOUSEBUTTONDOWN:

@@ -70,6 +70,9 @@ private:
     void SleepUntil(double wakeAt, double notBefore);
     Vec2 ToGame(Vec2 windowPoint) const;
     void SetFocus(World& world, bool focus);
+    // Back on screen: a left button that went up while the window was away is let go in SDL's
+    // record too, or the next press would be taken for no change and dropped.
+    void ForgetButtonReleasedAway();
     bool OnProtocolError(const X11Error& error) override;
     void OnConnectionLost() override;
     int FingerSlot(int64_t sdlFinger, bool create);

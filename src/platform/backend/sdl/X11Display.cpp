@@ -15,11 +15,14 @@ namespace {
 // The libX11 functions used, looked up once.
 struct Calls {
     decltype(&::XGetGeometry) getGeometry = nullptr;
+    decltype(&::XSendEvent) sendEvent = nullptr;
+    decltype(&::XFlush) flush = nullptr;
     decltype(&::XSetErrorHandler) setErrorHandler = nullptr;
     decltype(&::XSetIOErrorHandler) setIOErrorHandler = nullptr;
     decltype(&::XGetErrorText) getErrorText = nullptr;
     decltype(&::XGetErrorDatabaseText) getErrorDatabaseText = nullptr;
     decltype(&::XQueryExtension) queryExtension = nullptr;
+    decltype(&::XQueryPointer) queryPointer = nullptr;
     decltype(&::XInternAtom) internAtom = nullptr;
     decltype(&::XGetWindowProperty) getWindowProperty = nullptr;
     decltype(&::XFree) free = nullptr;
@@ -43,11 +46,13 @@ bool LoadCalls() {
     void* library = SDL_LoadObject("libX11.so.6");
     Calls& c = g_Calls;
     g_Loaded = library && Load(library, "XGetGeometry", c.getGeometry) &&
+               Load(library, "XSendEvent", c.sendEvent) && Load(library, "XFlush", c.flush) &&
                Load(library, "XSetErrorHandler", c.setErrorHandler) &&
                Load(library, "XSetIOErrorHandler", c.setIOErrorHandler) &&
                Load(library, "XGetErrorText", c.getErrorText) &&
                Load(library, "XGetErrorDatabaseText", c.getErrorDatabaseText) &&
                Load(library, "XQueryExtension", c.queryExtension) &&
+               Load(library, "XQueryPointer", c.queryPointer) &&
                Load(library, "XInternAtom", c.internAtom) &&
                Load(library, "XGetWindowProperty", c.getWindowProperty) &&
                Load(library, "XFree", c.free);
@@ -140,6 +145,37 @@ bool X11Display::HasWindowManager() const {
     return found;
 }
 
+bool X11Display::LeftButtonDown() const {
+    if (!m_Display)
+        return false;
+    ::Window root = 0, child = 0;
+    int rootX = 0, rootY = 0, x = 0, y = 0;
+    unsigned mask = 0;
+    g_Calls.queryPointer(static_cast<Display*>(m_Display), m_Window, &root, &child, &rootX, &rootY,
+                         &x, &y, &mask);
+    return (mask & Button1Mask) != 0;
+}
+
+void X11Display::SendLeftButtonRelease() const {
+    if (!m_Display)
+        return;
+    int x = 0, y = 0;
+    SDL_GetMouseState(&x, &y);
+    XEvent event{};
+    XButtonEvent& b = event.xbutton;
+    b.type = ButtonRelease;
+    b.display = static_cast<Display*>(m_Display);
+    b.window = m_Window;
+    b.x = x;
+    b.y = y;
+    b.state = Button1Mask;
+    b.button = Button1;
+    b.same_screen = True;
+    // With no event mask the server hands the event to the window's own client: this one.
+    g_Calls.sendEvent(b.display, m_Window, False, 0, &event);
+    g_Calls.flush(b.display);
+}
+
 void X11Display::SetErrorListener(X11ErrorListener* listener) {
     if (!g_Loaded)
         return;
@@ -164,6 +200,10 @@ bool X11Display::ServerSize(int&, int&) const {
 bool X11Display::HasWindowManager() const {
     return false;
 }
+bool X11Display::LeftButtonDown() const {
+    return false;
+}
+void X11Display::SendLeftButtonRelease() const {}
 void X11Display::SetErrorListener(X11ErrorListener*) {}
 
 #endif

@@ -1,8 +1,8 @@
 // libX11 reached at run time, for what SDL does not do itself on its x11 video driver: the
-// window's size as the X server has it now, whether a window manager runs, and handlers
-// for X errors, which Xlib would otherwise answer by ending the process on the spot. SDL loads
-// libX11 for that driver; nothing links to it. Off X11 (and in a page) nothing is available and
-// every call does nothing.
+// window's size as the X server has it now, whether a window manager runs, the pointer's
+// buttons and a button release sent to the window, and handlers for X errors, which Xlib would
+// otherwise answer by ending the process on the spot. SDL loads libX11 for that driver; nothing
+// links to it. Off X11 (and in a page) nothing is available and every call does nothing.
 #pragma once
 
 #include <string>
@@ -46,6 +46,11 @@ public:
     // Whether a window manager runs on the display (one that says so, as EWMH asks): without one
     // nobody answers a request for full screen or for a maximised window.
     bool HasWindowManager() const;
+    // Whether the left button is down now, as the server has it (one round trip).
+    bool LeftButtonDown() const;
+    // Sends the window a release of the left button over it, as the server would: SDL's record
+    // of a button still down (its release happened while the window was away) lets go.
+    void SendLeftButtonRelease() const;
     // The process's X errors go to `listener` (null: back to the handlers there were).
     void SetErrorListener(X11ErrorListener* listener);
 
