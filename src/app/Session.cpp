@@ -31,6 +31,12 @@ Runtime::~Runtime() {
     engine::World::SetCurrent(nullptr);
 }
 
+TemporaryFolder::~TemporaryFolder() {
+    std::error_code ignored;
+    if (!path.empty())
+        std::filesystem::remove_all(path, ignored);
+}
+
 bool Session::Step(std::string& error) {
     const Options& o = options;
     if (o.frames && frame >= *o.frames)
@@ -50,6 +56,7 @@ bool Session::Step(std::string& error) {
     const double paced = rt.backend->WaitFrame(world.SecondsToNextWork());
     if (recorder)
         recorder->BeginFrame(frame);
+    const size_t focusQueued = world.pendingFocus().size();
     rt.backend->PumpEvents(world, *rt.input);
     if (rt.backend->quitRequested() || world.quitRequested() || !rt.backend->failure().empty())
         return false;
@@ -58,7 +65,7 @@ bool Session::Step(std::string& error) {
     if (bot && !runner->dragActive())
         bot->BeforeFrame(frame);
     if (recorder)
-        recorder->Focus(world.pendingFocus());
+        recorder->Focus(world.pendingFocus(), focusQueued);
     if (checker)
         checker->BeforeFrame(frame, world.pendingFocus());
     // Headless frames last 1/60 s unless the script gives the frame a recorded length.
@@ -93,8 +100,6 @@ bool Session::FlushSaves() {
 }
 
 void Session::LeaveAtOnce() {
-    if (recorder)
-        recorder->Flush();
     if (!rt.world)
         return;
     Leave(*rt.world);

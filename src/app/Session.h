@@ -66,9 +66,20 @@ struct Runtime {
     ~Runtime();
 };
 
+// A folder removed with everything in it when the run ends.
+struct TemporaryFolder {
+    std::filesystem::path path;
+    TemporaryFolder() = default;
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+    ~TemporaryFolder();
+};
+
 // One run: what it owns and its frame loop (the script, the bot and the designers'
 // statistics around World::Tick), kept together so that a page's loop can outlive RunApp.
 struct Session {
+    // A replay's data folder: it outlives everything that writes into it.
+    TemporaryFolder replayData;
     Options options;
     Runtime rt;
     std::unique_ptr<ScriptRunner> runner;
@@ -86,7 +97,7 @@ struct Session {
     // failed.
     bool FlushSaves();
     // When the display is lost in the middle of a frame and the process must end there: the
-    // recording is written out and the game in progress saved as at a quit.
+    // game in progress is saved as at a quit (a recording has its frames written already).
     void LeaveAtOnce();
 };
 
