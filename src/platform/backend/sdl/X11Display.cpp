@@ -192,6 +192,7 @@ void X11Display::SetErrorListener(X11ErrorListener* listener) {
 #else
 
 bool X11Display::Open(SDL_Window*) {
+    m_Window = 0;
     return false;
 }
 bool X11Display::ServerSize(int&, int&) const {
