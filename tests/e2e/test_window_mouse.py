@@ -77,7 +77,8 @@ class MouseAroundAMinimise(unittest.TestCase):
                     point = (SLOT[0], SLOT[1] + (BOARD[1] - SLOT[1]) * i / 20)
                     xdotool(*at(point))
                     time.sleep(0.02)
-                time.sleep(0.3)
+                # A rest before the release: the block glides after the finger.
+                time.sleep(0.6)
                 xdotool("mouseup", "1")
                 time.sleep(1.0)
                 game.send_signal(signal.SIGTERM)
