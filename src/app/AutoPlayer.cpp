@@ -12,6 +12,7 @@
 #include "board/GridElement.h"
 #include "game/GameManager.h"
 #include "input/PlayerInput.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "screens/GUIGameOver.h"
 #include "screens/MenuBar.h"
@@ -37,6 +38,12 @@ int ScoreMove(uint64_t filled, uint64_t piece) {
                      CellCount(piece & (mask::Row(7) | (filled >> mask::SIZE)));
     return lines * 100 + snug;
 }
+
+// The buttons the bot presses, named once so that a press allocates nothing.
+const std::string AD_CLOSE = "AdClose";
+const std::string GAME_OVER_REPLAY = "GameOverReplayButton";
+const std::string MENU_PAUSE = "MenuPauseButton";
+const std::string MENU_REPLAY = "MenuReplayButton";
 
 } // namespace
 
@@ -114,7 +121,7 @@ bool AutoPlayer::BestMove(uint64_t filled, const std::array<BlockMask, 3>& slots
     return best >= 0;
 }
 
-bool AutoPlayer::Tap(const char* button, int64_t frame) {
+bool AutoPlayer::Tap(const std::string& button, int64_t frame) {
     std::string why;
     const std::optional<engine::Vec2> point =
         ButtonTap::Find(*engine::World::Current(), button, why);
@@ -134,10 +141,10 @@ void AutoPlayer::BeforeFrame(int64_t frame) {
     // session holds every press and replays without it.
     if (AdmobManager::s_InstanceExists() && AdmobManager::Instance()->IsInterstitialShowing()) {
         // A player closes an ad a moment after its close button comes up.
-        if (m_AdCloseSeen < 0 && engine::World::Current()->Find("AdClose") &&
-            engine::World::Current()->Find("AdClose")->activeInHierarchy())
+        const engine::GameObject* close = engine::World::Current()->Find(AD_CLOSE);
+        if (m_AdCloseSeen < 0 && close && close->activeInHierarchy())
             m_AdCloseSeen = frame;
-        if (m_AdCloseSeen >= 0 && frame - m_AdCloseSeen >= PRESS_PAUSE && Tap("AdClose", frame))
+        if (m_AdCloseSeen >= 0 && frame - m_AdCloseSeen >= PRESS_PAUSE && Tap(AD_CLOSE, frame))
             m_AdCloseSeen = -1;
         return;
     }
@@ -148,7 +155,7 @@ void AutoPlayer::BeforeFrame(int64_t frame) {
         // (which takes presses once the screen has finished coming in).
         GUIGameOver* gameOver = gm->guiGameOver();
         if (gameOver && gameOver->isShowing() && !gameOver->animating() &&
-            Tap("GameOverReplayButton", frame))
+            Tap(GAME_OVER_REPLAY, frame))
             ++m_Replays;
         return;
     }
@@ -165,10 +172,10 @@ void AutoPlayer::BeforeFrame(int64_t frame) {
         // A restored position where nothing fits: only a replay from the pause menu leaves it.
         MenuBar* menu = gm->m_MenuBar.Get();
         if (menu && menu->state() == MenuBar::State::SHOWED && !menu->animatingButtons()) {
-            if (Tap("MenuReplayButton", frame))
+            if (Tap(MENU_REPLAY, frame))
                 ++m_Replays;
         } else if (menu && !menu->isMenuShown()) {
-            Tap("MenuPauseButton", frame);
+            Tap(MENU_PAUSE, frame);
         }
         return;
     }

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "app/BoardMask.h"
 
@@ -42,7 +43,7 @@ private:
 
     bool ChooseMove(int& slot, int& cellX, int& cellY) const;
     // Touches the button if it is on the screen; false when it is not.
-    bool Tap(const char* button, int64_t frame);
+    bool Tap(const std::string& button, int64_t frame);
 
     std::unique_ptr<DragDriver> m_Drag;
     std::unique_ptr<ButtonTap> m_Tap;

@@ -2,11 +2,11 @@
 
 #include <SDL.h>
 
-#include "platform/backend/sdl/X11Display.h"
-#include "platform/core/Log.h"
-
 #include <cmath>
 #include <cstring>
+
+#include "platform/backend/sdl/X11Display.h"
+#include "platform/core/Log.h"
 
 namespace engine {
 #if !defined(__EMSCRIPTEN__)
@@ -75,9 +75,9 @@ bool RegionPresent::Present(std::span<const Rect> rects, int outputWidth, int ou
     if (m_Fitting) {
         // A swap has the next drawing take a back buffer of the size the server gives the
         // window then. Once the size has held for a few frames and the server agrees with it,
-        // the buffer has it too; until then frames are swapped whole.
-        // A server that never agrees (SDL counts the window at a size it was never given) is
-        // not waited for past a second: a copy it refuses starts the fitting again.
+        // the buffer has it too; until then frames are swapped whole. A server that never
+        // agrees (SDL counts the window at a size it was never given) is not waited for past
+        // a second: a copy it refuses starts the fitting again.
         SDL_RenderPresent(m_Renderer);
         int width = 0, height = 0;
         ++m_FramesAtSize;
