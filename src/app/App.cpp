@@ -62,9 +62,14 @@ int Fail(const std::string& message) {
     return 2;
 }
 
+// Where a recording keeps the preference file it starts from.
+std::string RecordedPrefsPath(const std::string& recording) {
+    return recording + ".prefs.json";
+}
+
 // --record: the session's input goes to the script file from the first frame on, and the
 // preference file as it is now goes beside it, so the replay starts from the same game.
-bool StartRecording(Session& session, std::string& prefsCopy, std::string& error) {
+bool StartRecording(Session& session, uint64_t seed, std::string& error) {
     const Options& o = session.options;
     session.recorder = std::make_unique<SessionRecorder>();
     engine::Vec2 screen{static_cast<float>(engine::Screen::width()),
@@ -72,7 +77,7 @@ bool StartRecording(Session& session, std::string& prefsCopy, std::string& error
     if (!session.recorder->Open(o.recordPath, screen, error))
         return false;
     if (session.rt.prefs) {
-        prefsCopy = o.recordPath + ".prefs.json";
+        const std::string prefsCopy = RecordedPrefsPath(o.recordPath);
         std::ofstream out(prefsCopy, std::ios::binary | std::ios::trunc);
         out << session.rt.prefs->ToJson().dump() << "\n";
         if (!out) {
@@ -81,12 +86,36 @@ bool StartRecording(Session& session, std::string& prefsCopy, std::string& error
         }
     }
     session.recorder->Listen(*session.rt.input);
+    // Said at once: a session that crashes never reaches the line at its end.
+    std::fprintf(
+        stderr, "tilvara: recording to %s; replay: %s\n", o.recordPath.c_str(),
+        session.recorder->ReplayCommand(o.recordPath, seed, o.settingsPath, false).c_str());
+    return true;
+}
+
+// --replay: a fresh temporary data folder holding a copy of the recording's preference file,
+// so that a replay never changes the recording or the player's own files, and replays alike.
+bool StartReplay(Session& session, std::filesystem::path& dataDir, std::filesystem::path& prefs,
+                 std::string& error) {
+    const std::string recorded = RecordedPrefsPath(session.options.replayPath);
+    dataDir = engine::MakeTempFolder("tilvara-replay-", error);
+    if (dataDir.empty()) {
+        error = "--replay: " + error;
+        return false;
+    }
+    session.replayData.path = dataDir;
+    prefs = dataDir / "prefs.json";
+    std::error_code failed;
+    if (!std::filesystem::copy_file(recorded, prefs, failed)) {
+        error = "--replay: cannot read " + recorded + " (" + failed.message() + ")";
+        return false;
+    }
     return true;
 }
 
 #if !defined(__EMSCRIPTEN__)
 // A page's session never ends, so only the desktop run closes a recording.
-void StopRecording(Session& session, uint64_t seed, const std::string& prefsCopy) {
+void StopRecording(Session& session, uint64_t seed) {
     SessionRecorder& recorder = *session.recorder;
     recorder.Stop(*session.rt.input);
     const Options& o = session.options;
@@ -96,7 +125,7 @@ void StopRecording(Session& session, uint64_t seed, const std::string& prefsCopy
     }
     std::fprintf(stderr, "tilvara: recorded %lld frames; replay: %s\n",
                  static_cast<long long>(recorder.framesRecorded()),
-                 recorder.ReplayCommand(o.recordPath, seed, prefsCopy, o.settingsPath).c_str());
+                 recorder.ReplayCommand(o.recordPath, seed, o.settingsPath, true).c_str());
 }
 #endif
 
@@ -108,7 +137,7 @@ int RunApp(const std::vector<std::string>& args) {
     ParseResult parsed = ParseCommandLine(args);
     if (!parsed.error.empty())
         return Fail(parsed.error);
-    const Options& o = parsed.options;
+    Options& o = parsed.options;
     if (o.help) {
         std::cout << UsageText() << "\nBuild settings (--settings keys):\n"
                   << engine::Settings::Describe();
@@ -128,6 +157,13 @@ int RunApp(const std::vector<std::string>& args) {
     Script script;
     if (!o.scriptPath.empty() && !LoadScript(o.scriptPath, script, error))
         return Fail(error);
+    if (!o.replayPath.empty()) {
+        if (!LoadScript(o.replayPath, script, error))
+            return Fail("--replay" + error.substr(error.find(':')));
+        // A recording ends with a line for its last frame.
+        if (!o.frames)
+            o.frames = script.lastFrame + 1;
+    }
 
     uint64_t seed =
         o.seed ? *o.seed
@@ -146,6 +182,8 @@ int RunApp(const std::vector<std::string>& args) {
         o.dataDir.empty() ? engine::DefaultDataDir() : std::filesystem::path(o.dataDir);
     std::filesystem::path prefsPath =
         o.prefsPath.empty() ? dataDir / "prefs.json" : std::filesystem::path(o.prefsPath);
+    if (!o.replayPath.empty() && !StartReplay(*session, dataDir, prefsPath, error))
+        return Fail(error);
     if (o.simulate) {
         // A simulation keeps nothing: the tutorial is done and no file is touched.
         rt.memoryPrefs = std::make_unique<engine::MemoryPrefsStore>();
@@ -249,7 +287,10 @@ int RunApp(const std::vector<std::string>& args) {
         if (!engine::Settings::SetFromText("ad_fill", "0", why))
             engine::Log::Error("Simulation: ads stay on: " + why);
     }
-    rt.ads = std::make_unique<engine::DesktopAds>(DesktopAdOptionsFromSettings(o.headless, seed));
+    // Headless nobody is there to close an interstitial, so it closes by itself; a replay has
+    // the player who closed it.
+    rt.ads = std::make_unique<engine::DesktopAds>(
+        DesktopAdOptionsFromSettings(o.headless && o.replayPath.empty(), seed));
     services.ads = rt.ads.get();
     engine::DesktopLinks::Options linkOptions;
     linkOptions.headless = o.headless;
@@ -274,18 +315,27 @@ int RunApp(const std::vector<std::string>& args) {
         session->bot = std::make_unique<AutoPlayer>(*rt.input);
     if (o.check)
         session->checker = std::make_unique<PlayChecker>();
-    std::string prefsCopy;
-    if (!o.recordPath.empty() && !StartRecording(*session, prefsCopy, error))
+    if (!o.recordPath.empty() && !StartRecording(*session, seed, error))
         return Fail(error);
     if (o.simulate)
         session->stats = std::make_unique<SimulationStats>();
 #if defined(__EMSCRIPTEN__)
     return RunInPage(std::move(session));
 #else
+    rt.backend->SetEmergencySave([s = session.get()] { s->LeaveAtOnce(); });
     while (session->Step(error)) {
     }
     if (session->recorder)
-        StopRecording(*session, seed, prefsCopy);
+        StopRecording(*session, seed);
+    if (const std::string failure = rt.backend->failure(); !failure.empty()) {
+        // The display refused a request and cannot be trusted with another frame: the run
+        // ends, saved as at a quit.
+        std::fprintf(stderr, "tilvara: the window failed: %s\n", failure.c_str());
+        engine::SoundBank::FinishLoading();
+        session->LeaveAtOnce();
+        rt.backend->SetEmergencySave(nullptr);
+        return 1;
+    }
     if (!error.empty()) {
         const int failed = Fail(error);
         return session->failStatus ? session->failStatus : failed;
@@ -308,6 +358,7 @@ int RunApp(const std::vector<std::string>& args) {
     engine::SoundBank::FinishLoading();
     Leave(world);
     session->FlushSaves();
+    rt.backend->SetEmergencySave(nullptr);
     if (o.dumpState)
         PrintState(world);
     // Leaving writes the game: what was stored must still hold once it has.

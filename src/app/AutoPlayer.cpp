@@ -4,6 +4,7 @@
 #include <array>
 
 #include "ads/AdmobManager.h"
+#include "app/ButtonTap.h"
 #include "app/DragDriver.h"
 #include "blocks/Block.h"
 #include "blocks/BlockSpawner.h"
@@ -11,7 +12,10 @@
 #include "board/GridElement.h"
 #include "game/GameManager.h"
 #include "input/PlayerInput.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/World.h"
 #include "screens/GUIGameOver.h"
+#include "screens/MenuBar.h"
 #include "tutorial/TutorialData.h"
 
 namespace Orvo::app {
@@ -35,9 +39,17 @@ int ScoreMove(uint64_t filled, uint64_t piece) {
     return lines * 100 + snug;
 }
 
+// The buttons the bot presses, named once so that a press allocates nothing.
+const std::string AD_CLOSE = "AdClose";
+const std::string GAME_OVER_REPLAY = "GameOverReplayButton";
+const std::string MENU_PAUSE = "MenuPauseButton";
+const std::string MENU_REPLAY = "MenuReplayButton";
+
 } // namespace
 
-AutoPlayer::AutoPlayer(engine::InputSystem& input) : m_Drag(std::make_unique<DragDriver>(input)) {}
+AutoPlayer::AutoPlayer(engine::InputSystem& input)
+    : m_Drag(std::make_unique<DragDriver>(input)),
+      m_Tap(std::make_unique<ButtonTap>(input, TAP_FINGER)) {}
 AutoPlayer::~AutoPlayer() = default;
 
 bool AutoPlayer::ChooseMove(int& slot, int& cellX, int& cellY) const {
@@ -109,26 +121,46 @@ bool AutoPlayer::BestMove(uint64_t filled, const std::array<BlockMask, 3>& slots
     return best >= 0;
 }
 
+bool AutoPlayer::Tap(const std::string& button, int64_t frame) {
+    std::string why;
+    const std::optional<engine::Vec2> point =
+        ButtonTap::Find(*engine::World::Current(), button, why);
+    if (!point)
+        return false;
+    m_Tap->Press(*point);
+    m_WaitUntil = frame + PRESS_PAUSE;
+    return true;
+}
+
 void AutoPlayer::BeforeFrame(int64_t frame) {
+    m_Tap->BeforeFrame();
     m_Drag->BeforeFrame(frame);
     if (m_Drag->active() || frame < m_WaitUntil || !GameManager::s_InstanceExists())
         return;
+    // The bot presses buttons by touching them, as a player does, so that a recording of its
+    // session holds every press and replays without it.
+    if (AdmobManager::s_InstanceExists() && AdmobManager::Instance()->IsInterstitialShowing()) {
+        // A player closes an ad a moment after its close button comes up.
+        const engine::GameObject* close = engine::World::Current()->Find(AD_CLOSE);
+        if (m_AdCloseSeen < 0 && close && close->activeInHierarchy())
+            m_AdCloseSeen = frame;
+        if (m_AdCloseSeen >= 0 && frame - m_AdCloseSeen >= PRESS_PAUSE && Tap(AD_CLOSE, frame))
+            m_AdCloseSeen = -1;
+        return;
+    }
+    m_AdCloseSeen = -1;
     GameManager* gm = GameManager::Instance();
     if (gm->state() == GameState::Lose) {
         // A player reads the game-over screen for a moment, then presses its replay button
         // (which takes presses once the screen has finished coming in).
         GUIGameOver* gameOver = gm->guiGameOver();
-        if (gameOver && gameOver->isShowing() && !gameOver->animating()) {
-            gameOver->Replay();
+        if (gameOver && gameOver->isShowing() && !gameOver->animating() &&
+            Tap(GAME_OVER_REPLAY, frame))
             ++m_Replays;
-            m_WaitUntil = frame + 30;
-        }
         return;
     }
     if (gm->state() != GameState::Playing || gm->placingBlock())
         return;
-    if (AdmobManager::s_InstanceExists() && AdmobManager::Instance()->IsInterstitialShowing())
-        return; // a player waits for the ad to close
     BlockSpawner* spawner = gm->spawner();
     bool anyBlock = false;
     for (int s = 0; spawner && s < BlockSpawner::SLOT_COUNT; ++s)
@@ -137,10 +169,14 @@ void AutoPlayer::BeforeFrame(int64_t frame) {
         return; // the tray is refilling
     int slot = 0, x = 0, y = 0;
     if (!ChooseMove(slot, x, y)) {
-        // A restored position where nothing fits: only a replay leaves it.
-        gm->Replay();
-        ++m_Replays;
-        m_WaitUntil = frame + 30;
+        // A restored position where nothing fits: only a replay from the pause menu leaves it.
+        MenuBar* menu = gm->m_MenuBar.Get();
+        if (menu && menu->state() == MenuBar::State::SHOWED && !menu->animatingButtons()) {
+            if (Tap(MENU_REPLAY, frame))
+                ++m_Replays;
+        } else if (menu && !menu->isMenuShown()) {
+            Tap(MENU_PAUSE, frame);
+        }
         return;
     }
     m_Drag->Start(slot, x, y, frame);

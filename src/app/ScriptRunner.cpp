@@ -12,14 +12,13 @@
 #include "platform/input/EventSystem.h"
 #include "platform/input/InputSystem.h"
 #include "platform/render/Button.h"
-#include "platform/render/Canvas.h"
 
 namespace Orvo::app {
 
 ScriptRunner::ScriptRunner(Script script, engine::Vec2 scriptScreen, engine::World& world,
                            engine::InputSystem& input)
     : m_Script(std::move(script)), m_ScriptScreen(scriptScreen), m_World(world), m_Input(input),
-      m_Drag(std::make_unique<DragDriver>(input)) {}
+      m_Drag(std::make_unique<DragDriver>(input)), m_Tap(input, TAP_FINGER) {}
 
 ScriptRunner::~ScriptRunner() = default;
 
@@ -66,40 +65,16 @@ void ScriptRunner::PlantPreview() {
 }
 
 void ScriptRunner::Tap(const std::string& name) {
-    engine::GameObject* go = m_World.Find(name);
-    engine::Button* button = go ? go->GetComponent<engine::Button>() : nullptr;
-    const engine::RectTransform* rect = go ? go->rectTransform() : nullptr;
-    if (!button || !button->isActiveAndEnabled() || !rect) {
-        engine::Log::Warning("script: no active button named \"" + name + "\" to tap");
-        return;
-    }
-    const engine::Canvas* canvas = nullptr;
-    for (const engine::Transform* t = &go->transform(); t && !canvas; t = t->parent())
-        canvas = t->gameObject().GetComponent<engine::Canvas>();
-    if (!canvas)
-        canvas = engine::Canvas::Main();
-    const engine::Vec2 centre = rect->CanvasRect().Center();
-    const engine::Vec2 point = canvas ? canvas->CanvasToScreen(centre) : centre;
-    if (point.x < 0 || point.y < 0 || point.x >= engine::Screen::width() ||
-        point.y >= engine::Screen::height()) {
-        // Slid out of view (the menu bar while a screen covers the board): out of reach.
-        engine::Log::Warning("script: button \"" + name + "\" is off the screen");
-        return;
-    }
-    if (m_TapDown)
-        m_Input.FingerUp(TAP_FINGER, m_TapPoint);
-    // Whatever covers the button takes the touch, as it would take a person's.
-    m_TapPoint = point;
-    m_Input.FingerDown(TAP_FINGER, m_TapPoint);
-    m_TapDown = true;
+    std::string why;
+    if (const std::optional<engine::Vec2> point = ButtonTap::Find(m_World, name, why))
+        m_Tap.Press(*point);
+    else
+        engine::Log::Warning("script: " + why);
 }
 
 bool ScriptRunner::BeforeFrame(int64_t frame, std::string& error) {
     m_FrameTime.reset();
-    if (m_TapDown) {
-        m_Input.FingerUp(TAP_FINGER, m_TapPoint);
-        m_TapDown = false;
-    }
+    m_Tap.BeforeFrame();
     m_Drag->BeforeFrame(frame);
     while (m_Next < m_Script.actions.size() && m_Script.actions[m_Next].frame <= frame) {
         const ScriptAction& a = m_Script.actions[m_Next++];

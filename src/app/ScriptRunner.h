@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "app/ButtonTap.h"
 #include "app/Script.h"
 #include "platform/core/Math.h"
 
@@ -56,8 +57,7 @@ private:
     engine::InputSystem& m_Input;
     std::unique_ptr<DragDriver> m_Drag;
     std::optional<double> m_FrameTime;
-    bool m_TapDown = false;
-    engine::Vec2 m_TapPoint;
+    ButtonTap m_Tap;
 };
 
 } // namespace Orvo::app

@@ -35,6 +35,12 @@ Runtime::~Runtime() {
     engine::World::SetCurrent(nullptr);
 }
 
+TemporaryFolder::~TemporaryFolder() {
+    std::error_code ignored;
+    if (!path.empty())
+        std::filesystem::remove_all(path, ignored);
+}
+
 bool Session::Step(std::string& error) {
     const Options& o = options;
     if (o.frames && frame >= *o.frames)
@@ -54,15 +60,16 @@ bool Session::Step(std::string& error) {
     const double paced = rt.backend->WaitFrame(world.SecondsToNextWork());
     if (recorder)
         recorder->BeginFrame(frame);
+    const size_t focusQueued = world.pendingFocus().size();
     rt.backend->PumpEvents(world, *rt.input);
-    if (rt.backend->quitRequested() || world.quitRequested())
+    if (rt.backend->quitRequested() || world.quitRequested() || !rt.backend->failure().empty())
         return false;
     if (!runner->BeforeFrame(frame, error))
         return false;
     if (bot && !runner->dragActive())
         bot->BeforeFrame(frame);
     if (recorder)
-        recorder->Focus(world.pendingFocus());
+        recorder->Focus(world.pendingFocus(), focusQueued);
     if (checker)
         checker->BeforeFrame(frame, world.pendingFocus());
     // Headless frames last 1/60 s unless the script gives the frame a recorded length.
@@ -79,6 +86,8 @@ bool Session::Step(std::string& error) {
         if (rt.backend->TakeSnapshotRequest())
             Snapshot();
     }
+    if (!rt.backend->failure().empty())
+        return false;
     runner->AfterFrame(frame, [&world] { PrintState(world); });
     if (stats)
         stats->AfterFrame();
@@ -107,9 +116,16 @@ void Session::Snapshot() {
               << std::flush;
 }
 
-void Session::FlushSaves() {
-    if (rt.prefs)
-        rt.prefs->Flush();
+bool Session::FlushSaves() {
+    return !rt.prefs || rt.prefs->Flush();
+}
+
+void Session::LeaveAtOnce() {
+    if (!rt.world)
+        return;
+    Leave(*rt.world);
+    if (FlushSaves())
+        std::fprintf(stderr, "tilvara: the game in progress was saved\n");
 }
 
 int OpenFilePrefs(Runtime& rt, const std::filesystem::path& prefsPath,

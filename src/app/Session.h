@@ -67,9 +67,20 @@ struct Runtime {
     ~Runtime();
 };
 
+// A folder removed with everything in it when the run ends.
+struct TemporaryFolder {
+    std::filesystem::path path;
+    TemporaryFolder() = default;
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+    ~TemporaryFolder();
+};
+
 // One run: what it owns and its frame loop (the script, the bot and the designers'
 // statistics around World::Tick), kept together so that a page's loop can outlive RunApp.
 struct Session {
+    // A replay's data folder: it outlives everything that writes into it.
+    TemporaryFolder replayData;
     Options options;
     Runtime rt;
     std::unique_ptr<ScriptRunner> runner;
@@ -83,11 +94,15 @@ struct Session {
 
     // Runs the next frame. False when the run is over, with `error` set when it failed.
     [[nodiscard]] bool Step(std::string& error);
-    // Writes the saves made so far as one replacement of the preference file.
-    void FlushSaves();
     // A window asked from outside (SIGUSR1): the picture it shows, drawn whole, to the
     // --screenshot path, then the state document with the touch points on standard output.
     void Snapshot();
+    // Writes the saves made so far as one replacement of the preference file; false when that
+    // failed.
+    bool FlushSaves();
+    // When the display is lost in the middle of a frame and the process must end there: the
+    // game in progress is saved as at a quit (a recording has its frames written already).
+    void LeaveAtOnce();
 };
 
 // The exit status of a copy of the game started on a preference file that another copy uses

@@ -5,11 +5,13 @@
 //                  how long the world has no work, and may sleep on events until then;
 //   Draw           show the frame if its picture differs from the one shown (or the
 //                  window was exposed or resized);
-//   ReadPixels     the last drawn picture, for screenshots.
+//   ReadPixels     the last drawn picture, for screenshots;
+//   failure        why the display cannot go on (an X error), once that happened.
 // The headless backend pumps nothing, never waits, and answers exactly 1/60 s per frame.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -49,6 +51,12 @@ public:
     // True once after the process was asked, from outside, for a snapshot of what it shows
     // (a window's SIGUSR1).
     virtual bool TakeSnapshotRequest() { return false; }
+    // Why the display cannot go on (a request it refused); empty while it works. The run ends
+    // after the frame, leaving as a quit does.
+    virtual std::string failure() const { return {}; }
+    // What to do when the display is lost in the middle of a call and the process must end
+    // there, before another frame: save the game in progress.
+    virtual void SetEmergencySave(std::function<void()> save) { (void)save; }
 };
 
 } // namespace engine

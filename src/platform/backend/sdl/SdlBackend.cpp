@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #if !defined(__EMSCRIPTEN__)
 #include <signal.h>
@@ -78,6 +79,7 @@ SdlBackend::~SdlBackend() {
         SDL_DestroyRenderer(m_Renderer);
     if (m_Window)
         SDL_DestroyWindow(m_Window);
+    m_X11.SetErrorListener(nullptr);
     if (m_Window || m_Renderer)
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -105,14 +107,14 @@ bool SdlBackend::Open(const BackendConfig& config, std::string& error) {
     // Hidden until its first picture is drawn, so it never shows an empty frame.
     flags |= SDL_WINDOW_HIDDEN;
 #endif
-    if (config.fullscreen)
-        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     WindowRect place{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.windowWidth,
                      config.windowHeight};
 #if !defined(__EMSCRIPTEN__)
-    m_PlacementFile = config.windowPlacementFile;
-    if (!config.fullscreen)
+    // A full-screen run leaves the place of the window alone.
+    if (!config.fullscreen) {
+        m_PlacementFile = config.windowPlacementFile;
         place = WindowPlacement::ForNewWindow(m_PlacementFile);
+    }
 #endif
     m_Window =
         SDL_CreateWindow(config.title.c_str(), place.x, place.y, place.width, place.height, flags);
@@ -121,6 +123,9 @@ bool SdlBackend::Open(const BackendConfig& config, std::string& error) {
         return false;
     }
     SDL_SetWindowMinimumSize(m_Window, 180, 320);
+    // The game's picture keeps the window's starting shape; resizing letterboxes it.
+    int w = 0, h = 0;
+    SDL_GetWindowSize(m_Window, &w, &h);
     m_Renderer = SDL_CreateRenderer(m_Window, -1,
                                     SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
                                         SDL_RENDERER_TARGETTEXTURE);
@@ -131,16 +136,20 @@ bool SdlBackend::Open(const BackendConfig& config, std::string& error) {
         return false;
     }
     m_Drawer = std::make_unique<SdlRenderer>(m_Renderer);
-    m_RegionPresent.Open(m_Window, m_Renderer);
+    // On X11 an X error would end the process where it stands, without saving the game: the
+    // errors come here instead. (A GL renderer may have made the window anew: it is looked
+    // up only now.)
+    if (m_X11.Open(m_Window))
+        m_X11.SetErrorListener(this);
+    if (config.fullscreen)
+        GoFullScreen();
+    m_RegionPresent.Open(m_Window, m_Renderer, &m_X11);
     // Labels' rectangles are measured only where frames are drawn from their damage.
     if (m_RegionPresent.available())
         m_Fingerprint->SetTextMeasure(m_Drawer.get());
     m_ShownCalls.reserve(4096);
     m_PresentRects.reserve(DamageRegion::MAX_RECTS);
     m_CheckDamage = SDL_getenv("TILVARA_CHECK_DAMAGE") != nullptr;
-    // The game's picture keeps the window's starting shape; resizing letterboxes it.
-    int w = 0, h = 0;
-    SDL_GetWindowSize(m_Window, &w, &h);
     int gameHeight = std::max(1, 720 * h / std::max(1, w));
 #if defined(__EMSCRIPTEN__)
     // A page starts in the browser's shape, which may be landscape: the game stays portrait.
@@ -165,6 +174,22 @@ bool SdlBackend::Open(const BackendConfig& config, std::string& error) {
 
 bool SdlBackend::TakeSnapshotRequest() {
     return g_SnapshotWanted.exchange(0) != 0;
+}
+
+void SdlBackend::GoFullScreen() {
+    // Full screen is the window manager's to grant; on an X server with none, nobody would,
+    // and SDL would count the window at the display's size while it keeps its own. There the
+    // window covers the display instead.
+    SDL_Rect bounds{};
+    if (m_X11.available() && !m_X11.HasWindowManager() &&
+        SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(m_Window)), &bounds) == 0) {
+        SDL_SetWindowBordered(m_Window, SDL_FALSE);
+        SDL_SetWindowPosition(m_Window, bounds.x, bounds.y);
+        SDL_SetWindowSize(m_Window, bounds.w, bounds.h);
+        return;
+    }
+    if (SDL_SetWindowFullscreen(m_Window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        Log::Warning(std::string("Window: no full screen: ") + SDL_GetError());
 }
 
 int SdlBackend::WatchEvent(void* self, SDL_Event* e) {
@@ -208,6 +233,35 @@ Vec2 SdlBackend::ToGame(Vec2 windowPoint) const {
         {windowPoint.x * sx, windowPoint.y * sy},
         {static_cast<float>(outW), static_cast<float>(outH)},
         {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())});
+}
+
+bool SdlBackend::OnProtocolError(const X11Error& error) {
+    // A region copied out of a back buffer that a new size had not reached yet: the server
+    // drops that copy, and frames are fitted to the size again.
+    if (m_RegionPresent.available() && error.request == m_X11.shmRequest() &&
+        error.minor == X11Display::SHM_PUT_IMAGE && error.code == X11Display::BAD_VALUE) {
+        m_RegionPresent.CopyRefused();
+        return true;
+    }
+    if (m_Failure.empty())
+        m_Failure = "X error " + error.text;
+    return false;
+}
+
+void SdlBackend::OnConnectionLost() {
+    // Xlib ends the process when this returns; nothing can be drawn or read any more.
+    std::fprintf(stderr, "tilvara: lost the connection to the X server\n");
+    if (m_EmergencySave)
+        m_EmergencySave();
+    std::fflush(nullptr);
+    std::_Exit(1);
+}
+
+void SdlBackend::ForgetButtonReleasedAway() {
+    if (m_MouseDown || (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) == 0 ||
+        m_X11.LeftButtonDown())
+        return;
+    m_X11.SendLeftButtonRelease();
 }
 
 void SdlBackend::SetFocus(World& world, bool focus) {
@@ -288,6 +342,8 @@ void SdlBackend::PumpEvents(World& world, InputSystem& input) {
                 world.QueueKeyboardFocusLost();
             if (effect.focus)
                 SetFocus(world, *effect.focus);
+            if (effect.focus.value_or(false))
+                ForgetButtonReleasedAway();
             break;
         }
         case SDL_MOUSEBUTTONDOWN:
@@ -390,8 +446,9 @@ double SdlBackend::WaitFrame(double idleSeconds) {
     return m_Pacer.Begin(Now(), hidden());
 #else
     const bool isHidden = hidden();
-    // A picture that just changed is likely to change again: no sleeping through it.
-    const double idle = m_PictureChanged ? 0.0 : idleSeconds;
+    // A picture that just changed is likely to change again: no sleeping through it, nor
+    // through frames that are fitted to a new size.
+    const double idle = m_PictureChanged || m_RegionPresent.fitting() ? 0.0 : idleSeconds;
     const bool presentPaces = m_PresentedLast && m_PresentSeconds > VSYNC_PRESENT_SECONDS;
     const FramePacer::Plan plan = m_Pacer.Next(Now(), idle, isHidden, presentPaces);
     SleepUntil(plan.wakeAt, plan.notBefore);
@@ -406,6 +463,7 @@ void SdlBackend::ReadOutputSize() {
         m_OutputWidth = outW;
         m_OutputHeight = outH;
         m_Exposed = true;
+        m_RegionPresent.SizeChanged();
     }
 }
 
@@ -444,7 +502,8 @@ void SdlBackend::RenderFrame(World& world, const DamageRegion* damage) {
 }
 
 const DamageRegion* SdlBackend::DamageToRedraw() {
-    if (!m_RegionPresent.available() || !m_ShownCallsValid || m_Exposed)
+    if (!m_RegionPresent.available() || !m_ShownCallsValid || m_Exposed ||
+        m_RegionPresent.fitting())
         return nullptr;
     FindDamage(m_ShownCalls, m_Fingerprint->calls(), m_SinceShown);
     const float picture =
@@ -454,10 +513,10 @@ const DamageRegion* SdlBackend::DamageToRedraw() {
     return &m_SinceShown;
 }
 
-void SdlBackend::Present(const DamageRegion* redrawn) {
+bool SdlBackend::Present(const DamageRegion* redrawn) {
     if (!m_RegionPresent.available()) {
         SDL_RenderPresent(m_Renderer);
-        return;
+        return false;
     }
     m_PresentRects.clear();
     if (redrawn)
@@ -466,7 +525,7 @@ void SdlBackend::Present(const DamageRegion* redrawn) {
     else
         m_PresentRects.push_back(
             {0.0f, 0.0f, static_cast<float>(m_OutputWidth), static_cast<float>(m_OutputHeight)});
-    m_RegionPresent.Present(m_PresentRects, m_OutputHeight);
+    return m_RegionPresent.Present(m_PresentRects, m_OutputWidth, m_OutputHeight);
 }
 
 void SdlBackend::CheckDamage(World& world) {
@@ -503,7 +562,8 @@ void SdlBackend::Draw(World& world) {
     m_DrawPass->Draw(world, *m_Fingerprint);
     const uint64_t fingerprint = m_Fingerprint->value();
     m_PictureChanged = fingerprint != m_ShownFingerprint;
-    if (!m_PictureChanged && !m_Exposed)
+    // While frames are fitted to a new size they are drawn whether or not they changed.
+    if (!m_PictureChanged && !m_Exposed && !m_RegionPresent.fitting())
         return;
     const DamageRegion* redraw = DamageToRedraw();
     RenderFrame(world, redraw);
@@ -513,12 +573,12 @@ void SdlBackend::Draw(World& world) {
             CheckDamage(world);
     }
     const double before = Now();
-    Present(redraw);
+    const bool kept = Present(redraw);
     const double took = Now() - before;
     m_PresentSeconds = m_Presented == 0 ? took : m_PresentSeconds * 0.9 + took * 0.1;
     m_ShownFingerprint = fingerprint;
     m_Fingerprint->SwapCalls(m_ShownCalls);
-    m_ShownCallsValid = true;
+    m_ShownCallsValid = kept;
     m_Exposed = false;
     m_PresentedLast = true;
     if (m_Presented++ == 0 && m_ReportFirstPresent) {

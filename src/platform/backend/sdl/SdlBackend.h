@@ -15,6 +15,7 @@
 #include "platform/backend/Backend.h"
 #include "platform/backend/FramePacer.h"
 #include "platform/backend/sdl/RegionPresent.h"
+#include "platform/backend/sdl/X11Display.h"
 #include "platform/core/Math.h"
 #include "platform/render/DamageRegion.h"
 
@@ -28,7 +29,7 @@ class SdlRenderer;
 class DrawPass;
 class PictureFingerprint;
 
-class SdlBackend final : public Backend {
+class SdlBackend final : public Backend, private X11ErrorListener {
 public:
     SdlBackend();
     ~SdlBackend() override;
@@ -44,9 +45,14 @@ public:
     bool TakeSnapshotRequest() override;
     // The window is minimised or hidden: nothing is drawn and frames come a few a second.
     bool hidden() const override;
+    std::string failure() const override { return m_Failure; }
+    void SetEmergencySave(std::function<void()> save) override {
+        m_EmergencySave = std::move(save);
+    }
 
 private:
     static int WatchEvent(void* self, SDL_Event* event);
+    void GoFullScreen();
     double Now() const;
     // The output's size in pixels, read once a frame; a new size needs a whole new picture.
     void ReadOutputSize();
@@ -57,13 +63,19 @@ private:
     void RenderFrame(World& world, const DamageRegion* damage = nullptr);
     // What this frame must redraw over the last picture; null for all of it.
     const DamageRegion* DamageToRedraw();
-    // Shows the frame drawn: only the redrawn rectangles where that is possible.
-    void Present(const DamageRegion* redrawn);
+    // Shows the frame drawn: only the redrawn rectangles where that is possible. True when
+    // the back buffer still holds the picture shown.
+    bool Present(const DamageRegion* redrawn);
     // With TILVARA_CHECK_DAMAGE set: the picture drawn from damage against a whole redraw.
     void CheckDamage(World& world);
     void SleepUntil(double wakeAt, double notBefore);
     Vec2 ToGame(Vec2 windowPoint) const;
     void SetFocus(World& world, bool focus);
+    // Back on screen: a left button that went up while the window was away is let go in SDL's
+    // record too, or the next press would be taken for no change and dropped.
+    void ForgetButtonReleasedAway();
+    bool OnProtocolError(const X11Error& error) override;
+    void OnConnectionLost() override;
     int FingerSlot(int64_t sdlFinger, bool create);
 
     SDL_Window* m_Window = nullptr;
@@ -72,6 +84,9 @@ private:
     std::unique_ptr<DrawPass> m_DrawPass;
     std::unique_ptr<PictureFingerprint> m_Fingerprint;
     FramePacer m_Pacer;
+    X11Display m_X11;
+    std::string m_Failure;
+    std::function<void()> m_EmergencySave;
     // The draw calls of the picture last presented, which the back buffer holds while
     // m_ShownCallsValid, and what changed since.
     RegionPresent m_RegionPresent;
