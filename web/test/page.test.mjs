@@ -163,16 +163,26 @@ test('hiding the page saves the game inside the event, and showing it gives the 
     assert.deepEqual(problems, []);
   });
 
-test('a second tab of the same site waits with a line and writes nothing',
+test('a second tab of the same site waits with a line, writes nothing, and takes over when the first closes',
   { timeout: TEST_TIMEOUT }, async (t) => {
   const { page, context, server } = await openPage(t);
   await page.goto(`${server.url}?ad_fill=0&prefs_shown_tutorial=1`);
-  await waitForState(page, (st) => st.scene === 'GamePlay' && st.state === 'Playing', 'play');
+  const first = await waitForState(page, (st) => playing(st) && st.tray.every((slot) => slot.id),
+    'play in the first tab');
   const stored = await page.evaluate(() => localStorage.getItem('tilvara.prefs'));
   const second = await context.newPage();
   await second.goto(`${server.url}?ad_fill=0&prefs_high_score=5`);
-  await second.waitForFunction(() => document.getElementById('status').textContent ===
-    'Tilvara is already open in another tab', null, { timeout: 30000 });
+  await second.waitForFunction(() => document.getElementById('status').textContent
+    .startsWith('Tilvara is already open in another tab'), null, { timeout: 30000 });
+  await second.waitForTimeout(1000);
   assert.equal(await second.evaluate(() => typeof window.tilvaraState), 'undefined');
   assert.equal(await second.evaluate(() => localStorage.getItem('tilvara.prefs')), stored);
+
+  // The player closes the first tab: the second one starts with the game the first left.
+  await page.close();
+  const taken = await waitForState(second, playing, 'the second tab to take over');
+  assert.deepEqual(taken.tray, first.tray, 'the same tray');
+  assert.equal(taken.prefs.int.prefs_high_score, 0, 'the best score the first tab saved, not the preset');
+  assert.equal(await second.evaluate(() => getComputedStyle(document.getElementById('status')).display),
+    'none', 'the waiting line is gone');
 });
