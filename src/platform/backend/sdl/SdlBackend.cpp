@@ -103,22 +103,27 @@ bool SdlBackend::Open(const BackendConfig& config, std::string& error) {
     if (!config.fullscreen)
         place = WindowPlacement::ForNewWindow(m_PlacementFile);
 #endif
-    m_Window =
-        SDL_CreateWindow(config.title.c_str(), place.x, place.y, place.width, place.height, flags);
-    if (!m_Window) {
-        error = std::string("cannot open a window (") + SDL_GetError() + ")";
+    if (!OpenWindow(config.title, place, flags, error))
         return false;
+#if defined(__EMSCRIPTEN__)
+    // Without WebGL the renderer draws in software into a picture as large as the page in CSS
+    // pixels, which the browser copies to the canvas's top left corner: on a canvas of device
+    // pixels it would cover 1/DPR of it while touches map to the whole page. The window is
+    // made again at one pixel per CSS pixel, so that the picture is the canvas and the page
+    // stretches it over the screen.
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(m_Renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) &&
+        (flags & SDL_WINDOW_ALLOW_HIGHDPI)) {
+        Log::Warning("Renderer: no WebGL; the game is drawn in software at the page's own "
+                     "pixels");
+        SDL_DestroyRenderer(m_Renderer);
+        m_Renderer = nullptr;
+        SDL_DestroyWindow(m_Window);
+        m_Window = nullptr;
+        if (!OpenWindow(config.title, place, flags & ~SDL_WINDOW_ALLOW_HIGHDPI, error))
+            return false;
     }
-    SDL_SetWindowMinimumSize(m_Window, 180, 320);
-    m_Renderer = SDL_CreateRenderer(m_Window, -1,
-                                    SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
-                                        SDL_RENDERER_TARGETTEXTURE);
-    if (!m_Renderer)
-        m_Renderer = SDL_CreateRenderer(m_Window, -1, SDL_RENDERER_TARGETTEXTURE);
-    if (!m_Renderer) {
-        error = std::string("cannot create a renderer (") + SDL_GetError() + ")";
-        return false;
-    }
+#endif
     m_Drawer = std::make_unique<SdlRenderer>(m_Renderer);
     m_RegionPresent.Open(m_Window, m_Renderer);
     // Labels' rectangles are measured only where frames are drawn from their damage.
@@ -142,6 +147,26 @@ bool SdlBackend::Open(const BackendConfig& config, std::string& error) {
     if (g_WakeEvent.load() == 0)
         g_WakeEvent.store(SDL_RegisterEvents(1));
     m_ReportFirstPresent = SDL_getenv("TILVARA_REPORT_FIRST_PRESENT") != nullptr;
+    return true;
+}
+
+bool SdlBackend::OpenWindow(const std::string& title, const WindowRect& place, uint32_t flags,
+                            std::string& error) {
+    m_Window = SDL_CreateWindow(title.c_str(), place.x, place.y, place.width, place.height, flags);
+    if (!m_Window) {
+        error = std::string("cannot open a window (") + SDL_GetError() + ")";
+        return false;
+    }
+    SDL_SetWindowMinimumSize(m_Window, 180, 320);
+    m_Renderer = SDL_CreateRenderer(m_Window, -1,
+                                    SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
+                                        SDL_RENDERER_TARGETTEXTURE);
+    if (!m_Renderer)
+        m_Renderer = SDL_CreateRenderer(m_Window, -1, SDL_RENDERER_TARGETTEXTURE);
+    if (!m_Renderer) {
+        error = std::string("cannot create a renderer (") + SDL_GetError() + ")";
+        return false;
+    }
     return true;
 }
 

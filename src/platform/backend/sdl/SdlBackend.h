@@ -26,6 +26,7 @@ namespace engine {
 
 class SdlRenderer;
 class DrawPass;
+struct WindowRect;
 class PictureFingerprint;
 
 class SdlBackend final : public Backend {
@@ -46,6 +47,9 @@ public:
 
 private:
     static int WatchEvent(void* self, SDL_Event* event);
+    // The window and its renderer (a GPU one where there is one, else SDL's software one).
+    bool OpenWindow(const std::string& title, const WindowRect& place, uint32_t flags,
+                    std::string& error);
     double Now() const;
     // The output's size in pixels, read once a frame; a new size needs a whole new picture.
     void ReadOutputSize();
