@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <optional>
 
 #include "app/Session.h"
 #include "app/StateDocument.h"
@@ -26,7 +27,9 @@
 #include "platform/render/Graphic.h"
 #include "platform/services/DesktopFirebase.h"
 #include "platform/services/DesktopGameServices.h"
+#include "platform/services/Links.h"
 #include "platform/web/WebPage.h"
+#include "screens/GUIRating.h"
 
 namespace Orvo::app {
 namespace {
@@ -144,6 +147,15 @@ void ApplyPageSettings(const std::vector<std::pair<std::string, std::string>>& q
         std::string error;
         if (!engine::Settings::SetFromText(key, value, error))
             engine::Log::Warning("page query: " + error + "; ignored");
+    }
+    // A browser has no store app to hand a store address to: unless the query named a page
+    // of this site, the rate button opens the store's web page for the app.
+    if (engine::Settings::GetString(SETTING_STORE_URL).empty()) {
+        std::string error;
+        const std::optional<std::string> page =
+            engine::Links::DesktopAddress(StoreAddress(), error);
+        if (page && !engine::Settings::SetFromText(SETTING_STORE_URL, *page, error))
+            engine::Log::Warning("page: " + error);
     }
 }
 

@@ -137,6 +137,77 @@ test('an address the game opens comes up in a new tab', { timeout: TEST_TIMEOUT 
   assert.deepEqual(problems, []);
 });
 
+// The rating popup, opened with the back key during play, and its rate button pressed once
+// the popup takes presses (its buttons pop in first).
+async function pressRateNow(page) {
+  await waitForState(page, playing, 'play');
+  const rates = (st) => st.analytics.firebase.filter((name) => name === 'Button_rate_5star').length;
+  const before = rates(await page.evaluate(() => window.tilvaraState()));
+  // The back key does nothing while the board still slides in.
+  for (let tries = 0; ; ++tries) {
+    await page.keyboard.press('Escape');
+    try {
+      await waitForState(page, (st) => st.screens.rating && st.touchPoints.buttons.RatingRateButton,
+        'the rating popup', 2000);
+      break;
+    } catch (error) {
+      if (tries === 10)
+        throw error;
+    }
+  }
+  for (let tries = 0; ; ++tries) {
+    await tapButton(page, 'RatingRateButton');
+    try {
+      await waitForState(page, (st) => rates(st) > before, 'the press', 500);
+      return;
+    } catch (error) {
+      if (tries === 20)
+        throw error;
+    }
+  }
+}
+
+test("'Rate now' opens the store's web page in a new tab", { timeout: TEST_TIMEOUT }, async (t) => {
+  const { page, context, server, problems } = await openPage(t);
+  const store = 'https://play.google.com/store/apps/details?id=com.tilvara.game';
+  await context.route('https://play.google.com/**',
+    (route) => route.fulfill({ contentType: 'text/html', body: '<p>Store</p>' }));
+  await page.goto(`${server.url}?ad_fill=0&prefs_shown_tutorial=1`);
+  const opened = context.waitForEvent('page', { timeout: 60000 });
+  await pressRateNow(page);
+  const tab = await opened;
+  await tab.waitForLoadState();
+  assert.equal(tab.url(), store);
+  const s = await waitForState(page, (st) => st.prefs.int.prefs_rated_5_stars === 1, 'the rating');
+  assert.deepEqual(s.openedUrls, [store], 'the page asked for an address a browser opens');
+  assert.deepEqual(problems, []);
+});
+
+test("'Rate now' opens the page the query names on the site, and a refused tab stores nothing",
+  { timeout: TEST_TIMEOUT }, async (t) => {
+  const extra = { '/store': { type: 'text/html; charset=utf-8', body: '<p>Rate us</p>' } };
+  // The browser refuses the new tab, as a pop-up blocker does, until the test allows it.
+  const init = `window.tilvaraOpen = window.open; window.open = () => null;`;
+  const { page, context, server, problems } = await openPage(t, { extra, init });
+  const site = server.url.replace(/\/$/, '');
+  await page.goto(`${server.url}?ad_fill=0&prefs_shown_tutorial=1&store_url=${site}/store`);
+  await pressRateNow(page);
+  const refused = await waitForState(page, (st) => !st.screens.rating && playing(st),
+    'the popup to close and play to come back', 15000);
+  assert.equal(refused.prefs.int.prefs_rated_5_stars, undefined, 'not rated');
+  assert.deepEqual(refused.openedUrls, []);
+  assert.equal(refused.screenType, 'NORMAL');
+
+  await page.evaluate(() => { window.open = window.tilvaraOpen; });
+  const opened = context.waitForEvent('page', { timeout: 60000 });
+  await pressRateNow(page);
+  const tab = await opened;
+  await tab.waitForLoadState();
+  assert.equal(tab.url(), `${site}/store`);
+  await waitForState(page, (st) => st.prefs.int.prefs_rated_5_stars === 1, 'the rating');
+  assert.deepEqual(problems, []);
+});
+
 test('hiding the page saves the game inside the event, and showing it gives the focus back',
   { timeout: TEST_TIMEOUT }, async (t) => {
     const { page, server, problems, consoleLines } = await openPage(t);
