@@ -215,7 +215,9 @@ int RunApp(const std::vector<std::string>& args) {
     engine::SoundBank::StartLoading(!o.headless);
     if (!o.headless) {
         rt.audio = std::make_unique<engine::SdlAudio>(*rt.mixer);
-        rt.audio->Open();
+        // A page opens its device once the sounds are made (app/PageSession.cpp).
+        if (!IN_PAGE)
+            rt.audio->Open();
     }
 
     engine::DependencyStatus status = engine::DependencyStatus::Available;

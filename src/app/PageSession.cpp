@@ -8,6 +8,7 @@
 #include <charconv>
 #include <optional>
 
+#include "app/GameData.h"
 #include "app/Session.h"
 #include "app/StateDocument.h"
 #include "blocks/BlockSpawner.h"
@@ -15,6 +16,7 @@
 #include "board/GridElement.h"
 #include "foundation/Consts.h"
 #include "game/GameManager.h"
+#include "platform/audio/SoundBank.h"
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Settings.h"
@@ -33,6 +35,9 @@
 
 namespace Orvo::app {
 namespace {
+
+// How long one animation frame spends on start-up work beyond its own.
+constexpr double START_UP_SLICE_SECONDS = 0.008;
 
 // Only names made of these are repeated in log lines; the query is anyone's text.
 bool PlainKey(const std::string& key) {
@@ -210,14 +215,37 @@ int RunInPage(std::unique_ptr<Session> owned) {
         }
     });
     engine::web::FollowSafeArea();
-    engine::web::RunFrames([session] {
+    engine::web::RunFrames([session, opened = false, audioOpened = false]() mutable {
+        // Start-up's long work runs in slices, one per animation frame, so that the page
+        // never holds the browser's thread for long: the renderer, the pictures before the
+        // first frame, the sounds after it (silent until they are all made), then the audio
+        // device.
+        if (!opened) {
+            opened = true;
+            std::string error;
+            if (!session->rt.backend->FinishOpening(error)) {
+                engine::Log::Error(error);
+                engine::web::StopFrames("The game cannot start: " + error);
+            }
+            return;
+        }
+        if (!GameData::Ready()) {
+            GameData::Prepare(START_UP_SLICE_SECONDS);
+            return;
+        }
         // An animation frame runs the frames that are due: none while the world is idle and
         // its picture still, so a still page neither steps nor draws.
+        const bool started = session->frame >= 1;
         std::string error;
         int due = session->rt.backend->FramesDue(session->rt.world->SecondsToNextWork());
         bool running = true;
         while (running && due-- > 0)
             running = session->Step(error);
+        if (running && started && !audioOpened &&
+            engine::SoundBank::ContinueLoading(START_UP_SLICE_SECONDS)) {
+            audioOpened = true;
+            session->rt.audio->Open();
+        }
         if (running)
             return;
         if (!error.empty())

@@ -15,6 +15,7 @@
 #include "platform/backend/Backend.h"
 #include "platform/backend/FramePacer.h"
 #include "platform/backend/sdl/RegionPresent.h"
+#include "platform/backend/sdl/WindowPlacement.h"
 #include "platform/core/Math.h"
 #include "platform/render/DamageRegion.h"
 
@@ -26,7 +27,6 @@ namespace engine {
 
 class SdlRenderer;
 class DrawPass;
-struct WindowRect;
 class PictureFingerprint;
 
 class SdlBackend final : public Backend {
@@ -35,6 +35,7 @@ public:
     ~SdlBackend() override;
 
     bool Open(const BackendConfig& config, std::string& error) override;
+    bool FinishOpening(std::string& error) override;
     void PumpEvents(World& world, InputSystem& input) override;
     bool quitRequested() const override { return m_Quit; }
     double WaitFrame(double idleSeconds) override;
@@ -47,9 +48,12 @@ public:
 
 private:
     static int WatchEvent(void* self, SDL_Event* event);
-    // The window and its renderer (a GPU one where there is one, else SDL's software one).
-    bool OpenWindow(const std::string& title, const WindowRect& place, uint32_t flags,
-                    std::string& error);
+    // The window, with the title and place Open was given.
+    bool OpenWindow(uint32_t flags, std::string& error);
+    // Its renderer: a GPU one where there is one, else SDL's software one; then the drawer
+    // and the way frames are presented.
+    bool OpenRenderer(std::string& error);
+    bool CreateRenderer(std::string& error);
     double Now() const;
     // The output's size in pixels, read once a frame; a new size needs a whole new picture.
     void ReadOutputSize();
@@ -71,6 +75,9 @@ private:
 
     SDL_Window* m_Window = nullptr;
     SDL_Renderer* m_Renderer = nullptr;
+    std::string m_Title;
+    WindowRect m_Place;
+    uint32_t m_Flags = 0;
     std::unique_ptr<SdlRenderer> m_Drawer;
     std::unique_ptr<DrawPass> m_DrawPass;
     std::unique_ptr<PictureFingerprint> m_Fingerprint;
