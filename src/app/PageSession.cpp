@@ -215,44 +215,50 @@ int RunInPage(std::unique_ptr<Session> owned) {
         }
     });
     engine::web::FollowSafeArea();
-    engine::web::RunFrames([session, opened = false, audioOpened = false]() mutable {
-        // Start-up's long work runs in slices, one per animation frame, so that the page
-        // never holds the browser's thread for long: the renderer, the pictures before the
-        // first frame, the sounds after it (silent until they are all made), then the audio
-        // device.
-        if (!opened) {
-            opened = true;
-            std::string error;
-            if (!session->rt.backend->FinishOpening(error)) {
-                engine::Log::Error(error);
-                engine::web::StopFrames("The game cannot start: " + error);
+    engine::web::RunFrames(
+        [session, opened = false, audioOpened = false, loading = true]() mutable {
+            // Start-up's long work runs in slices, one per animation frame, so that the page
+            // never holds the browser's thread for long: the renderer, the pictures before the
+            // first frame, the sounds after it (silent until they are all made), then the audio
+            // device.
+            if (!opened) {
+                opened = true;
+                std::string error;
+                if (!session->rt.backend->FinishOpening(error)) {
+                    engine::Log::Error(error);
+                    engine::web::StopFrames("The game cannot start: " + error);
+                }
+                return;
             }
-            return;
-        }
-        if (!GameData::Ready()) {
-            GameData::Prepare(START_UP_SLICE_SECONDS);
-            return;
-        }
-        // An animation frame runs the frames that are due: none while the world is idle and
-        // its picture still, so a still page neither steps nor draws.
-        const bool started = session->frame >= 1;
-        std::string error;
-        int due = session->rt.backend->FramesDue(session->rt.world->SecondsToNextWork());
-        bool running = true;
-        while (running && due-- > 0)
-            running = session->Step(error);
-        if (running && started && !audioOpened &&
-            engine::SoundBank::ContinueLoading(START_UP_SLICE_SECONDS)) {
-            audioOpened = true;
-            session->rt.audio->Open();
-        }
-        if (running)
-            return;
-        if (!error.empty())
-            engine::Log::Error(error);
-        Leave(*session->rt.world);
-        engine::web::StopFrames("The game has ended. Reload the page to play again.");
-    });
+            if (!GameData::Ready()) {
+                GameData::Prepare(START_UP_SLICE_SECONDS);
+                return;
+            }
+            // An animation frame runs the frames that are due: none while the world is idle and
+            // its picture still, so a still page neither steps nor draws.
+            const bool started = session->frame >= 1;
+            std::string error;
+            int due = session->rt.backend->FramesDue(session->rt.world->SecondsToNextWork());
+            bool running = true;
+            while (running && due-- > 0)
+                running = session->Step(error);
+            // The page says "Loading…" until the game's first picture is up.
+            if (loading && session->rt.backend->presentedFrames() > 0) {
+                loading = false;
+                engine::web::HideStatus();
+            }
+            if (running && started && !audioOpened &&
+                engine::SoundBank::ContinueLoading(START_UP_SLICE_SECONDS)) {
+                audioOpened = true;
+                session->rt.audio->Open();
+            }
+            if (running)
+                return;
+            if (!error.empty())
+                engine::Log::Error(error);
+            Leave(*session->rt.world);
+            engine::web::StopFrames("The game has ended. Reload the page to play again.");
+        });
     return 0;
 }
 
