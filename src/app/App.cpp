@@ -261,6 +261,9 @@ int RunApp(const std::vector<std::string>& args) {
     linkOptions.launcher = [](const std::vector<std::string>& argv, std::string& why) {
         return engine::web::OpenInNewTab(argv.back(), why);
     };
+    // The page is hidden while the player is on the new tab and shown when they come back:
+    // a made-up leave and return on top would be a second return, taken for an ordinary one.
+    linkOptions.movesFocus = false;
 #endif
     rt.links = std::make_unique<engine::DesktopLinks>(world, linkOptions);
     services.links = rt.links.get();

@@ -116,24 +116,57 @@ test('unreadable stored preferences are kept aside and the game starts',
   assert.deepEqual(problems, []);
 });
 
-test('an address the game opens comes up in a new tab', { timeout: TEST_TIMEOUT }, async (t) => {
+// The page's visibility set as the browser sets it when the player goes to another tab and
+// comes back.
+const setVisibility = (page, state) => page.evaluate((value) => {
+  Object.defineProperty(document, 'visibilityState', { value, configurable: true });
+  document.dispatchEvent(new Event('visibilitychange'));
+}, state);
+
+// Closes the interstitial on screen with its close button, as a player does.
+async function closeAd(page) {
+  await waitForState(page, (st) => st.touchPoints.buttons.AdClose, 'the ad\'s close button', 20000);
+  await tapButton(page, 'AdClose');
+  await waitForState(page, (st) => st.ads.showing === null, 'the ad to close', 10000);
+}
+
+test('an address the game opens comes up in a new tab, and coming back from it shows no ad',
+  { timeout: TEST_TIMEOUT }, async (t) => {
   const extra = { '/privacy': { type: 'text/html; charset=utf-8', body: '<p>Privacy</p>' } };
-  const { page, context, server, problems } = await openPage(t, { extra });
+  const { page, context, server, problems, consoleLines } = await openPage(t, { extra });
   const site = server.url.replace(/\/$/, '');
-  const query = new URLSearchParams({
-    ad_fill: '0', prefs_shown_tutorial: '1', privacy_policy_url: `${site}/privacy`,
-  });
+  const query = new URLSearchParams({ prefs_shown_tutorial: '1', privacy_policy_url: `${site}/privacy` });
   await page.goto(`${server.url}?${query}`);
+  await waitForState(page, (st) => st.ads.showing === 'FIRST_ENTER_IN_GAME', 'the start-up ad');
+  await closeAd(page);
   await waitForState(page, playing, 'play');
   await tapButton(page, 'MenuPauseButton');
   await tapButton(page, 'MenuHomeButton');
-  await waitForState(page, (st) => st.screens.home, 'the home screen');
-  const opened = context.waitForEvent('page', { timeout: 10000 });
+  await waitForState(page, (st) => st.ads.showing === 'PRESSED_BUTTON_HOME', 'the home ad', 20000);
+  await closeAd(page);
+  await waitForState(page, (st) => st.screens.home && st.ads.interstitials.LOST_FOCUS === 'loaded',
+    'the home screen, with a lost-focus ad ready', 20000);
+  const opened = context.waitForEvent('page', { timeout: 30000 });
   await tapButton(page, 'HomePolicyButton');
   const tab = await opened;
   await tab.waitForLoadState();
   assert.equal(tab.url(), `${site}/privacy`);
   assert.equal(await tab.evaluate(() => window.opener), null, 'the new tab cannot reach the game');
+
+  // The player reads the page and comes back: that return is the link's, not one that earns
+  // a lost-focus ad, and no second return follows it.
+  await setVisibility(page, 'hidden');
+  await page.waitForTimeout(500);
+  const before = consoleLines.length;
+  await setVisibility(page, 'visible');
+  await waitForState(page, () => consoleLines.slice(before)
+    .some((line) => /OnApplicationFocus:\s+True/.test(line)), 'the focus to come back', 10000);
+  await page.waitForTimeout(2000);
+  const back = await page.evaluate(() => window.tilvaraState());
+  assert.equal(back.ads.showing, null, 'no ad after coming back');
+  assert.equal(back.screenType, 'NORMAL');
+  assert.equal(consoleLines.slice(before).filter((line) => /OnApplicationFocus:\s+True/.test(line))
+    .length, 1, 'one return');
   assert.deepEqual(problems, []);
 });
 
