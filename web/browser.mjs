@@ -29,14 +29,16 @@ export function chromiumOnPath() {
 // A new browser with one phone page, closed when test `t` ends. `extra` adds answers to the
 // server; `init` runs in the page before its scripts on every load; `scale` is the device's
 // pixels per CSS pixel; `insets` ({ top, right, bottom, left } in CSS pixels) stand for a
-// notch and system bars, as env(safe-area-inset-*) reports them.
-export async function openPage(t, { extra = {}, init, scale = 2, insets } = {}) {
+// notch and system bars, as env(safe-area-inset-*) reports them; `webgl: false` is a browser
+// without WebGL (switched off, or a GPU it refuses).
+export async function openPage(t, { extra = {}, init, scale = 2, insets, webgl = true } = {}) {
   const server = await serve(SITE, extra);
   t.after(() => server.close());
   const browser = await chromium.launch({
     executablePath: chromiumOnPath(),
     // Root has no sandbox here; WebGL comes from the software rasteriser.
-    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
+    args: ['--no-sandbox', ...(webgl ? ['--use-angle=swiftshader', '--enable-unsafe-swiftshader']
+      : ['--disable-webgl', '--disable-3d-apis'])],
   });
   t.after(() => browser.close());
   const context = await browser.newContext({
@@ -143,4 +145,22 @@ export async function stillPlayScreen(t, scale) {
     'the game to be ready for play');
   await opened.page.waitForTimeout(1500);
   return { ...opened, state };
+}
+
+// The colours ([r, g, b]) a screenshot of the page shows at `points` (page CSS pixels).
+export async function pixelsAt(page, points) {
+  const png = (await page.screenshot()).toString('base64');
+  return page.evaluate(async ({ png, points }) => {
+    const image = new Image();
+    image.src = `data:image/png;base64,${png}`;
+    await image.decode();
+    const canvas = document.createElement('canvas');
+    canvas.width = image.naturalWidth;
+    canvas.height = image.naturalHeight;
+    const context = canvas.getContext('2d');
+    context.drawImage(image, 0, 0);
+    const scale = image.naturalWidth / window.innerWidth;
+    return points.map((p) => Array.from(
+      context.getImageData(Math.round(p.x * scale), Math.round(p.y * scale), 1, 1).data.slice(0, 3)));
+  }, { png, points });
 }

@@ -12,6 +12,7 @@
 #include "platform/render/ui/Text.h"
 #include "screenmgr/CancelTrigger.h"
 #include "screenmgr/PopupAnimationConfigures.h"
+#include "screenmgr/SafeAreaRect.h"
 
 namespace Orvo::app {
 namespace {
@@ -172,48 +173,53 @@ void BuildInterstitial(engine::World& world, engine::Transform& canvas,
             ui::Rect(world, "Glow", content->transform(), g.anchor, g.position, {g.size, g.size}),
             Color::White().WithAlpha(g.alpha));
 
+    // The ad covers the whole screen; what it says and its buttons keep clear of a notch and
+    // of the system bars, where the close button could not be pressed.
+    GameObject* safe = ui::Fill(world, "SafeArea", content->transform());
+    safe->AddComponent<ScreenMgr::SafeAreaRect>();
+
     GameObject* badge =
-        ui::Rect(world, "AdBadge", content->transform(), {0.0f, 1.0f}, {48, -60}, {84, 50});
+        ui::Rect(world, "AdBadge", safe->transform(), {0.0f, 1.0f}, {48, -60}, {84, 50});
     RectOf(badge).pivot = {0.0f, 1.0f};
     Panel(badge, GOLD)->raycastTarget = false;
     Plain(ui::Fill(world, "Label", badge->transform()), "Ad", 32, true, NAVY);
     GameObject* sponsored =
-        ui::Rect(world, "Sponsored", content->transform(), {0.0f, 1.0f}, {150, -60}, {400, 50});
+        ui::Rect(world, "Sponsored", safe->transform(), {0.0f, 1.0f}, {150, -60}, {400, 50});
     RectOf(sponsored).pivot = {0.0f, 1.0f};
     Plain(sponsored, "Sponsored", 30, false, Color::White().WithAlpha(0.7f),
           engine::TextAnchor::MiddleLeft);
 
     // Top right: the seconds until the ad may be closed, then the close button.
     GameObject* countdown =
-        ui::Rect(world, "AdCountdown", content->transform(), {1.0f, 1.0f}, {-92, -86}, {96, 96});
+        ui::Rect(world, "AdCountdown", safe->transform(), {1.0f, 1.0f}, {-92, -86}, {96, 96});
     Circle(countdown, Color::White().WithAlpha(0.16f));
     auto* countdownText =
         Plain(ui::Fill(world, "Seconds", countdown->transform()), "2", 40, true, Color::White());
     GameObject* close =
-        ui::Rect(world, "AdClose", content->transform(), {1.0f, 1.0f}, {-92, -86}, {96, 96});
+        ui::Rect(world, "AdClose", safe->transform(), {1.0f, 1.0f}, {-92, -86}, {96, 96});
     ui::Picture(close, sprites.Get("circle"), Color::White());
     GameObject* cross = ui::Rect(world, "Icon", close->transform(), {0.5f, 0.5f}, {0, 0}, {44, 44});
     ui::Picture(cross, sprites.Get("icon_close"), NAVY)->raycastTarget = false;
     auto* closeButton = close->AddComponent<engine::Button>();
 
-    BuildHero(world, content->transform());
+    BuildHero(world, safe->transform());
 
     GameObject* headlineObject =
-        ui::Rect(world, "Headline", content->transform(), {0.5f, 0.5f}, {0, -130}, {1000, 260});
+        ui::Rect(world, "Headline", safe->transform(), {0.5f, 0.5f}, {0, -130}, {1000, 260});
     auto* headline = ui::Label(headlineObject, "", 92, true, Color::White());
     GameObject* bodyObject =
-        ui::Rect(world, "Body", content->transform(), {0.5f, 0.5f}, {0, -345}, {1000, 140});
+        ui::Rect(world, "Body", safe->transform(), {0.5f, 0.5f}, {0, -345}, {1000, 140});
     auto* body = Plain(bodyObject, "", 40, false, Color::White().WithAlpha(0.8f));
 
-    GameObject* cta = ui::Rect(world, "AdCallToAction", content->transform(), {0.5f, 0.5f},
-                               {0, -570}, {660, 150});
+    GameObject* cta =
+        ui::Rect(world, "AdCallToAction", safe->transform(), {0.5f, 0.5f}, {0, -570}, {660, 150});
     auto* ctaImage = Panel(cta, GREEN);
     auto* ctaText =
         ui::Label(ui::Fill(world, "Label", cta->transform()), "", 58, true, Color::White());
     auto* ctaButton = cta->AddComponent<engine::Button>();
 
     GameObject* footer =
-        ui::Rect(world, "Footer", content->transform(), {0.5f, 0.0f}, {0, 90}, {900, 50});
+        ui::Rect(world, "Footer", safe->transform(), {0.5f, 0.0f}, {0, 90}, {900, 50});
     Plain(footer, "A game by the makers of Tilvara", 28, false, Color::White().WithAlpha(0.45f));
 
     engine::Ref<GUIAdInterstitial> self(popup);

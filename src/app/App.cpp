@@ -253,7 +253,9 @@ int RunApp(const std::vector<std::string>& args) {
     engine::SoundBank::StartLoading(!o.headless);
     if (!o.headless) {
         rt.audio = std::make_unique<engine::SdlAudio>(*rt.mixer);
-        rt.audio->Open();
+        // A page opens its device once the sounds are made (app/PageSession.cpp).
+        if (!IN_PAGE)
+            rt.audio->Open();
     }
 
     engine::DependencyStatus status = engine::DependencyStatus::Available;
@@ -300,6 +302,9 @@ int RunApp(const std::vector<std::string>& args) {
     linkOptions.launcher = [](const std::vector<std::string>& argv, std::string& why) {
         return engine::web::OpenInNewTab(argv.back(), why);
     };
+    // The page is hidden while the player is on the new tab and shown when they come back:
+    // a made-up leave and return on top would be a second return, taken for an ordinary one.
+    linkOptions.movesFocus = false;
 #endif
     rt.links = std::make_unique<engine::DesktopLinks>(world, linkOptions);
     services.links = rt.links.get();

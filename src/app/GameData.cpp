@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
 
+#include "app/MenuLayout.h"
 #include "blocks/Block.h"
 #include "board/BrokenBlockParticle.h"
 #include "board/GridElement.h"
@@ -41,17 +43,21 @@ engine::Color ParseColor(const std::string& hex) {
     return engine::Color::White();
 }
 
-GameData Build() {
-    GameData d;
+using TileColors = std::array<engine::Color, engine::SpriteLibrary::TILE_COLOURS>;
+
+TileColors ReadTileColors() {
     nlohmann::json colors = LoadJson("colors");
-    std::array<engine::Color, engine::SpriteLibrary::TILE_COLOURS> tileColors =
-        engine::SpriteLibrary::DefaultTileColors();
+    TileColors tileColors = engine::SpriteLibrary::DefaultTileColors();
     for (const auto& c : colors.value("colors", nlohmann::json::array())) {
         int type = c.value("type", -1);
         if (type >= 0 && type < engine::SpriteLibrary::TILE_COLOURS)
             tileColors[static_cast<size_t>(type)] = ParseColor(c.value("color", ""));
     }
-    d.sprites.Build(tileColors);
+    return tileColors;
+}
+
+// Everything but the sprites, which `d` holds already.
+void BuildFromSprites(GameData& d, const TileColors& tileColors) {
     for (int t = 0; t < engine::SpriteLibrary::TILE_COLOURS; ++t)
         d.colors.m_Configures.push_back(
             {static_cast<GridElementType>(t), d.sprites.Get(engine::SpriteLibrary::TileName(t))});
@@ -199,7 +205,24 @@ GameData Build() {
         d.blockPrefabs.push_back(std::move(prefab));
         d.kinds.push_back(std::move(kind));
     }
-    return d;
+}
+
+// The data of this process, built at once on first use or a piece at a time by Prepare.
+struct Building {
+    std::unique_ptr<GameData> data;
+    TileColors tileColors{};
+    bool begun = false;
+    bool ready = false;
+};
+
+Building& TheBuilding() {
+    static Building building;
+    return building;
+}
+
+void Finish(Building& b) {
+    BuildFromSprites(*b.data, b.tileColors);
+    b.ready = true;
 }
 
 } // namespace
@@ -230,9 +253,46 @@ BlockKindList ReadBlockKinds() {
     return list;
 }
 
+bool GameData::Prepare(double seconds) {
+    Building& b = TheBuilding();
+    if (b.ready)
+        return true;
+    const auto start = std::chrono::steady_clock::now();
+    if (!b.begun) {
+        b.data = std::make_unique<GameData>();
+        b.tileColors = ReadTileColors();
+        b.data->sprites.Begin(b.tileColors, MenuButtonDrawings());
+        b.begun = true;
+    }
+    // At least one picture, then as many as the time allows.
+    do {
+        if (!b.data->sprites.DrawNext()) {
+            Finish(b);
+            return true;
+        }
+    } while (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() <
+             seconds);
+    return false;
+}
+
+bool GameData::Ready() {
+    return TheBuilding().ready;
+}
+
 const GameData& GameData::Get() {
-    static const GameData data = Build();
-    return data;
+    Building& b = TheBuilding();
+    if (!b.ready) {
+        if (b.begun) {
+            while (b.data->sprites.DrawNext()) {
+            }
+        } else {
+            b.data = std::make_unique<GameData>();
+            b.tileColors = ReadTileColors();
+            b.data->sprites.Build(b.tileColors, MenuButtonDrawings());
+        }
+        Finish(b);
+    }
+    return *b.data;
 }
 
 } // namespace Orvo::app

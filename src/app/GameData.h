@@ -45,6 +45,11 @@ struct GameData {
 
     // The data of this process, read on first use.
     static const GameData& Get();
+    // Builds it a piece at a time instead, for a page that must hand the browser back its
+    // thread: at least one piece, then more while `seconds` have not passed. True once the
+    // data is ready; Get builds whatever is left.
+    static bool Prepare(double seconds);
+    static bool Ready();
 };
 
 } // namespace Orvo::app

@@ -11,7 +11,6 @@
 #include "foundation/Consts.h"
 #include "foundation/PrefsUtils.h"
 #include "platform/core/Log.h"
-#include "platform/core/Parallel.h"
 #include "platform/core/World.h"
 #include "platform/render/Button.h"
 #include "platform/render/CanvasGroup.h"
@@ -50,14 +49,19 @@ constexpr float MENU_ROW_CLOSED_X = 1200.0f;
 constexpr float MENU_BUTTON_SIZE = 150.0f;
 constexpr float MENU_BUTTON_GAP = 190.0f;
 
-// A round button drawn into one sprite (a coloured disc on a darker lip with a white icon), so
-// that the whole button fades with the alpha of its one image.
-engine::SpritePtr RoundButtonSprite(const std::string& name, Color face, Icon icon) {
-    return std::make_shared<engine::Sprite>(
-        name,
-        std::make_shared<const engine::Image>(engine::SpriteFactory::MakeRoundButton(face, icon)),
-        engine::SpriteLibrary::UI_PIXELS_PER_UNIT);
-}
+// The round buttons of the bar, each a coloured disc on a darker lip with a white icon drawn
+// into one picture, so that the whole button fades with the alpha of its one image.
+struct MenuButton {
+    const char* name;
+    Color face;
+    Icon icon;
+};
+const std::array<MenuButton, 6> MENU_BUTTONS{{{"button_pause", PAUSE_FACE, Icon::Pause},
+                                              {"button_sound_on", BLUE, Icon::SoundOn},
+                                              {"button_sound_off", SLATE, Icon::SoundOff},
+                                              {"button_replay", GREEN, Icon::Replay},
+                                              {"button_leaderboard", ORANGE, Icon::Leaderboard},
+                                              {"button_home", RED, Icon::Home}}};
 
 engine::RectTransform& RectOf(GameObject* go) {
     return *go->rectTransform();
@@ -128,26 +132,14 @@ void BuildMenuBar(World& world, Transform& safeArea, MenuBar& menu) {
         if (engine::CanvasGroup* group = AdoptScoreGroup(safeArea, *bar, name))
             menu.m_ScroreCanvasGroup.emplace_back(group);
 
-    // The six button pictures are drawn at once, one per core: the game is starting.
-    struct Drawn {
-        const char* name;
-        Color face;
-        Icon icon;
-        engine::SpritePtr sprite;
-    };
-    std::array<Drawn, 6> drawn{{{"button_pause", PAUSE_FACE, Icon::Pause, nullptr},
-                                {"button_sound_on", BLUE, Icon::SoundOn, nullptr},
-                                {"button_sound_off", SLATE, Icon::SoundOff, nullptr},
-                                {"button_replay", GREEN, Icon::Replay, nullptr},
-                                {"button_leaderboard", ORANGE, Icon::Leaderboard, nullptr},
-                                {"button_home", RED, Icon::Home, nullptr}}};
-    engine::ParallelFor(drawn.size(), [&drawn](size_t i) {
-        drawn[i].sprite = RoundButtonSprite(drawn[i].name, drawn[i].face, drawn[i].icon);
-    });
+    // The buttons' pictures are drawn with the game's other sprites.
+    std::array<engine::SpritePtr, MENU_BUTTONS.size()> drawn;
+    for (size_t i = 0; i < drawn.size(); ++i)
+        drawn[i] = GameData::Get().sprites.Get(MENU_BUTTONS[i].name);
 
     GameObject* pause =
         ui::Rect(world, "MenuPauseButton", *bar, {1.0f, 1.0f}, {-92.0f, -66.0f}, {112.0f, 112.0f});
-    ui::Picture(pause, drawn[0].sprite, Color::White());
+    ui::Picture(pause, drawn[0], Color::White());
     pause->AddComponent<engine::Button>();
     OnClick(pause, menu, &MenuBar::PressedPause);
 
@@ -158,8 +150,8 @@ void BuildMenuBar(World& world, Transform& safeArea, MenuBar& menu) {
     movement->m_TargetAnchorPosition = {0.0f, MENU_ROW_Y};
     menu.m_ChildrenMovement = movement;
 
-    menu.m_SoundOnSprite = drawn[1].sprite;
-    menu.m_SoundOffSprite = drawn[2].sprite;
+    menu.m_SoundOnSprite = drawn[1];
+    menu.m_SoundOffSprite = drawn[2];
     struct Entry {
         const char* name;
         engine::SpritePtr sprite;
@@ -169,9 +161,9 @@ void BuildMenuBar(World& world, Transform& safeArea, MenuBar& menu) {
     const Entry entries[] = {
         {"MenuSoundButton", soundOn ? menu.m_SoundOnSprite : menu.m_SoundOffSprite,
          &MenuBar::SwitchSound},
-        {"MenuReplayButton", drawn[3].sprite, &MenuBar::Replay},
-        {"MenuLeaderboardButton", drawn[4].sprite, &MenuBar::OpenLeaderboard},
-        {"MenuHomeButton", drawn[5].sprite, &MenuBar::OpenHome},
+        {"MenuReplayButton", drawn[3], &MenuBar::Replay},
+        {"MenuLeaderboardButton", drawn[4], &MenuBar::OpenLeaderboard},
+        {"MenuHomeButton", drawn[5], &MenuBar::OpenHome},
     };
     for (int i = 0; i < 4; ++i) {
         const Entry& e = entries[i];
@@ -275,6 +267,19 @@ void BuildQuit(World& world, Transform& canvas, GUIQuit& quit) {
 }
 
 } // namespace
+
+std::vector<engine::SpriteLibrary::Drawing> MenuButtonDrawings() {
+    std::vector<engine::SpriteLibrary::Drawing> drawings;
+    for (const MenuButton& button : MENU_BUTTONS)
+        drawings.push_back({button.name,
+                            engine::SpriteLibrary::UI_PIXELS_PER_UNIT,
+                            {0.5f, 0.5f},
+                            {},
+                            [face = button.face, icon = button.icon] {
+                                return engine::SpriteFactory::MakeRoundButton(face, icon);
+                            }});
+    return drawings;
+}
 
 void BuildMenuAndPopups(World& world, Transform& safeArea, Transform& canvas, MenuBar& menu,
                         GUIRating& rating, GUIQuit& quit) {

@@ -3,7 +3,11 @@
 // the state document.
 #pragma once
 
+#include <vector>
+
 #include <nlohmann/json.hpp>
+
+#include "platform/render/SpriteLibrary.h"
 
 class GUIRating;
 class GUIQuit;
@@ -26,6 +30,10 @@ namespace Orvo::app {
 void BuildMenuAndPopups(engine::World& world, engine::Transform& safeArea,
                         engine::Transform& canvas, Orvo::MenuBar& menu, GUIRating& rating,
                         GUIQuit& quit);
+
+// The pictures of the bar's round buttons ("button_pause", "button_sound_on", …), drawn into
+// the game's sprite library with its other pictures.
+std::vector<engine::SpriteLibrary::Drawing> MenuButtonDrawings();
 
 // Adds "soundOn", "openedUrls" and, into doc["screens"], "rating", "quit" and "pauseMenu".
 void DescribeMenuAndPopups(nlohmann::json& doc);

@@ -6,21 +6,29 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <optional>
 
+#include "app/GameData.h"
 #include "app/Session.h"
 #include "app/StateDocument.h"
 #include "app/TouchPoints.h"
 #include "foundation/Consts.h"
 #include "game/GameManager.h"
+#include "platform/audio/SoundBank.h"
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Settings.h"
 #include "platform/services/DesktopFirebase.h"
 #include "platform/services/DesktopGameServices.h"
+#include "platform/services/Links.h"
 #include "platform/web/WebPage.h"
+#include "screens/GUIRating.h"
 
 namespace Orvo::app {
 namespace {
+
+// How long one animation frame spends on start-up work beyond its own.
+constexpr double START_UP_SLICE_SECONDS = 0.008;
 
 // Only names made of these are repeated in log lines; the query is anyone's text.
 bool PlainKey(const std::string& key) {
@@ -62,6 +70,15 @@ void ApplyPageSettings(const std::vector<std::pair<std::string, std::string>>& q
         std::string error;
         if (!engine::Settings::SetFromText(key, value, error))
             engine::Log::Warning("page query: " + error + "; ignored");
+    }
+    // A browser has no store app to hand a store address to: unless the query named a page
+    // of this site, the rate button opens the store's web page for the app.
+    if (engine::Settings::GetString(SETTING_STORE_URL).empty()) {
+        std::string error;
+        const std::optional<std::string> page =
+            engine::Links::DesktopAddress(StoreAddress(), error);
+        if (page && !engine::Settings::SetFromText(SETTING_STORE_URL, *page, error))
+            engine::Log::Warning("page: " + error);
     }
 }
 
@@ -116,21 +133,50 @@ int RunInPage(std::unique_ptr<Session> owned) {
         }
     });
     engine::web::FollowSafeArea();
-    engine::web::RunFrames([session] {
-        // An animation frame runs the frames that are due: none while the world is idle and
-        // its picture still, so a still page neither steps nor draws.
-        std::string error;
-        int due = session->rt.backend->FramesDue(session->rt.world->SecondsToNextWork());
-        bool running = true;
-        while (running && due-- > 0)
-            running = session->Step(error);
-        if (running)
-            return;
-        if (!error.empty())
-            engine::Log::Error(error);
-        Leave(*session->rt.world);
-        engine::web::StopFrames("The game has ended. Reload the page to play again.");
-    });
+    engine::web::RunFrames(
+        [session, opened = false, audioOpened = false, loading = true]() mutable {
+            // Start-up's long work runs in slices, one per animation frame, so that the page
+            // never holds the browser's thread for long: the renderer, the pictures before the
+            // first frame, the sounds after it (silent until they are all made), then the audio
+            // device.
+            if (!opened) {
+                opened = true;
+                std::string error;
+                if (!session->rt.backend->FinishOpening(error)) {
+                    engine::Log::Error(error);
+                    engine::web::StopFrames("The game cannot start: " + error);
+                }
+                return;
+            }
+            if (!GameData::Ready()) {
+                GameData::Prepare(START_UP_SLICE_SECONDS);
+                return;
+            }
+            // An animation frame runs the frames that are due: none while the world is idle and
+            // its picture still, so a still page neither steps nor draws.
+            const bool started = session->frame >= 1;
+            std::string error;
+            int due = session->rt.backend->FramesDue(session->rt.world->SecondsToNextWork());
+            bool running = true;
+            while (running && due-- > 0)
+                running = session->Step(error);
+            // The page says "Loading…" until the game's first picture is up.
+            if (loading && session->rt.backend->presentedFrames() > 0) {
+                loading = false;
+                engine::web::HideStatus();
+            }
+            if (running && started && !audioOpened &&
+                engine::SoundBank::ContinueLoading(START_UP_SLICE_SECONDS)) {
+                audioOpened = true;
+                session->rt.audio->Open();
+            }
+            if (running)
+                return;
+            if (!error.empty())
+                engine::Log::Error(error);
+            Leave(*session->rt.world);
+            engine::web::StopFrames("The game has ended. Reload the page to play again.");
+        });
     return 0;
 }
 

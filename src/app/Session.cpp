@@ -49,11 +49,11 @@ bool Session::Step(std::string& error) {
         return false;
     engine::World& world = *rt.world;
     // Headless, the sounds are waited for before frame 1, so every run logs alike; a
-    // window takes them as soon as they are ready; a page builds them after its first
-    // picture is up.
-    if (frame == 1 && (o.headless || IN_PAGE))
+    // window takes them as soon as they are ready; a page builds them in slices after its
+    // first picture is up (app/PageSession.cpp).
+    if (frame == 1 && o.headless)
         engine::SoundBank::FinishLoading();
-    else if (!o.headless && engine::SoundBank::Ready())
+    else if (!o.headless && !IN_PAGE && engine::SoundBank::Ready())
         engine::SoundBank::FinishLoading();
     // The frame's time step is decided here, once: the backend sleeps (on events) until
     // the frame is due, so that the events pumped next are the ones that woke it.

@@ -281,11 +281,26 @@ class OneOutcome(ScreenRules):
         prefs = {"int": {"prefs_shown_tutorial": 1}}
         script = [{"frame": 800, "key": "back"}, {"frame": 950, "click": "RatingRateButton"},
                   {"frame": 1100, "dump": True}]
-        docs = run(1101, script, prefs, settings={"ad_fill": 0, "package_id": "no such id"})
-        doc = docs[-1]
-        self.assertTrue(any("refused to open" in line for line in doc["log"]))
-        self.assertNotIn("prefs_rated_5_stars", doc["prefs"].get("int", {}))
-        self.assertIn("Rating: the store page could not be opened", "\n".join(doc["log"]))
+        for setting in ({"package_id": "no such id"}, {"store_url": "file:///etc/passwd"},
+                        {"store_url": "javascript:alert(1)"}):
+            with self.subTest(setting):
+                doc = run(1101, script, prefs, settings={"ad_fill": 0, **setting})[-1]
+                self.assertTrue(any("refused to open" in line for line in doc["log"]))
+                self.assertNotIn("prefs_rated_5_stars", doc["prefs"].get("int", {}))
+                self.assertEqual(doc["openedUrls"], [])
+                self.assertIn("Rating: the store page could not be opened", "\n".join(doc["log"]))
+
+    def test_rate_opens_the_store_address_setting(self):
+        prefs = {"int": {"prefs_shown_tutorial": 1}}
+        script = [{"frame": 800, "key": "back"}, {"frame": 950, "click": "RatingRateButton"},
+                  {"frame": 1100, "dump": True}]
+        for settings, opened in (({}, "market://details?id=com.tilvara.game"),
+                                 ({"store_url": "https://games.example.org/rate"},
+                                  "https://games.example.org/rate")):
+            with self.subTest(settings):
+                doc = run(1101, script, prefs, settings={"ad_fill": 0, **settings})[-1]
+                self.assertEqual(doc["openedUrls"], [opened])
+                self.assertEqual(doc["prefs"]["int"]["prefs_rated_5_stars"], 1)
 
     def test_focus_lost_while_the_last_block_lands_keeps_the_spawn_count(self):
         tray = {"blocks": [{"id": "Block_1", "type": 3}, {"id": "", "type": -1},

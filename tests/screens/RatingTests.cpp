@@ -142,17 +142,41 @@ TEST(RatingTest, AfterRatingTheBackKeyOpensThePauseMenuAfterADismissItOffersTheP
 
 // A store address the links service refuses takes the player nowhere: focus never leaves, so
 // the mark made for the store goes back at once instead of standing for the next real return.
-TEST(RatingTest, ARefusedStoreAddressPutsTheScreenTypeBack) {
+TEST(RatingTest, ARefusedStoreAddressPutsTheScreenTypeBackAndStoresNothing) {
+    const std::pair<const char*, const char*> refused[] = {
+        {Orvo::SETTING_PACKAGE_ID, "not a package"},
+        {Orvo::SETTING_STORE_URL, "file:///etc/passwd"},
+        {Orvo::SETTING_STORE_URL, "javascript:alert(1)"},
+    };
+    for (const auto& [key, value] : refused) {
+        SCOPED_TRACE(value);
+        Orvo::DeclareScreenSettings();
+        std::string error;
+        ASSERT_TRUE(engine::Settings::SetFromText(key, value, error)) << error;
+        test::MenuScene m;
+        m.ServicesReady();
+        Open(m, ShowBy::BY_GAMEPLAY);
+        ASSERT_TRUE(m.Click("RatingRateButton"));
+        EXPECT_TRUE(m.links.openedUrls().empty());
+        EXPECT_EQ(m.manager().screenType(), Orvo::ScreenType::NORMAL);
+        EXPECT_EQ(m.s.t.prefs.GetInt(Orvo::Consts::PREFS_RATED_5_STARS, 0), 0);
+        engine::Settings::ResetToBuiltIn();
+    }
+}
+
+TEST(RatingTest, TheStoreAddressSettingIsWhatRateOpens) {
     Orvo::DeclareScreenSettings();
     std::string error;
-    ASSERT_TRUE(engine::Settings::SetFromText(Orvo::SETTING_PACKAGE_ID, "not a package", error))
+    ASSERT_TRUE(engine::Settings::SetFromText(Orvo::SETTING_STORE_URL,
+                                              "https://games.example.org/tilvara/rate", error))
         << error;
     test::MenuScene m;
     m.ServicesReady();
     Open(m, ShowBy::BY_GAMEPLAY);
     ASSERT_TRUE(m.Click("RatingRateButton"));
-    EXPECT_TRUE(m.links.openedUrls().empty());
-    EXPECT_EQ(m.manager().screenType(), Orvo::ScreenType::NORMAL);
+    EXPECT_EQ(m.links.openedUrls(),
+              std::vector<std::string>{"https://games.example.org/tilvara/rate"});
+    EXPECT_EQ(m.s.t.prefs.GetInt(Orvo::Consts::PREFS_RATED_5_STARS, 0), 1);
     engine::Settings::ResetToBuiltIn();
 }
 

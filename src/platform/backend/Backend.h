@@ -1,5 +1,6 @@
 // What a runtime backend provides to the frame loop. Every backend must:
 //   Open           make its window or off-screen surface (false with an error text if not);
+//                  a page's backend may leave part of it to FinishOpening;
 //   PumpEvents     turn OS events into touches, the back key, focus changes and quit;
 //   WaitFrame      pace the loop and answer the seconds the next frame advances; it is told
 //                  how long the world has no work, and may sleep on events until then;
@@ -38,6 +39,12 @@ public:
     virtual double WaitFrame(double idleSeconds) = 0;
     virtual void Draw(World& world) = 0;
     [[nodiscard]] virtual bool ReadPixels(Image& out) = 0;
+    // For a loop driven from outside (a page's animation frames): what Open left to do,
+    // done in a task of its own before the first frame (false with an error text).
+    [[nodiscard]] virtual bool FinishOpening(std::string& error) {
+        (void)error;
+        return true;
+    }
     // For a loop driven from outside (a page's animation frames): how many frames to run
     // now, given how long the world has no work; 0 while it is idle and nothing changed.
     virtual int FramesDue(double idleSeconds) {

@@ -43,23 +43,16 @@ std::array<Color, SpriteLibrary::TILE_COLOURS> SpriteLibrary::DefaultTileColors(
             Color::FromHex(0x9568F0), Color::FromHex(0xF06BB8)};
 }
 
-void SpriteLibrary::Build(std::span<const Color> tileColors) {
+void SpriteLibrary::Begin(std::span<const Color> tileColors, std::vector<Drawing> extra) {
     m_Sprites.clear();
     m_Names.clear();
     std::array<Color, TILE_COLOURS> colours = DefaultTileColors();
     for (size_t i = 0; i < colours.size() && i < tileColors.size(); ++i)
         colours[i] = tileColors[i];
 
-    // What each sprite is and how its picture is drawn; the pictures are drawn in parallel
-    // below, since start-up waits for them, and the sprites added in this order after.
-    struct Entry {
-        std::string name;
-        float pixelsPerUnit;
-        Vec2 pivot = {0.5f, 0.5f};
-        SpriteBorder border = {};
-        std::function<Image()> draw;
-    };
-    std::vector<Entry> entries;
+    // What each sprite is and how its picture is drawn, in the order the sprites are added.
+    std::vector<Drawing>& entries = m_Pending;
+    entries.clear();
     for (int i = 0; i < TILE_COLOURS; ++i)
         entries.push_back(
             {TileName(i),
@@ -86,13 +79,39 @@ void SpriteLibrary::Build(std::span<const Color> tileColors) {
     entries.push_back({"white", UI_PIXELS_PER_UNIT, {0.5f, 0.5f}, {}, [] {
                            return SpriteFactory::MakeSolid(4, Color::White());
                        }});
+    for (Drawing& drawing : extra)
+        entries.push_back(std::move(drawing));
+    m_Images.assign(entries.size(), Image());
+    m_Drawn = 0;
+}
 
-    std::vector<Image> images(entries.size());
-    ParallelFor(entries.size(), [&](size_t i) { images[i] = entries[i].draw(); });
-    for (size_t i = 0; i < entries.size(); ++i)
-        Add(std::make_shared<Sprite>(entries[i].name, Share(std::move(images[i])),
-                                     entries[i].pixelsPerUnit, entries[i].pivot,
-                                     entries[i].border));
+bool SpriteLibrary::DrawNext() {
+    if (m_Drawn < m_Pending.size()) {
+        m_Images[m_Drawn] = m_Pending[m_Drawn].draw();
+        ++m_Drawn;
+    }
+    if (m_Drawn < m_Pending.size())
+        return true;
+    AddDrawn();
+    return false;
+}
+
+void SpriteLibrary::Build(std::span<const Color> tileColors, std::vector<Drawing> extra) {
+    Begin(tileColors, std::move(extra));
+    // Start-up waits for the pictures: they are drawn in parallel.
+    ParallelFor(m_Pending.size(), [this](size_t i) { m_Images[i] = m_Pending[i].draw(); });
+    m_Drawn = m_Pending.size();
+    AddDrawn();
+}
+
+void SpriteLibrary::AddDrawn() {
+    for (size_t i = 0; i < m_Pending.size(); ++i)
+        Add(std::make_shared<Sprite>(m_Pending[i].name, Share(std::move(m_Images[i])),
+                                     m_Pending[i].pixelsPerUnit, m_Pending[i].pivot,
+                                     m_Pending[i].border));
+    m_Pending.clear();
+    m_Images.clear();
+    m_Drawn = 0;
 }
 
 void SpriteLibrary::Add(SpritePtr sprite) {

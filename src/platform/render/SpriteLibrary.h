@@ -1,9 +1,10 @@
 // Every sprite of the game by name, drawn once at start-up by SpriteFactory: "tile_0" (grey,
 // no symbol) to "tile_7", "cell_empty", "panel" (9-sliced), "circle", "hand" (pivot at the
-// fingertip), the "icon_*" set and "white".
+// fingertip), the "icon_*" set and "white", and any further pictures the game asks for.
 #pragma once
 
 #include <array>
+#include <functional>
 #include <map>
 #include <span>
 #include <string>
@@ -26,9 +27,24 @@ public:
     // The colours of tile_0 .. tile_7 when the designer gives none.
     static std::array<Color, TILE_COLOURS> DefaultTileColors();
 
-    // Draws every sprite; colours beyond the ones given keep their defaults.
-    void Build(std::span<const Color> tileColors);
+    // A picture beyond the built-in ones, drawn with them and added after them.
+    struct Drawing {
+        std::string name;
+        float pixelsPerUnit = UI_PIXELS_PER_UNIT;
+        Vec2 pivot = {0.5f, 0.5f};
+        SpriteBorder border = {};
+        std::function<Image()> draw;
+    };
+
+    // Draws every sprite, on the machine's cores; colours beyond the ones given keep their
+    // defaults.
+    void Build(std::span<const Color> tileColors, std::vector<Drawing> extra = {});
     void Build() { Build(DefaultTileColors()); }
+    // The same a picture at a time, for a page that must hand the browser back its thread
+    // between pieces: Begin lists the pictures, each DrawNext draws one and says whether any
+    // is left; the sprites are there once the last one is drawn.
+    void Begin(std::span<const Color> tileColors, std::vector<Drawing> extra = {});
+    bool DrawNext();
 
     // None, with a warning, for a name that is not in the library.
     SpritePtr Get(std::string_view name) const;
@@ -43,9 +59,14 @@ public:
 
 private:
     void Add(SpritePtr sprite);
+    // Adds the drawn pictures as sprites, in the order they were listed.
+    void AddDrawn();
 
     std::map<std::string, SpritePtr, std::less<>> m_Sprites;
     std::vector<std::string> m_Names;
+    std::vector<Drawing> m_Pending;
+    std::vector<Image> m_Images;
+    size_t m_Drawn = 0;
 };
 
 } // namespace engine

@@ -37,7 +37,8 @@ bool DesktopLinks::Open(std::string url) {
         ++m_Launches;
     }
     Record(std::move(url));
-    LeaveAndReturn();
+    if (m_Options.movesFocus)
+        LeaveAndReturn();
     return true;
 }
 

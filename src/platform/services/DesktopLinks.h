@@ -14,7 +14,8 @@ class World;
 // The desktop stand-in. The opener (xdg-open) is started with an argument vector, never
 // through a shell, and only when the options allow it; headless nothing is started. Either
 // way the app's focus goes as on a phone: lost in the frame after the address was opened
-// and regained RETURN_SECONDS of game time (30 frames) after it.
+// and regained RETURN_SECONDS of game time (30 frames) after it; except in a page, whose own
+// visibility says when the player has gone to the new tab and come back.
 class DesktopLinks : public Links {
 public:
     static constexpr double RETURN_SECONDS = 0.5;
@@ -29,6 +30,8 @@ public:
         std::string opener = "xdg-open";
         // None: the opener is started with posix_spawnp.
         Launcher launcher;
+        // Whether opening an address takes the focus away and gives it back by itself.
+        bool movesFocus = true;
     };
 
     DesktopLinks(World& world, Options options);

@@ -91,6 +91,12 @@ EM_JS(void, ShowStatus, (const char* text), {
     }
 });
 
+EM_JS(void, HideStatusLine, (), {
+    const line = document.getElementById('status');
+    if (line)
+        line.style.display = 'none';
+});
+
 EM_JS(void, ConsoleLog, (const char* text, int length, int level), {
     const line = UTF8ToString(text, length);
     if (level == 2)
@@ -139,6 +145,10 @@ void StopFrames(const std::string& message) {
     emscripten_cancel_main_loop();
     Hooks().running = false;
     ShowStatus(message.c_str());
+}
+
+void HideStatus() {
+    HideStatusLine();
 }
 
 void PauseFrames() {

@@ -16,6 +16,8 @@ namespace engine::web {
 void RunFrames(std::function<void()> frame);
 // Ends the frames for good, if they run, and shows `message` over the page.
 void StopFrames(const std::string& message);
+// Takes away the page's status line ("Loading…"), once the game's first picture is up.
+void HideStatus();
 // A hidden page draws nothing: its frames wait until ResumeFrames.
 void PauseFrames();
 void ResumeFrames();

@@ -109,6 +109,47 @@ TEST(SpriteFactoryTest, LibraryHasEveryNamedSpriteAndIconsAreWhiteOnTransparent)
     EXPECT_EQ(Image::Alpha(hand->image().GetPixel(tipX, tipRow - 6)), 0u);
 }
 
+// A page draws the library a picture per animation frame: the sprites must be the ones the
+// parallel build makes, in the same order, the extra pictures after the built-in ones.
+TEST(SpriteFactoryTest, ALibraryDrawnAPictureAtATimeIsTheOneBuiltAtOnce) {
+    auto extra = [] {
+        std::vector<engine::SpriteLibrary::Drawing> drawings;
+        drawings.push_back(
+            {"button_pause", engine::SpriteLibrary::UI_PIXELS_PER_UNIT, {0.5f, 0.5f}, {}, [] {
+                 return SpriteFactory::MakeRoundButton(engine::Color::FromHex(0x3D4482),
+                                                       SpriteFactory::Icon::Pause);
+             }});
+        drawings.push_back({"dot", 10.0f, {0.0f, 1.0f}, {}, [] {
+                                return SpriteFactory::MakeSolid(2, engine::Color::White());
+                            }});
+        return drawings;
+    };
+    const auto colours = engine::SpriteLibrary::DefaultTileColors();
+    engine::SpriteLibrary whole, pieces;
+    whole.Build(colours, extra());
+    pieces.Begin(colours, extra());
+    int draws = 1;
+    while (pieces.DrawNext())
+        ++draws;
+    EXPECT_EQ(static_cast<size_t>(draws), whole.names().size()) << "one picture a call";
+    ASSERT_EQ(pieces.names(), whole.names());
+    EXPECT_EQ(whole.names().back(), "dot");
+    EXPECT_EQ(whole.names()[whole.names().size() - 2], "button_pause");
+    for (const std::string& name : whole.names()) {
+        SCOPED_TRACE(name);
+        const engine::Sprite& a = *whole.Get(name);
+        const engine::Sprite& b = *pieces.Get(name);
+        ASSERT_EQ(a.image().width(), b.image().width());
+        ASSERT_EQ(a.image().height(), b.image().height());
+        EXPECT_TRUE(std::equal(a.image().data(),
+                               a.image().data() + a.image().width() * a.image().height(),
+                               b.image().data()));
+        EXPECT_EQ(a.pivot(), b.pivot());
+        EXPECT_EQ(a.border(), b.border());
+        EXPECT_EQ(a.pixelsPerUnit(), b.pixelsPerUnit());
+    }
+}
+
 TEST(ImageTest, CopiesAreNewPicturesAndChangesBumpTheRevision) {
     Image a(4, 3, Image::Pack(10, 20, 30, 255));
     Image b = a;

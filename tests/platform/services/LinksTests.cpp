@@ -1,7 +1,7 @@
 // Opening addresses on the desktop: which addresses are accepted and what the opener is
 // given (a store address becomes the store's web page), that the opener gets an argument
 // vector and only when allowed, what is recorded, and the focus leaving in the next frame
-// and coming back once, 30 frames after the opening.
+// and coming back once, 30 frames after the opening (in a page, not at all).
 #include <gtest/gtest.h>
 
 #include <utility>
@@ -169,6 +169,16 @@ TEST_F(LinksTest, FocusIsLostInTheNextFrameAndRegainedOnceThirtyFramesAfterTheOp
     EXPECT_FALSE(links.Open("ftp://example.com"));
     t.Step(100);
     EXPECT_EQ(Since(first), (std::vector<std::pair<int64_t, bool>>{{1, false}, {40, true}}));
+
+    // A page's own visibility tells the leave and the return: the opener moves nothing.
+    probe->changes.clear();
+    DesktopLinks::Options pageOptions = Options(true, true, nullptr);
+    pageOptions.movesFocus = false;
+    DesktopLinks page(t.world, pageOptions);
+    EXPECT_TRUE(page.Open("https://example.com/3"));
+    t.Step(100);
+    EXPECT_TRUE(probe->changes.empty());
+    EXPECT_EQ(page.openedUrls(), std::vector<std::string>{"https://example.com/3"});
 }
 
 TEST(LinksServiceTest, OpenUrlUsesTheInstalledServiceAndFailsLoudlyWithoutOne) {

@@ -116,37 +116,18 @@ bool SdlBackend::Open(const BackendConfig& config, std::string& error) {
         place = WindowPlacement::ForNewWindow(m_PlacementFile);
     }
 #endif
-    m_Window =
-        SDL_CreateWindow(config.title.c_str(), place.x, place.y, place.width, place.height, flags);
-    if (!m_Window) {
-        error = std::string("cannot open a window (") + SDL_GetError() + ")";
+    m_Title = config.title;
+    m_Place = place;
+    m_Flags = flags;
+    if (!OpenWindow(flags, error))
         return false;
-    }
-    SDL_SetWindowMinimumSize(m_Window, 180, 320);
-    // The game's picture keeps the window's starting shape; resizing letterboxes it.
-    int w = 0, h = 0;
-    SDL_GetWindowSize(m_Window, &w, &h);
-    m_Renderer = SDL_CreateRenderer(m_Window, -1,
-                                    SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
-                                        SDL_RENDERER_TARGETTEXTURE);
-    if (!m_Renderer)
-        m_Renderer = SDL_CreateRenderer(m_Window, -1, SDL_RENDERER_TARGETTEXTURE);
-    if (!m_Renderer) {
-        error = std::string("cannot create a renderer (") + SDL_GetError() + ")";
+    m_WantsFullScreen = config.fullscreen;
+#if !defined(__EMSCRIPTEN__)
+    // A page makes its renderer in a task of its own (FinishOpening): making it here would
+    // lengthen the first task of its start, the longest.
+    if (!OpenRenderer(error))
         return false;
-    }
-    m_Drawer = std::make_unique<SdlRenderer>(m_Renderer);
-    // On X11 an X error would end the process where it stands, without saving the game: the
-    // errors come here instead. (A GL renderer may have made the window anew: it is looked
-    // up only now.)
-    if (m_X11.Open(m_Window))
-        m_X11.SetErrorListener(this);
-    if (config.fullscreen)
-        GoFullScreen();
-    m_RegionPresent.Open(m_Window, m_Renderer, &m_X11);
-    // Labels' rectangles are measured only where frames are drawn from their damage.
-    if (m_RegionPresent.available())
-        m_Fingerprint->SetTextMeasure(m_Drawer.get());
+#endif
     m_ShownCalls.reserve(4096);
     m_PresentRects.reserve(DamageRegion::MAX_RECTS);
     m_CheckDamage = SDL_getenv("TILVARA_CHECK_DAMAGE") != nullptr;
@@ -190,6 +171,77 @@ void SdlBackend::GoFullScreen() {
     }
     if (SDL_SetWindowFullscreen(m_Window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
         Log::Warning(std::string("Window: no full screen: ") + SDL_GetError());
+}
+
+bool SdlBackend::OpenWindow(uint32_t flags, std::string& error) {
+    m_Window = SDL_CreateWindow(m_Title.c_str(), m_Place.x, m_Place.y, m_Place.width,
+                                m_Place.height, flags);
+    if (!m_Window) {
+        error = std::string("cannot open a window (") + SDL_GetError() + ")";
+        return false;
+    }
+    SDL_SetWindowMinimumSize(m_Window, 180, 320);
+    return true;
+}
+
+bool SdlBackend::CreateRenderer(std::string& error) {
+    m_Renderer = SDL_CreateRenderer(m_Window, -1,
+                                    SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
+                                        SDL_RENDERER_TARGETTEXTURE);
+    if (!m_Renderer)
+        m_Renderer = SDL_CreateRenderer(m_Window, -1, SDL_RENDERER_TARGETTEXTURE);
+    if (!m_Renderer) {
+        error = std::string("cannot create a renderer (") + SDL_GetError() + ")";
+        return false;
+    }
+    return true;
+}
+
+bool SdlBackend::OpenRenderer(std::string& error) {
+#if defined(__EMSCRIPTEN__)
+    // The renderer draws in 2D: a depth buffer as large as the canvas would cost start-up
+    // time and memory for nothing.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+#endif
+    if (!CreateRenderer(error))
+        return false;
+#if defined(__EMSCRIPTEN__)
+    // Without WebGL the renderer draws in software into a picture as large as the page in CSS
+    // pixels, which the browser copies to the canvas's top left corner: on a canvas of device
+    // pixels it would cover 1/DPR of it while touches map to the whole page. The window is
+    // made again at one pixel per CSS pixel, so that the picture is the canvas and the page
+    // stretches it over the screen.
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(m_Renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) &&
+        (m_Flags & SDL_WINDOW_ALLOW_HIGHDPI)) {
+        Log::Warning("Renderer: no WebGL; the game is drawn in software at the page's own "
+                     "pixels");
+        SDL_DestroyRenderer(m_Renderer);
+        m_Renderer = nullptr;
+        SDL_DestroyWindow(m_Window);
+        m_Window = nullptr;
+        m_Flags &= ~static_cast<uint32_t>(SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!OpenWindow(m_Flags, error) || !CreateRenderer(error))
+            return false;
+    }
+#endif
+    m_Drawer = std::make_unique<SdlRenderer>(m_Renderer);
+    // On X11 an X error would end the process where it stands, without saving the game: the
+    // errors come here instead. (A GL renderer may have made the window anew: it is looked
+    // up only now.)
+    if (m_X11.Open(m_Window))
+        m_X11.SetErrorListener(this);
+    if (m_WantsFullScreen)
+        GoFullScreen();
+    m_RegionPresent.Open(m_Window, m_Renderer, &m_X11);
+    // Labels' rectangles are measured only where frames are drawn from their damage.
+    if (m_RegionPresent.available())
+        m_Fingerprint->SetTextMeasure(m_Drawer.get());
+    return true;
+}
+
+bool SdlBackend::FinishOpening(std::string& error) {
+    return m_Renderer || OpenRenderer(error);
 }
 
 int SdlBackend::WatchEvent(void* self, SDL_Event* e) {
@@ -543,7 +595,7 @@ void SdlBackend::CheckDamage(World& world) {
 void SdlBackend::Draw(World& world) {
     m_LastWorld = &world;
     m_PresentedLast = false;
-    if (hidden())
+    if (hidden() || !m_Renderer)
         return;
     ReadOutputSize();
     // While frames are due already the loop catches up first, and shows where it ends.

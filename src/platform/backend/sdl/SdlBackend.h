@@ -16,6 +16,7 @@
 #include "platform/backend/FramePacer.h"
 #include "platform/backend/sdl/RegionPresent.h"
 #include "platform/backend/sdl/X11Display.h"
+#include "platform/backend/sdl/WindowPlacement.h"
 #include "platform/core/Math.h"
 #include "platform/render/DamageRegion.h"
 
@@ -35,6 +36,7 @@ public:
     ~SdlBackend() override;
 
     bool Open(const BackendConfig& config, std::string& error) override;
+    bool FinishOpening(std::string& error) override;
     void PumpEvents(World& world, InputSystem& input) override;
     bool quitRequested() const override { return m_Quit; }
     double WaitFrame(double idleSeconds) override;
@@ -53,6 +55,12 @@ public:
 private:
     static int WatchEvent(void* self, SDL_Event* event);
     void GoFullScreen();
+    // The window, with the title and place Open was given.
+    bool OpenWindow(uint32_t flags, std::string& error);
+    // Its renderer: a GPU one where there is one, else SDL's software one; then the drawer
+    // and the way frames are presented.
+    bool OpenRenderer(std::string& error);
+    bool CreateRenderer(std::string& error);
     double Now() const;
     // The output's size in pixels, read once a frame; a new size needs a whole new picture.
     void ReadOutputSize();
@@ -80,6 +88,11 @@ private:
 
     SDL_Window* m_Window = nullptr;
     SDL_Renderer* m_Renderer = nullptr;
+    std::string m_Title;
+    WindowRect m_Place;
+    uint32_t m_Flags = 0;
+    // Asked for on the command line; granted once the renderer is made.
+    bool m_WantsFullScreen = false;
     std::unique_ptr<SdlRenderer> m_Drawer;
     std::unique_ptr<DrawPass> m_DrawPass;
     std::unique_ptr<PictureFingerprint> m_Fingerprint;
