@@ -121,6 +121,10 @@ bool SdlBackend::Open(const BackendConfig& config, std::string& error) {
     m_Flags = flags;
     if (!OpenWindow(flags, error))
         return false;
+    // The game's picture keeps the window's starting shape (before full screen changes it);
+    // resizing letterboxes it.
+    int w = 0, h = 0;
+    SDL_GetWindowSize(m_Window, &w, &h);
     m_WantsFullScreen = config.fullscreen;
 #if !defined(__EMSCRIPTEN__)
     // A page makes its renderer in a task of its own (FinishOpening): making it here would
