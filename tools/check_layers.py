@@ -19,15 +19,18 @@ import subprocess
 import sys
 import tempfile
 
-# The game's folders, lowest first. A folder may include its own layer's folders and every
-# folder of a lower layer; the program (app/) may include any of them.
+# The game's folders and then the program's, lowest first. A folder may include its own
+# layer's folders and every folder of a lower layer.
 LAYERS = [
-    ["foundation"],
+    ["foundation", "content"],
     ["sound", "remoteconfig", "notifications", "screenmgr"],
     ["board", "ads", "leaderboard"],
     ["blocks", "tutorial", "score", "input"],
     ["screens"],
     ["game"],
+    ["scenes"],
+    ["harness"],
+    ["app"],
 ]
 RANK = {folder: rank for rank, folders in enumerate(LAYERS) for folder in folders}
 
@@ -63,8 +66,6 @@ def check_includes(src):
     for path in sources(src):
         rel = os.path.relpath(path, src).replace(os.sep, "/")
         top = rel.split("/", 1)[0]
-        if top == "app":
-            continue
         with open(path, encoding="utf-8", errors="replace") as f:
             for number, line in enumerate(f, 1):
                 m = INCLUDE.match(line)
@@ -118,7 +119,8 @@ def self_test():
         "board/Up.cpp": '#include "game/GameManager.h"\n',
         "board/Os.cpp": "#include <unistd.h>\n",
         "board/Sdl.cpp": "#include <SDL2/SDL.h>\n",
-        "board/App.cpp": '#include "app/GameData.h"\n',
+        "board/App.cpp": '#include "scenes/GameData.h"\n',
+        "scenes/Scenes.cpp": '#include "harness/Script.h"\n#include "game/GameManager.h"\n',
         "app/main.cpp": "#include <unistd.h>\n",
     }
     with tempfile.TemporaryDirectory() as root:
@@ -128,7 +130,8 @@ def self_test():
                 f.write(text)
         found = sorted(p.split(":")[0] + ":" + p.split(":")[1] for p in check_includes(root))
     expected = sorted(["platform/core/B.cpp:1", "board/Up.cpp:1", "board/Os.cpp:1",
-                       "board/Sdl.cpp:1", "board/App.cpp:1"])
+                       "board/Sdl.cpp:1", "board/App.cpp:1", "scenes/Scenes.cpp:1",
+                       "app/main.cpp:1"])
     if found != expected:
         print(f"self-test: expected {expected}, found {found}")
         return 1

@@ -7,12 +7,12 @@
 #include <limits>
 #include <memory>
 
-#include "ads/AdSettings.h"
+#include "app/AdSettings.h"
 #include "app/CommandLine.h"
 #include "app/PageSession.h"
-#include "app/Scenes.h"
-#include "app/Script.h"
 #include "app/Session.h"
+#include "content/DesignerData.h"
+#include "harness/Script.h"
 #include "leaderboard/LeaderboardManager.h"
 #include "platform/audio/SoundBank.h"
 #include "platform/backend/headless/HeadlessBackend.h"
@@ -27,6 +27,7 @@
 #include "platform/render/Image.h"
 #include "platform/render/Png.h"
 #include "platform/services/Services.h"
+#include "scenes/Scenes.h"
 #if defined(__EMSCRIPTEN__)
 #include "platform/web/WebPage.h"
 #endif
@@ -132,6 +133,7 @@ void StopRecording(Session& session, uint64_t seed) {
 } // namespace
 
 int RunApp(const std::vector<std::string>& args) {
+    MountDesignerData();
     engine::UseOneHeapArena();
     DeclareSettings();
     ParseResult parsed = ParseCommandLine(args);

@@ -8,12 +8,11 @@
 #include <charconv>
 #include <optional>
 
-#include "app/GameData.h"
 #include "app/Session.h"
-#include "app/StateDocument.h"
-#include "app/TouchPoints.h"
 #include "foundation/Consts.h"
 #include "game/GameManager.h"
+#include "harness/StateDocument.h"
+#include "harness/TouchPoints.h"
 #include "platform/audio/SoundBank.h"
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
@@ -22,6 +21,7 @@
 #include "platform/services/DesktopGameServices.h"
 #include "platform/services/Links.h"
 #include "platform/web/WebPage.h"
+#include "scenes/GameData.h"
 #include "screens/GUIRating.h"
 
 namespace Orvo::app {

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <iostream>
 
-#include "app/StateDocument.h"
-#include "app/TouchPoints.h"
 #include "foundation/Consts.h"
+#include "harness/StateDocument.h"
+#include "harness/TouchPoints.h"
 #include "platform/audio/SoundBank.h"
 #include "platform/backend/sdl/MessageBox.h"
 #include "platform/core/FileAccess.h"

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "app/AutoPlayer.h"
 #include "app/CommandLine.h"
-#include "app/PlayChecker.h"
-#include "app/ScriptRunner.h"
-#include "app/SessionRecorder.h"
-#include "app/Simulator.h"
+#include "harness/AutoPlayer.h"
+#include "harness/PlayChecker.h"
+#include "harness/ScriptRunner.h"
+#include "harness/SessionRecorder.h"
+#include "harness/Simulator.h"
 #include "platform/audio/Mixer.h"
 #include "platform/backend/Backend.h"
 #include "platform/backend/sdl/SdlAudio.h"

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ads/AdSettings.h"
+#include "app/AdSettings.h"
 #include "foundation/Consts.h"
 #include "game/GameManager.h"
 #include "platform/core/Log.h"

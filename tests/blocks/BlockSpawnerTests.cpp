@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "app/GameData.h"
 #include "blocks/Block.h"
 #include "blocks/BlockSpawner.h"
 #include "foundation/Consts.h"
@@ -16,6 +15,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/pool/ObjectPool.h"
+#include "scenes/GameData.h"
 #include "support/GameFixture.h"
 #include "support/TestWorld.h"
 

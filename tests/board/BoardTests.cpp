@@ -7,12 +7,12 @@
 #include <utility>
 #include <vector>
 
-#include "app/GameData.h"
 #include "board/Board.h"
 #include "board/GridElement.h"
 #include "foundation/Consts.h"
 #include "platform/core/Log.h"
 #include "platform/render/SpriteRenderer.h"
+#include "scenes/GameData.h"
 #include "support/GameFixture.h"
 #include "support/TestWorld.h"
 

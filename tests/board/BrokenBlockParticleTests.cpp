@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/GameData.h"
 #include "board/Board.h"
 #include "board/GridElement.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/render/ParticleBurst.h"
+#include "scenes/GameData.h"
 #include "support/TestWorld.h"
 
 namespace {

@@ -22,10 +22,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/Script.h"
 #include "board/SavedBoardReader.h"
 #include "foundation/Consts.h"
 #include "foundation/JsonRead.h"
+#include "harness/Script.h"
 #include "notifications/NotificationController.h"
 #include "platform/core/Clock.h"
 #include "platform/core/JsonDepth.h"

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <vector>
 
-#include "app/TutorialLayer.h"
 #include "platform/backend/headless/SoftwareTarget.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Screen.h"
@@ -20,6 +19,7 @@
 #include "platform/tween/Tweens.h"
 #include "support/TestWorld.h"
 #include "tutorial/TutorialController.h"
+#include "tutorial/TutorialLayer.h"
 #include "tutorial/TutorialSpotlight.h"
 
 namespace {

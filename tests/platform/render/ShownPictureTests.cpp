@@ -7,12 +7,12 @@
 #include <cstring>
 #include <functional>
 
+#include "content/SpriteLibrary.h"
 #include "platform/backend/headless/SoftwareTarget.h"
 #include "platform/backend/sdl/SdlRenderer.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DrawPass.h"
 #include "platform/render/PictureFingerprint.h"
-#include "platform/render/SpriteLibrary.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextMesh.h"
 #include "support/GameFixture.h"

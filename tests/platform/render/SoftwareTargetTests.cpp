@@ -4,10 +4,10 @@
 #include <fstream>
 #include <string>
 
+#include "content/SpriteLibrary.h"
 #include "platform/backend/headless/SoftwareTarget.h"
 #include "platform/backend/sdl/SdlRenderer.h"
 #include "platform/render/Png.h"
-#include "platform/render/SpriteLibrary.h"
 
 namespace {
 

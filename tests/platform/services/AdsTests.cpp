@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ads/AdSettings.h"
+#include "app/AdSettings.h"
 #include "platform/core/Random.h"
 #include "platform/core/Settings.h"
 #include "support/TestWorld.h"

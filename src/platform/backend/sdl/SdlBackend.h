@@ -15,8 +15,8 @@
 #include "platform/backend/Backend.h"
 #include "platform/backend/FramePacer.h"
 #include "platform/backend/sdl/RegionPresent.h"
-#include "platform/backend/sdl/X11Display.h"
 #include "platform/backend/sdl/WindowPlacement.h"
+#include "platform/backend/sdl/X11Display.h"
 #include "platform/core/Math.h"
 #include "platform/render/DamageRegion.h"
 
