@@ -7,7 +7,9 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/backend/Letterbox.h"
+#include "platform/core/Log.h"
 #include "platform/core/Screen.h"
+#include "platform/services/AppendFile.h"
 
 namespace engine::web {
 namespace {
@@ -220,6 +222,17 @@ bool OpenInNewTab(const std::string& url, std::string& error) {
 
 void ConsoleLine(std::string_view line, ConsoleLevel level) {
     ConsoleLog(line.data(), static_cast<int>(line.size()), static_cast<int>(level));
+}
+
+void SendLinesToConsole() {
+    Log::SetSink([](LogLevel level, std::string_view message) {
+        ConsoleLine(message, level == LogLevel::Error     ? ConsoleLevel::Error
+                             : level == LogLevel::Warning ? ConsoleLevel::Warning
+                                                          : ConsoleLevel::Debug);
+    });
+    AppendFile::SetSink([](const std::filesystem::path& file, std::string_view line) {
+        ConsoleLine(file.filename().string() + ": " + std::string(line));
+    });
 }
 
 } // namespace engine::web

@@ -53,5 +53,10 @@ bool OpenInNewTab(const std::string& url, std::string& error);
 // hide unless asked (console.debug), warnings and errors at theirs.
 enum class ConsoleLevel { Debug, Warning, Error };
 void ConsoleLine(std::string_view line, ConsoleLevel level = ConsoleLevel::Debug);
+// Sends the log's lines and the lines of the data folder's files to the console from now on:
+// a page's standard error would be one more warning per line, and it has no data folder that
+// outlives it. Each log line goes at its own level; a file's line follows the file's name
+// ("analytics.jsonl: {...}").
+void SendLinesToConsole();
 
 } // namespace engine::web
