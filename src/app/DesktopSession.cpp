@@ -27,10 +27,10 @@ namespace {
 engine::Status StartReplay(Session& session, std::filesystem::path& dataDir,
                            std::filesystem::path& prefs) {
     const std::string recorded = session.options.replayPath + ".prefs.json";
-    std::string error;
-    dataDir = engine::MakeTempFolder("tilvara-replay-", error);
-    if (dataDir.empty())
-        return engine::Status::Failed("--replay: " + error);
+    const engine::Result<std::filesystem::path> folder = engine::MakeTempFolder("tilvara-replay-");
+    if (!folder)
+        return engine::Status::Failed("--replay: " + folder.error());
+    dataDir = *folder;
     session.replayData.path = dataDir;
     prefs = dataDir / "prefs.json";
     std::error_code failed;

@@ -72,9 +72,10 @@ engine::Result<Launch> ReadLaunch(const std::vector<std::string>& args) {
         launch.answered = true;
         return launch;
     }
+    if (!o.settingsPath.empty())
+        if (engine::Status applied = engine::Settings::ApplyFile(o.settingsPath); !applied)
+            return applied;
     std::string error;
-    if (!o.settingsPath.empty() && !engine::Settings::ApplyFile(o.settingsPath, error))
-        return engine::Status::Failed(error);
     if (!o.scriptPath.empty() && !LoadScript(o.scriptPath, launch.script, error))
         return engine::Status::Failed(error);
     if (!o.replayPath.empty()) {
@@ -142,10 +143,7 @@ engine::Status OpenBackend(Session& session, const std::filesystem::path& dataDi
     config.fullscreen = session.options.fullscreen;
     if (!dataDir.empty())
         config.windowPlacementFile = (dataDir / WINDOW_FILE).string();
-    std::string error;
-    if (!session.rt.backend->Open(config, error))
-        return engine::Status::Failed(error);
-    return {};
+    return session.rt.backend->Open(config);
 }
 
 void OpenInputAndSound(Session& session, bool openAudio) {
@@ -172,11 +170,13 @@ engine::Status OpenServices(Session& session, const std::filesystem::path& dataD
     Runtime& rt = session.rt;
     const Options& o = session.options;
     engine::World& world = *rt.world;
-    engine::DependencyStatus status = engine::DependencyStatus::Available;
-    if (!engine::ParseDependencyStatus(engine::Settings::GetString("firebase_status"), status))
+    const engine::Result<engine::DependencyStatus> status =
+        engine::ParseDependencyStatus(engine::Settings::GetString("firebase_status"));
+    if (!status)
         return engine::Status::Failed("settings: \"firebase_status\" names no known status");
     rt.firebase = std::make_unique<engine::DesktopFirebase>(
-        world.mainThread(), dataDir, engine::Settings::GetNumber("firebase_ready_seconds"), status);
+        world.mainThread(), dataDir, engine::Settings::GetNumber("firebase_ready_seconds"),
+        *status);
     rt.facebook = std::make_unique<engine::DesktopFacebook>(
         world.mainThread(), dataDir, engine::Settings::GetNumber("facebook_ready_seconds"));
     engine::Services& services = engine::Services::Current();
@@ -190,18 +190,17 @@ engine::Status OpenServices(Session& session, const std::filesystem::path& dataD
     rt.remoteConfig =
         std::make_unique<engine::DesktopRemoteConfig>(world.mainThread(), remoteOptions);
     services.remoteConfig = rt.remoteConfig.get();
-    bool signInSucceeds = true;
-    if (!engine::DesktopGameServices::ParseSignIn(engine::Settings::GetString("sign_in"),
-                                                  signInSucceeds))
-        return engine::Status::Failed("settings: \"sign_in\" must be \"succeed\" or \"fail\"");
+    const engine::Result<bool> signIn =
+        engine::DesktopGameServices::ParseSignIn(engine::Settings::GetString("sign_in"));
+    if (!signIn)
+        return engine::Status::Failed("settings: " + signIn.error());
     rt.gameServices = std::make_unique<engine::DesktopGameServices>(
-        dataDir, signInSucceeds, engine::DesktopGameServices::LocalPlayerName());
+        dataDir, *signIn, engine::DesktopGameServices::LocalPlayerName());
     services.gameServices = rt.gameServices.get();
     if (o.simulate) {
         // Designers' simulations measure the game, not the ads.
-        std::string why;
-        if (!engine::Settings::SetFromText("ad_fill", "0", why))
-            engine::Log::Error("Simulation: ads stay on: " + why);
+        if (engine::Status off = engine::Settings::SetFromText("ad_fill", "0"); !off)
+            engine::Log::Error("Simulation: ads stay on: " + off.error());
     }
     // Headless nobody is there to close an interstitial, so it closes by itself; a replay has
     // the player who closed it.

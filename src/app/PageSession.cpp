@@ -63,25 +63,21 @@ void ApplyPageSettings(const std::vector<std::pair<std::string, std::string>>& q
         }
         // These two texts are checked when the services start, where a bad one would stop
         // the game: a page address is told no at once instead.
-        engine::DependencyStatus status = engine::DependencyStatus::Available;
-        bool succeeds = false;
-        if ((key == "firebase_status" && !engine::ParseDependencyStatus(value, status)) ||
-            (key == "sign_in" && !engine::DesktopGameServices::ParseSignIn(value, succeeds))) {
+        if ((key == "firebase_status" && !engine::ParseDependencyStatus(value)) ||
+            (key == "sign_in" && !engine::DesktopGameServices::ParseSignIn(value))) {
             engine::Log::Warning("page query: \"" + key + "\" takes no such value; ignored");
             continue;
         }
-        std::string error;
-        if (!engine::Settings::SetFromText(key, value, error))
-            engine::Log::Warning("page query: " + error + "; ignored");
+        if (engine::Status set = engine::Settings::SetFromText(key, value); !set)
+            engine::Log::Warning("page query: " + set.error() + "; ignored");
     }
     // A browser has no store app to hand a store address to: unless the query named a page
     // of this site, the rate button opens the store's web page for the app.
     if (engine::Settings::GetString(SETTING_STORE_URL).empty()) {
-        std::string error;
-        const std::optional<std::string> page =
-            engine::Links::DesktopAddress(StoreAddress(), error);
-        if (page && !engine::Settings::SetFromText(SETTING_STORE_URL, *page, error))
-            engine::Log::Warning("page: " + error);
+        const engine::Result<std::string> page = engine::Links::DesktopAddress(StoreAddress());
+        if (page)
+            if (engine::Status set = engine::Settings::SetFromText(SETTING_STORE_URL, *page); !set)
+                engine::Log::Warning("page: " + set.error());
     }
 }
 
@@ -144,10 +140,9 @@ void RunInPage(std::unique_ptr<Session> owned) {
             // device.
             if (!opened) {
                 opened = true;
-                std::string error;
-                if (!session->rt.backend->FinishOpening(error)) {
-                    engine::Log::Error(error);
-                    engine::web::StopFrames("The game cannot start: " + error);
+                if (engine::Status finished = session->rt.backend->FinishOpening(); !finished) {
+                    engine::Log::Error(finished.error());
+                    engine::web::StopFrames("The game cannot start: " + finished.error());
                 }
                 return;
             }
@@ -207,7 +202,8 @@ int RunApp(const std::vector<std::string>& args) {
     // The page keeps nothing in a data folder: its preferences are in local storage.
     const std::filesystem::path dataDir = engine::DefaultDataDir();
     rt.pagePrefs = std::make_unique<engine::WebPrefsStore>("tilvara.prefs");
-    rt.pagePrefs->Load();
+    // What the store could not read it has logged; the game plays on with what it read.
+    static_cast<void>(rt.pagePrefs->Load());
     PresetPagePrefs(*rt.pagePrefs, query);
     engine::PrefsStore::SetCurrent(rt.pagePrefs.get());
     engine::Clock::SetFixed(launch.options.clock);
@@ -224,8 +220,8 @@ int RunApp(const std::vector<std::string>& args) {
     OpenInputAndSound(*session, false);
     engine::DesktopLinks::Options links;
     links.opener = "a new tab";
-    links.launcher = [](const std::vector<std::string>& argv, std::string& why) {
-        return engine::web::OpenInNewTab(argv.back(), why);
+    links.launcher = [](const std::vector<std::string>& argv) {
+        return engine::web::OpenInNewTab(argv.back());
     };
     // The page is hidden while the player is on the new tab and shown when they come back: a
     // made-up leave and return on top would be a second return, taken for an ordinary one.

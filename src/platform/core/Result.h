@@ -1,8 +1,10 @@
 // How an engine operation that can fail answers: a Status (done, or failed with its reason) or
-// a Result<T> (a value, or failed with its reason). The reason is a few words for a log line or
-// an error message ("No space left on device", "--settings: no such file"). Both types must be
-// looked at: a call that drops one does not compile. An operation whose callers act on the
-// kind of a failure (a file missing rather than refused) gives the kind beside the reason.
+// a Result<T> (a value, or failed with its reason). The reason is one line for the log or an
+// error message ("rename of /data/prefs.json failed: No space left on device"); its cause, when
+// the operation gives one, the same in a few words for the player ("No space left on device").
+// Both types must be looked at: a call that drops one does not compile. An operation whose
+// callers act on the kind of a failure (a file missing rather than refused) gives that kind
+// in a value of its own beside the reason.
 #pragma once
 
 #include <optional>
@@ -16,10 +18,11 @@ public:
     // Done.
     Status() = default;
     static Status Ok() { return {}; }
-    static Status Failed(std::string reason) {
+    static Status Failed(std::string reason, std::string cause = {}) {
         Status status;
         status.m_Failed = true;
         status.m_Reason = std::move(reason);
+        status.m_Cause = std::move(cause);
         return status;
     }
 
@@ -27,10 +30,13 @@ public:
     explicit operator bool() const { return ok(); }
     // Empty when done.
     const std::string& error() const { return m_Reason; }
+    // The cause in a few words; the reason itself when the operation gave none.
+    const std::string& cause() const { return m_Cause.empty() ? m_Reason : m_Cause; }
 
 private:
     bool m_Failed = false;
     std::string m_Reason;
+    std::string m_Cause;
 };
 
 template <typename T> class [[nodiscard]] Result {
@@ -44,6 +50,7 @@ public:
     bool ok() const { return m_Value.has_value(); }
     explicit operator bool() const { return ok(); }
     const std::string& error() const { return m_Status.error(); }
+    const std::string& cause() const { return m_Status.cause(); }
     const Status& status() const { return m_Status; }
 
     // Only when ok().

@@ -35,11 +35,13 @@ void AppendFile::Close() {
 bool AppendFile::Open() {
     std::error_code ec;
     std::filesystem::create_directories(m_Path.parent_path(), ec);
-    std::string why;
-    m_Fd = OpenForAppend(m_Path, why);
-    if (m_Fd >= 0)
+    const Result<int> opened = OpenForAppend(m_Path);
+    if (opened) {
+        m_Fd = *opened;
         return true;
-    Failed(why);
+    }
+    m_Fd = -1;
+    Failed(opened.error());
     return false;
 }
 

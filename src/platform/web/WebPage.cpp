@@ -213,11 +213,10 @@ void SetStateProvider(std::function<std::string()> provider) {
         InstallStateHook();
 }
 
-bool OpenInNewTab(const std::string& url, std::string& error) {
+Status OpenInNewTab(const std::string& url) {
     if (OpenTab(url.c_str()))
-        return true;
-    error = "the browser did not open a new tab";
-    return false;
+        return {};
+    return Status::Failed("the browser did not open a new tab");
 }
 
 void ConsoleLine(std::string_view line, ConsoleLevel level) {

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/Result.h"
+
 namespace engine::web {
 
 // Calls `frame` once per animation frame of the page, from now until the page goes away.
@@ -45,9 +47,9 @@ void OnVisibilityChange(std::function<void(bool visible)> changed);
 // What window.tilvaraState() answers: the text `provider` returns, parsed as JSON.
 void SetStateProvider(std::function<std::string()> provider);
 
-// Opens `url` in a new browsing context without access to this page. False with `error`
-// when the browser refuses (a blocked pop-up).
-bool OpenInNewTab(const std::string& url, std::string& error);
+// Opens `url` in a new browsing context without access to this page. Fails when the browser
+// refuses (a blocked pop-up).
+Status OpenInNewTab(const std::string& url);
 
 // One line on the browser's console, at its level: diagnostics at debug, which browsers
 // hide unless asked (console.debug), warnings and errors at theirs.
