@@ -41,7 +41,7 @@ class Record(unittest.TestCase):
             [harness.BINARY, "--frames", "420", "--seed", "7", "--prefs", prefs, "--settings",
              settings, "--data-dir", os.path.join(work, "window"), "--script", script,
              "--record", recording, "--dump-state"],
-            capture_output=True, text=True, timeout=120, env=env)
+            capture_output=True, text=True, timeout=harness.scaled(120), env=env)
         self.assertEqual(window.returncode, 0, window.stderr[-2000:])
         before = last_doc(window.stdout)
         # The window steps its logic in fixed 1/60 s frames, so a frame of another length
@@ -60,7 +60,7 @@ class Record(unittest.TestCase):
         self.assertEqual(argv[0], "tilvara")
         replay = subprocess.run(
             [harness.BINARY, *argv[1:], "--data-dir", os.path.join(work, "headless"),
-             "--dump-state"], capture_output=True, text=True, timeout=120, env=env)
+             "--dump-state"], capture_output=True, text=True, timeout=harness.scaled(120), env=env)
         self.assertEqual(replay.returncode, 0, replay.stderr[-2000:])
         after = last_doc(replay.stdout)
         # The log keeps the driving script's own warnings, which the replay has no cause for.

@@ -143,7 +143,7 @@ class KillAtEachSaveStep(unittest.TestCase):
         trace = os.path.join(work, "trace.txt")
         subprocess.run([strace, "-f", "-qq", "-o", trace, "-e", "trace=" + ",".join(self.STEPS),
                         *game], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                       env=TRACED_ENV, check=True, timeout=120)
+                       env=TRACED_ENV, check=True, timeout=harness.scaled(120))
         shutil.copy(os.path.join(work, "prefs.json"), os.path.join(work, "start.json"))
         counts = {s: 0 for s in self.STEPS}
         saves = {s: [] for s in self.STEPS}
@@ -176,7 +176,7 @@ class KillAtEachSaveStep(unittest.TestCase):
                 p = subprocess.run([strace, "-f", "-qq", "-o", "/dev/null", "-e",
                                     f"inject={step}:signal=KILL:when={n}", *game],
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                                   env=TRACED_ENV, timeout=120)
+                                   env=TRACED_ENV, timeout=harness.scaled(120))
                 self.assertNotEqual(p.returncode, 0, f"{step} #{n} was reached")
                 checker.best = 0
                 checker.check(f"killed at {step} #{n}", 11)
@@ -205,7 +205,7 @@ class OneWritePerSave(unittest.TestCase):
                         os.path.join(work, "prefs.json"), "--data-dir",
                         os.path.join(work, "data"), "--script", script],
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=TRACED_ENV,
-                       check=True, timeout=120)
+                       check=True, timeout=harness.scaled(120))
         with open(trace) as f:
             renames = [l for l in f if "rename(" in l and "prefs.json\"" in l]
         # One per focus loss and one at quit; the first start also stores the built-in
@@ -276,7 +276,8 @@ class UnwritableFolder(unittest.TestCase):
             self.skipTest("setpriv is not installed")
         os.chmod(work, 0o777)
         argv = [*prefix, harness.BINARY, "--headless", "--dump-state", *args]
-        p = subprocess.run(argv, capture_output=True, text=True, timeout=120, env=ENV)
+        p = subprocess.run(argv, capture_output=True, text=True, timeout=harness.scaled(120),
+                           env=ENV)
         self.assertEqual(p.returncode, 0, p.stderr[-2000:])
         return json.loads(p.stdout.splitlines()[-1]), p.stderr
 
@@ -330,7 +331,7 @@ class InvalidText(unittest.TestCase):
         p = subprocess.run([harness.BINARY.encode(), b"--headless", b"--frames", b"5",
                             b"--dump-state", b"--prefs", os.path.join(folder, b"prefs.json"),
                             b"--data-dir", os.path.join(work, b"data")],
-                           capture_output=True, timeout=60, env=ENV)
+                           capture_output=True, timeout=harness.scaled(60), env=ENV)
         self.assertEqual(p.returncode, 0, p.stderr[-2000:])
         doc = json.loads(p.stdout.decode().splitlines()[-1])
         self.assertTrue([l for l in doc["log"] if "caf\ufffd" in l])

@@ -120,9 +120,9 @@ class DamageOnADisplay(unittest.TestCase):
                 # the screenshot at the end redraws the whole picture.
                 state = json.loads(game.stdout.readline())
                 subprocess.run(["xwd", "-name", "Tilvara", "-silent", "-out", shown], env=env,
-                               check=True, timeout=30)
+                               check=True, timeout=harness.scaled(30))
                 game.stdout.read()
-                code = game.wait(timeout=120)
+                code = game.wait(timeout=harness.scaled(120))
                 err.seek(0)
                 log = err.read()
         finally:
