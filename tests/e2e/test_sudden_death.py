@@ -213,19 +213,45 @@ class OneWritePerSave(unittest.TestCase):
         self.assertLessEqual(len(renames), len(losses) // 2 + 2, renames)
 
 
+def holds_lock(path, pid):
+    """Whether process `pid` holds an flock on `path`, as /proc/locks lists the locks
+    ("1: FLOCK  ADVISORY  WRITE 1234 08:01:5678 0 EOF"; a waiting request has "->")."""
+    try:
+        inode = os.stat(path).st_ino
+    except FileNotFoundError:
+        return False
+    with open("/proc/locks") as f:
+        for line in f:
+            fields = line.split()
+            if len(fields) >= 6 and fields[1] == "FLOCK" and fields[4] == str(pid) and \
+                    fields[5].rsplit(":", 1)[-1] == str(inode):
+                return True
+    return False
+
+
+def wait_for_lock(path, process, seconds=30):
+    """Waits until `process` holds its lock on `path`, however slow its start."""
+    deadline = time.monotonic() + harness.scaled(seconds)
+    while not holds_lock(path, process.pid):
+        if process.poll() is not None:
+            raise AssertionError(f"the first copy ended (exit {process.returncode}) before "
+                                 f"it held {path}")
+        if time.monotonic() > deadline:
+            raise AssertionError(f"no lock on {path} after {harness.scaled(seconds)} s")
+        time.sleep(0.02)
+
+
+@unittest.skipUnless(os.path.exists("/proc/locks"), "needs /proc/locks")
 class SecondCopy(unittest.TestCase):
     def test_a_second_copy_on_the_same_preference_file_exits_with_3(self):
         work = fresh_work("tilvara-lock-")
         prefs = os.path.join(work, "prefs.json")
-        first = subprocess.Popen([harness.BINARY, "--headless", "--frames", "100000", "--prefs",
-                                  prefs, "--data-dir", os.path.join(work, "data")],
+        # A thousand million frames: the first copy plays on until it is killed below.
+        first = subprocess.Popen([harness.BINARY, "--headless", "--frames", "1000000000",
+                                  "--prefs", prefs, "--data-dir", os.path.join(work, "data")],
                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=ENV)
         try:
-            for _ in range(100):
-                if os.path.exists(prefs + ".lock"):
-                    break
-                time.sleep(0.05)
-            time.sleep(0.2)
+            wait_for_lock(prefs + ".lock", first)
             code, _, err = harness.run("--headless", "--frames", "10", prefs=prefs, check=False)
             self.assertEqual(code, 3)
             self.assertEqual(len(err.strip().splitlines()), 1, err)
