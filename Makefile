@@ -5,7 +5,7 @@ PRESET  ?= dev
 BUILD   := build
 PKGS    := cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev \
            nlohmann-json3-dev libcurl4-openssl-dev libgtest-dev libgmock-dev libbenchmark-dev \
-           python3 strace xvfb xauth x11-apps
+           python3 strace xvfb xauth x11-apps xdotool
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
 
 .PHONY: run test build deps bench asan asan-deps format format-check clean soak longplay monkey
