@@ -146,6 +146,29 @@ TEST(TextPlacementTest, EachAnchorPutsTheLabelAtItsSideOrMiddleOfTheBox) {
     }
 }
 
+// A picture shown at a quarter of its size is drawn from a copy filtered down to it: thin
+// white lines on black, one column in four, come out an even dark grey, where sampling the
+// picture itself would fall between the lines and miss them.
+TEST_F(SoftwareTargetTest, APictureShownSmallIsDrawnFromACopyFilteredDownToIt) {
+    Image lines(64, 64, 0xff000000u);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; x += 4)
+            lines.SetPixel(x, y, 0xffffffffu);
+    engine::Renderer& r = target.renderer();
+    r.BeginFrame(Color{0, 0, 1, 1});
+    r.DrawQuad(lines, Rect{0, 0, 64, 64}, Rect{0, 0, 16, 16}, Color::White());
+    Image frame = Frame();
+    int darkest = 255, lightest = 0;
+    for (int y = 48; y < 64; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const int red = static_cast<int>(Image::Red(frame.GetPixel(x, y)));
+            darkest = std::min(darkest, red);
+            lightest = std::max(lightest, red);
+        }
+    EXPECT_NEAR(darkest, 64, 16);
+    EXPECT_NEAR(lightest, 64, 16);
+}
+
 TEST_F(SoftwareTargetTest, SavesAPng) {
     target.renderer().BeginFrame(BACKGROUND_COLOR);
     Image frame = Frame();
