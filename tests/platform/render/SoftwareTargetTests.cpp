@@ -169,6 +169,26 @@ TEST_F(SoftwareTargetTest, APictureShownSmallIsDrawnFromACopyFilteredDownToIt) {
     EXPECT_NEAR(lightest, 64, 16);
 }
 
+// Translucent rectangles that share an edge, on a view that puts the edge between device
+// pixels: each pixel is covered once, so the dim over the board shows neither a gap nor a
+// darker seam.
+TEST_F(SoftwareTargetTest, RectanglesSharingAnEdgeMeetWithoutAGapOrASeam) {
+    auto& r = dynamic_cast<engine::SdlRenderer&>(target.renderer());
+    for (float logical : {48.0f, 40.0f, 27.0f}) {
+        SCOPED_TRACE(logical);
+        r.SetView({logical, logical}, Rect{0, 0, 64, 64});
+        r.BeginFrame(Color{0, 0, 0, 1});
+        const float third = logical / 3.0f;
+        for (int i = 0; i < 3; ++i)
+            r.FillRect(Rect{third * static_cast<float>(i), 0, third, logical},
+                       Color{1, 1, 1, 0.5f});
+        Image frame = Frame();
+        for (int x = 0; x < 64; ++x)
+            EXPECT_NEAR(static_cast<int>(Image::Red(frame.GetPixel(x, 32))), 128, 2) << x;
+    }
+    r.SetView({}, {});
+}
+
 TEST_F(SoftwareTargetTest, SavesAPng) {
     target.renderer().BeginFrame(BACKGROUND_COLOR);
     Image frame = Frame();
