@@ -73,6 +73,10 @@ TEST(ImageDecodeTest, AnythingElseIsRefusedWithAReason) {
     huge[16] = 0; // width 0x00010008: far past the side limit
     huge[17] = 1;
     const std::string jpeg = FromHex(RED_JPEG_HEX);
+    // A text chunk with a wrong checksum after the header: the PNG decoder itself only warns
+    // about a damaged chunk it can do without.
+    const std::string badText =
+        png.substr(0, 33) + std::string("\0\0\0\x05tEXta\0bcd\0\0\0\0", 17) + png.substr(33);
     struct Case {
         const char* name;
         std::string bytes;
@@ -84,6 +88,7 @@ TEST(ImageDecodeTest, AnythingElseIsRefusedWithAReason) {
         {"png signature only", png.substr(0, 8), "damaged PNG"},
         {"truncated png", png.substr(0, 40), "damaged PNG"},
         {"bad checksum", png.substr(0, 30) + "\x00" + png.substr(31), "damaged PNG"},
+        {"bad checksum in a text chunk", badText, "damaged PNG"},
         // Cut off after a chunk with a wrong checksum: the decoder never came back from it.
         {"cut off after a bad chunk",
          FromHex("89504e470d0a1a0a0000000d494844520000000200000002080600000072b60d24"
