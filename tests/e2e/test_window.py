@@ -270,26 +270,28 @@ class WindowOnADisplay(unittest.TestCase):
         self.assertTrue(remapped[2] == still[2], "the window mapped again shows its picture")
         self.assertTrue(uncovered[2] == still[2], "the window uncovered shows its picture")
 
-    @unittest.expectedFailure
     def test_a_window_made_larger_shows_its_picture_letterboxed(self):
-        """Known fault: on Mesa's software GL the first present after the window grows copies
-        a rectangle of the new size from a back buffer of the old size, and X ends the game
-        with BadValue (X_ShmPutImage)."""
+        """On Mesa's software GL the first present after the window grows must not copy a
+        rectangle of the new size from a back buffer of the old size (X would end the game
+        with BadValue in X_ShmPutImage). The window grows within the display's 1080 pixels."""
         width, height, _ = self.shown("before")
-        self.xdotool("windowsize", self.window, str(width + 200), str(height))
+        # At the display's left edge, so that all of it stays on the display (xwd reads only
+        # what lies on it).
+        self.xdotool("windowmove", self.window, "0", "0")
+        self.xdotool("windowsize", self.window, str(width + 100), str(height))
         wide_width, wide_height, wide = self.shown("wide")
         code, log = self.quit()
         self.assertEqual(code, 0, log[-2000:])
-        self.assertEqual((wide_width, wide_height), (width + 200, height))
+        self.assertEqual((wide_width, wide_height), (width + 100, height))
         # The picture keeps its shape: the screenshot at exit (the picture alone) stands in
-        # the middle, with 100 black columns on either side.
+        # the middle, with 50 black columns on either side.
         shot_width, shot_height, shot = harness.png_rgb(self.shot)
         self.assertEqual((shot_width, shot_height), (width, height))
         for y in range(height):
             row = wide[y * wide_width * 3:(y + 1) * wide_width * 3]
-            self.assertEqual(row[300:300 + width * 3], shot[y * width * 3:(y + 1) * width * 3],
+            self.assertEqual(row[150:150 + width * 3], shot[y * width * 3:(y + 1) * width * 3],
                              f"row {y}")
-            self.assertEqual(row[:300] + row[-300:], bytes(600), f"bars of row {y}")
+            self.assertEqual(row[:150] + row[-150:], bytes(300), f"bars of row {y}")
 
 
 if __name__ == "__main__":
