@@ -177,6 +177,8 @@ private:
     // the flow (unless an interstitial was up during it).
     void SettleFlow();
     void RunHeldPress(HeldPress press);
+    // The rating or the quit popup is on screen.
+    bool PopupUp() const;
     // The back key in play: the pause menu once the player has rated, the rating popup before.
     void BackKeyInPlay();
     // The outcome of a running placement, written into the saved board and tray instead of

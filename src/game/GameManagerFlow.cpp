@@ -122,8 +122,10 @@ void GameManager::SettleFlow() {
 }
 
 void GameManager::RunHeldPress(HeldPress press) {
-    // Each press is carried out only on the screen it was made on; a flow that lost the game
-    // or put another screen up drops it. (Replay and home act only in play by themselves.)
+    // A press that opens a screen of the game is carried out only on the screen it was made
+    // on; a flow that lost the game or put another screen up drops it. (Replay and home act
+    // only in play by themselves.) The leaderboard may come over any screen: a press of it is
+    // never lost, and waits while a popup is up, which shares the screen with no other.
     const bool inPlay = m_State == GameState::Playing && !m_BoardHidden;
     switch (press) {
     case HeldPress::None:
@@ -135,15 +137,11 @@ void GameManager::RunHeldPress(HeldPress press) {
         ShowHome();
         break;
     case HeldPress::MenuLeaderboard:
-        if (inPlay)
-            LeaderboardManager::Instance()->ShowLeaderboard();
-        break;
     case HeldPress::HomeLeaderboard:
-        if (const GUIHome* home = m_Home.Get(); home && home->isShowing())
-            LeaderboardManager::Instance()->ShowLeaderboard();
-        break;
     case HeldPress::GameOverLeaderboard:
-        if (const GUIGameOver* gameOver = m_GameOver.Get(); gameOver && gameOver->TakesPresses())
+        if (PopupUp())
+            m_HeldPress = press;
+        else
             LeaderboardManager::Instance()->ShowLeaderboard();
         break;
     case HeldPress::BackKey:
@@ -151,6 +149,15 @@ void GameManager::RunHeldPress(HeldPress press) {
             BackKeyInPlay();
         break;
     }
+}
+
+bool GameManager::PopupUp() const {
+    const GUIRating* rating = m_Rating.Get();
+    if (rating && rating->isShown())
+        return true;
+    const GUIGameOver* gameOver = m_GameOver.Get();
+    const GUIQuit* quit = gameOver ? gameOver->m_QuitPopup.Get() : nullptr;
+    return quit && quit->isShown();
 }
 
 void GameManager::Lose() {

@@ -131,17 +131,24 @@ class PressesDuringAFlow(ScreenRules):
             ("MenuHomeButton", "a placement that loses", lost,
              [drag(700, 0, (0, 0)), {"frame": 640, "click": "MenuPauseButton"}], lose_lift + 3,
              lose_lift + 6, up("home"), "never"),
-            ("MenuLeaderboardButton", "a placement that loses", lost,
-             [drag(700, 0, (0, 0)), {"frame": 640, "click": "MenuPauseButton"}], lose_lift + 3,
-             lose_lift + 6, up("leaderboard"), "never"),
             ("back, not rated", "a placement that loses", with_ints(lost_game_prefs()), losing,
              lose_lift + 3, lose_lift + 6, up("rating"), "never"),
+            # The leaderboard may come over any screen: kept until the flow settles, wherever
+            # it leads, and over the screen that stands then.
+            ("MenuLeaderboardButton", "a placement that loses", lost,
+             [drag(700, 0, (0, 0)), {"frame": 640, "click": "MenuPauseButton"}], lose_lift + 3,
+             lose_lift + 6, up("leaderboard"), "waits"),
             ("HomeLeaderboardButton", "the home screen leaving", unrated,
              homing + [{"frame": 1000, "click": "HomePlayButton"}], 1010, 1013,
-             up("leaderboard"), "never"),
+             up("leaderboard"), "waits"),
             ("GameOverLeaderboardButton", "the game-over screen leaving", lost,
              losing + [{"frame": lose_lift + 360, "click": "GameOverReplayButton"}],
-             lose_lift + 370, lose_lift + 373, up("leaderboard"), "never"),
+             lose_lift + 370, lose_lift + 373, up("leaderboard"), "waits"),
+            # A popup shares the screen with no other: the leaderboard waits until it closes.
+            ("HomeLeaderboardButton", "the home screen leaving for the rating popup", unrated,
+             homing + [{"frame": 1000, "click": "HomeRateButton"},
+                       {"frame": 1200, "click": "RatingLaterButton"}], 1010, 1190,
+             up("leaderboard"), "waits"),
         ]
         for name, during, prefs, before, at, soon_at, done, when in cases:
             with self.subTest(press=name, during=during):
