@@ -226,6 +226,9 @@ private:
     // How many reasons to be away are still out (an interstitial up and the window minimised
     // are two): the app is back only when the last of them returns.
     int m_FocusAway = 0;
+    // The app left while the game was starting: that time away owes no lost-focus ad, also
+    // when the start-up has ended by the time it returns.
+    bool m_LeftDuringStartUp = false;
     // A return in the middle of a flow owes the lost-focus ad, shown once the flow settles,
     // unless an interstitial has been up during that flow (the lost game's, say).
     bool m_LostFocusAdDue = false;

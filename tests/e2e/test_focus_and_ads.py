@@ -104,6 +104,17 @@ class NoAdAfterAnAd(unittest.TestCase):
             with self.subTest(name):
                 self.assertEqual(shown(play(800, script, prefs)[-1]), ads)
 
+    def test_a_leave_during_the_start_up_brings_no_lost_focus_ad(self):
+        # Ads load 10 s after they are asked for, one at a time: the start-up's comes too late
+        # to be shown, and the lost-focus ad is ready from frame 1800 on.
+        slow = {"ad_latency_seconds": 10}
+        cases = (("back during the start-up", away(300, 100), []),
+                 ("back once the game has started", away(300, 1600), []),
+                 ("an ordinary leave", away(1850, 50), ["backtoground"]))
+        for name, script, ads in cases:
+            with self.subTest(name):
+                self.assertEqual(shown(play(2000, script, harness.TUTORIAL_DONE, slow)[-1]), ads)
+
     def test_nothing_opens_behind_an_interstitial(self):
         # The pause button always works, but not through a full-screen ad: a press that
         # reaches it as the ad comes up (pressed by name here) opens no menu behind it.
