@@ -35,6 +35,11 @@ void GameManager::OnApplicationFocus(bool hasFocus) {
     Logger::d({"OnApplicationFocus: ", hasFocus, " screenType: ", ToString(m_ScreenType)});
     if (m_FocusAway > 0 && --m_FocusAway > 0)
         return; // still away: the window came back under an interstitial, say
+    // An interstitial shown in this frame or the last takes the focus only a frame later: a
+    // return before then finds the ad still on screen. That is no return from the ad (which
+    // would reload the ad on screen and end it); the ad's own close is.
+    if (AdmobManager::s_InstanceExists() && AdmobManager::Instance()->IsInterstitialShowing())
+        return;
     const bool leftDuringStartUp = m_LeftDuringStartUp;
     m_LeftDuringStartUp = false;
     if (m_ScreenType == ScreenType::SHOWING_ADS) {

@@ -99,6 +99,10 @@ class NoAdAfterAnAd(unittest.TestCase):
              ["gohome", "gameover"]),
             ("an ordinary return in play shows it", harness.TUTORIAL_DONE, away(500),
              ["gohome", "backtoground"]),
+            # Back, and away again in the frame its ad comes up: the next return finds the
+            # same ad on screen, and no second one follows it.
+            ("a leave in the frame the lost-focus ad comes up", harness.TUTORIAL_DONE,
+             away(500, 1) + away(501, 1), ["gohome", "backtoground"]),
         ]
         for name, prefs, script, ads in cases:
             with self.subTest(name):
