@@ -103,6 +103,10 @@ class NoAdAfterAnAd(unittest.TestCase):
             # same ad on screen, and no second one follows it.
             ("a leave in the frame the lost-focus ad comes up", harness.TUTORIAL_DONE,
              away(500, 1) + away(501, 1), ["gohome", "backtoground"]),
+            # The ad takes the press of home that lands as it comes up: no home ad after it.
+            ("home tapped as the lost-focus ad comes up", harness.TUTORIAL_DONE,
+             [{"frame": 440, "click": "MenuPauseButton"}] + away(500, 0) +
+             [{"frame": 500, "tap": "MenuHomeButton"}], ["gohome", "backtoground"]),
         ]
         for name, prefs, script, ads in cases:
             with self.subTest(name):
