@@ -91,7 +91,9 @@ public:
     bool IgnorePressWhileUnderWay();
     // For a press that would put another screen up: true when a flow is under way; the press
     // is then kept (the last one wins) and carried out in the first frame in which nothing is
-    // under way, if the screen it was made on is still up, and dropped otherwise.
+    // under way, if the screen it was made on is still up, and dropped otherwise. A press of
+    // the leaderboard, which may come over any screen, is kept apart and never dropped: it
+    // opens once nothing is under way and no popup is up.
     bool HoldWhileUnderWay(HeldPress press);
 
     // Lifecycle and start-up.
@@ -173,8 +175,8 @@ private:
     private:
         engine::Ref<GameManager> m_Owner;
     };
-    // Once nothing is under way: the held press, then a lost-focus ad that came due during
-    // the flow (unless an interstitial was up during it).
+    // Once nothing is under way: the held press, the held leaderboard, then a lost-focus ad
+    // that came due during the flow (unless an interstitial was up during it).
     void SettleFlow();
     void RunHeldPress(HeldPress press);
     // The rating or the quit popup is on screen.
@@ -223,6 +225,7 @@ private:
     float m_BoardSlideUntil = 0.0f;
     bool m_BoardHidden = false;
     HeldPress m_HeldPress = HeldPress::None;
+    bool m_LeaderboardHeld = false;
     // How many reasons to be away are still out (an interstitial up and the window minimised
     // are two): the app is back only when the last of them returns.
     int m_FocusAway = 0;

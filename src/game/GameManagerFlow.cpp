@@ -99,7 +99,13 @@ bool GameManager::IgnorePressWhileUnderWay() {
 bool GameManager::HoldWhileUnderWay(HeldPress press) {
     if (!FlowUnderWay())
         return false;
-    m_HeldPress = press;
+    // The leaderboard may come over any screen: it is kept apart, so that no later press
+    // takes its place.
+    if (press == HeldPress::MenuLeaderboard || press == HeldPress::HomeLeaderboard ||
+        press == HeldPress::GameOverLeaderboard)
+        m_LeaderboardHeld = true;
+    else
+        m_HeldPress = press;
     return true;
 }
 
@@ -112,6 +118,12 @@ void GameManager::SettleFlow() {
     const HeldPress press = m_HeldPress;
     m_HeldPress = HeldPress::None;
     RunHeldPress(press);
+    // Then the leaderboard, over whatever screen now stands, once that screen is at rest; a
+    // popup shares the screen with no other, so it waits until the popup has closed.
+    if (m_LeaderboardHeld && !FlowUnderWay() && !PopupUp()) {
+        m_LeaderboardHeld = false;
+        LeaderboardManager::Instance()->ShowLeaderboard();
+    }
     // A held press that started a flow of its own: the ad that came due waits for it too.
     if (FlowUnderWay())
         return;
@@ -122,31 +134,21 @@ void GameManager::SettleFlow() {
 }
 
 void GameManager::RunHeldPress(HeldPress press) {
-    // A press that opens a screen of the game is carried out only on the screen it was made
-    // on; a flow that lost the game or put another screen up drops it. (Replay and home act
-    // only in play by themselves.) The leaderboard may come over any screen: a press of it is
-    // never lost, and waits while a popup is up, which shares the screen with no other.
+    // Each press is carried out only on the screen it was made on; a flow that lost the game
+    // or put another screen up drops it. (Replay and home act only in play by themselves.)
     const bool inPlay = m_State == GameState::Playing && !m_BoardHidden;
     switch (press) {
-    case HeldPress::None:
-        break;
     case HeldPress::MenuReplay:
         Replay();
         break;
     case HeldPress::MenuHome:
         ShowHome();
         break;
-    case HeldPress::MenuLeaderboard:
-    case HeldPress::HomeLeaderboard:
-    case HeldPress::GameOverLeaderboard:
-        if (PopupUp())
-            m_HeldPress = press;
-        else
-            LeaderboardManager::Instance()->ShowLeaderboard();
-        break;
     case HeldPress::BackKey:
         if (inPlay)
             BackKeyInPlay();
+        break;
+    default: // none, and the leaderboard's presses, which are kept apart
         break;
     }
 }

@@ -144,6 +144,12 @@ class PressesDuringAFlow(ScreenRules):
             ("GameOverLeaderboardButton", "the game-over screen leaving", lost,
              losing + [{"frame": lose_lift + 360, "click": "GameOverReplayButton"}],
              lose_lift + 370, lose_lift + 373, up("leaderboard"), "waits"),
+            # Kept apart from the press that holds after it: the back key's rating popup comes,
+            # and the leaderboard once the popup has closed.
+            ("back, not rated", "a placement, with the leaderboard pressed", unrated,
+             placing + [{"frame": lift + 2, "click": "MenuLeaderboardButton"},
+                        {"frame": lift + 200, "click": "RatingLaterButton"}], lift + 3,
+             lift + 190, up("leaderboard"), "waits"),
             # A popup shares the screen with no other: the leaderboard waits until it closes.
             ("HomeLeaderboardButton", "the home screen leaving for the rating popup", unrated,
              homing + [{"frame": 1000, "click": "HomeRateButton"},
