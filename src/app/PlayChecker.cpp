@@ -209,6 +209,7 @@ void PlayChecker::BeforeFrame(int64_t frame, const std::vector<bool>& focusQueue
     const engine::World* world = engine::World::Current();
     m_FocusLossQueued = world && world->pendingKeyboardFocusLost();
     m_ReturnedThisFrame = false;
+    m_PlayingBeforeFrame = gm && gm->state() == GameState::Playing;
     for (size_t i = 0; i < focusQueued.size(); ++i) {
         const bool focus = focusQueued[i];
         // Every focus loss saves the game, also the one an interstitial takes.
@@ -220,14 +221,13 @@ void PlayChecker::BeforeFrame(int64_t frame, const std::vector<bool>& focusQueue
             continue;
         if (!focus) {
             // Leaving while an ad is up, or while the game starts, owes no lost-focus ad on
-            // the way back; a new leave also ends what an earlier return was owed.
-            if (!m_Away)
+            // the way back; a new leave also ends what an earlier return was owed. Two leaves
+            // (the window minimised, then hidden) take two returns.
+            if (m_AwayDepth++ == 0)
                 m_AwayOrdinary =
                     InterstitialsShowing() == 0 && gm && gm->state() != GameState::StartUp;
-            m_Away = true;
             m_LostFocusOwed = false;
-        } else if (m_Away) {
-            m_Away = false;
+        } else if (m_AwayDepth > 0 && --m_AwayDepth == 0) {
             m_LostFocusOwed = m_AwayOrdinary;
             if (m_AwayOrdinary) {
                 // The game may show the ad at this return, before a leave later in the frame.
@@ -334,7 +334,7 @@ bool PlayChecker::CheckInterstitials(int64_t frame, engine::World& world) {
         }
         m_LostFocusOwed = false;
         // An ad that comes up while the app is away makes its return one from an ad.
-        if (m_Away)
+        if (m_AwayDepth > 0)
             m_AwayOrdinary = false;
         if (!asked && m_Now - m_AdClosedAt < AD_MOMENT_SECONDS)
             return Fail(frame, "interstitials",
@@ -386,10 +386,12 @@ bool PlayChecker::CheckPresses(int64_t frame, engine::World& world) {
                             (soundOn ? "on" : "off"));
         // A leaderboard press may wait for a flow to settle, but it is not lost. The
         // pause menu's ignores presses while it opens or closes, also when the back key
-        // began to close it in the same frame.
+        // began to close it in the same frame, and, as the whole bar, under a full-screen ad
+        // or the leaderboard.
         for (size_t i = 0; i < leaderboard.size(); ++i)
             if (leaderboard[i] > m_LeaderboardPresses[i] && m_LeaderboardOwedSince < 0.0 &&
-                (i != 0 || (m_MenuOpenBefore && !m_MenuAnimatingBefore && !backPaused)))
+                (i != 0 || (m_MenuOpenBefore && !m_MenuAnimatingBefore && !backPaused &&
+                            !vendorUp && !m_VendorUpBefore)))
                 m_LeaderboardOwedSince = m_Now;
     }
     m_PressesSeen = true;
@@ -403,13 +405,16 @@ bool PlayChecker::CheckPresses(int64_t frame, engine::World& world) {
     m_SoundOnBefore = soundOn;
     if (m_LeaderboardOwedSince >= 0.0) {
         const LeaderboardPopup* list = world.FindObjectOfType<LeaderboardPopup>(true);
-        // The list is up, sign-in is under way, or sign-in is set to fail; a lost game or a
-        // replay takes the press back.
+        const GUIRating* rating = nullptr;
+        // The list is up, sign-in is under way, or sign-in is set to fail; a replay takes the
+        // press back. A popup (the rating or the quit popup) shares the screen with no other:
+        // the wait starts again once it has gone.
         if ((list && list->gameObject().activeInHierarchy()) ||
             gm->screenType() == ScreenType::LEADERBOARD ||
-            engine::Settings::GetString("sign_in") == "fail" || gm->state() == GameState::Lose ||
-            gm->state() == GameState::Replaying)
+            engine::Settings::GetString("sign_in") == "fail" || gm->state() == GameState::Replaying)
             m_LeaderboardOwedSince = -1.0;
+        else if (ScreensUp(world, rating) & (RATING | QUIT))
+            m_LeaderboardOwedSince = m_Now;
         else if (m_Now - m_LeaderboardOwedSince > PRESS_WAIT_SECONDS)
             return Fail(frame, "presses",
                         "a leaderboard button was pressed and the leaderboard did not come "
@@ -677,7 +682,9 @@ bool PlayChecker::CheckScore(int64_t frame) {
 
 bool PlayChecker::CheckSavedGame(int64_t frame) {
     GameManager* gm = Manager();
-    if (m_FocusLossQueued && gm->state() == GameState::Playing) {
+    // The loss reaches the game at the start of the frame: it saves if the game was in play
+    // then (not when the start-up or a replay hands play over later in that frame).
+    if (m_FocusLossQueued && m_PlayingBeforeFrame) {
         m_SavedPending = true;
         m_SavedPlacedCount = gm->placedBlockCount();
     }

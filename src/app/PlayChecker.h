@@ -118,7 +118,7 @@ private:
     int64_t m_ReturnedFrame = -1;
     int64_t m_AdClosedFrame = -1;
     bool m_ReturnedThisFrame = false;
-    bool m_Away = false;
+    int m_AwayDepth = 0; // the player's leaves that have not come back yet
     bool m_AwayOrdinary = false;
     bool m_InLoseWindow = false;
     int m_LoseWindowAds = 0;
@@ -157,6 +157,7 @@ private:
 
     // Saved game: the snapshot written at the last focus loss during play.
     bool m_FocusLossQueued = false;
+    bool m_PlayingBeforeFrame = false;
     bool m_SavedPending = false;
     int32_t m_SavedPlacedCount = 0;
 };

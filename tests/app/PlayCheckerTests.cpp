@@ -257,6 +257,32 @@ TEST(PlayCheckerTest, WhatTheGameRightlyDoesWithPressesPasses) {
              s.manager().ShowHome();
              return c.Step(static_cast<int>(PlayChecker::PRESS_WAIT_SECONDS * 60) + 200);
          }},
+        {"the menu's leaderboard pressed under the leaderboard, which takes the press", false,
+         [](test::PlayScene& s, Checked& c) {
+             ButtonNamed(s, "MenuPauseButton").Press();
+             if (!c.Step(90))
+                 return false;
+             engine::FakeGameServices games;
+             engine::Services::Current().gameServices = &games;
+             games.showingUI = true;
+             ButtonNamed(s, "MenuLeaderboardButton").Press();
+             const bool passed = c.Step(2);
+             games.showingUI = false;
+             const bool after = c.Step(static_cast<int>(PlayChecker::PRESS_WAIT_SECONDS * 60) + 30);
+             engine::Services::Current().gameServices = nullptr;
+             return passed && after;
+         }},
+        {"home's leaderboard pressed as the screen leaves for the rating popup, left up 20 s",
+         false,
+         [](test::PlayScene& s, Checked& c) {
+             // The leaderboard waits for the popup, which shares the screen with no other.
+             s.manager().ShowHome();
+             if (!c.Step(400))
+                 return false;
+             ButtonNamed(s, "HomeRateButton").Press();
+             ButtonNamed(s, "HomeLeaderboardButton").Press();
+             return c.Step(20 * 60);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -285,6 +311,28 @@ TEST(PlayCheckerTest, ARunDoesNotEndWhileATouchTheGameLetsGoOfLaterHoldsABlock) 
     EXPECT_TRUE(c.checker.done());
     EXPECT_EQ(s.Cell(4, 4).state(), GridElementState::NORMAL);
     EXPECT_FALSE(s.spawner().GetBlock(1)->isMoving());
+}
+
+TEST(PlayCheckerTest, ALeaveInTheFrameAReplayHandsPlayBackIsNoLeaveInPlay) {
+    // The loss reaches the game at the start of the frame, still in the replay: nothing is
+    // saved, and the new game that begins later in the frame is no game left unsaved.
+    int frames = 0;
+    {
+        test::PlayScene s;
+        s.manager().Replay();
+        for (; frames < 600 && s.manager().state() != GameState::Playing; ++frames)
+            s.t.Step();
+    }
+    test::PlayScene s;
+    Checked c{s.t};
+    s.manager().Replay();
+    ASSERT_TRUE(c.Step(frames - 1)) << c.failure();
+    ASSERT_EQ(s.manager().state(), GameState::Replaying);
+    s.t.world.QueueFocus(false);
+    ASSERT_TRUE(c.Step()) << c.failure();
+    ASSERT_EQ(s.manager().state(), GameState::Playing);
+    s.t.world.QueueFocus(true);
+    EXPECT_TRUE(c.Step(30)) << c.failure();
 }
 
 TEST(PlayCheckerTest, ALeaderboardPressThatNeverLeadsToTheLeaderboardIsCaught) {
@@ -423,6 +471,23 @@ TEST(PlayCheckerTest, FullScreenAdsNeedAnOccasionOfTheirOwn) {
         EXPECT_TRUE(a.WaitClosed()) << a.c.failure();
         EXPECT_TRUE(a.c.Step(120)) << a.c.failure();
         EXPECT_FALSE(AdScene::Showing());
+    }
+    {
+        SCOPED_TRACE("two leaves take two returns; the ad comes at the second");
+        AdScene a;
+        ASSERT_TRUE(a.WaitClosed()) << a.c.failure();
+        for (bool focus : {false, false, true}) {
+            a.s.t.world.QueueFocus(focus);
+            ASSERT_TRUE(a.c.Step(5)) << a.c.failure();
+        }
+        EXPECT_FALSE(AdScene::Showing());
+        // Back, and away again under the ad in the same frame.
+        a.s.t.world.QueueFocus(true);
+        a.s.t.world.QueueFocus(false);
+        ASSERT_TRUE(a.c.Step()) << a.c.failure();
+        EXPECT_TRUE(AdScene::Showing());
+        a.s.t.world.QueueFocus(true);
+        EXPECT_TRUE(a.WaitClosed()) << a.c.failure();
     }
     {
         SCOPED_TRACE("a lost-focus ad with no return");
