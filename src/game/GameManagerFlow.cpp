@@ -207,6 +207,10 @@ void GameManager::Replay() {
 
 engine::Sequence GameManager::DoReplay() {
     m_State = GameState::Replaying;
+    // A block held as the replay begins goes with the old tray: so does its preview.
+    ClearDragPreview();
+    m_DraggedIndex = -1;
+    m_DraggedMoved = false;
     // A replay in the middle of the tutorial starts the tutorial again from its first step.
     const bool restartTutorial = m_CurrentTutorialData != nullptr;
     if (restartTutorial) {

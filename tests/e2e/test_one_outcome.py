@@ -186,6 +186,33 @@ class OneOutcome(ScreenRules):
                 self.assertEqual(last["placedBlockCount"], 0)
                 self.assertTrue(all(slot["id"] for slot in last["tray"]))
 
+    def test_a_block_held_as_a_held_replay_begins_leaves_no_preview(self):
+        # Replay pressed during a line placement waits for it; the next block is dragged
+        # over the board meanwhile and is still held when the replay takes the tray away.
+        script = [drag(860, 0, (0, 0)), {"frame": 780, "click": "MenuPauseButton"}]
+        lift = lift_of(script, line_prefs())
+        slot, over = (360, 215), (360, 700)
+        script += [{"frame": lift + 3, "click": "MenuReplayButton"},
+                   {"frame": lift + 20, "touch": "began", "x": slot[0], "y": slot[1]}]
+        script += [{"frame": lift + 20 + i, "touch": "moved", "x": slot[0],
+                    "y": slot[1] + (over[1] - slot[1]) * i / 10} for i in range(1, 11)]
+        script += [{"frame": lift + 150, "touch": "ended", "x": over[0], "y": over[1]},
+                   *dumps_every(lift + 30, lift + 150, 1), {"frame": lift + 300, "dump": True}]
+        docs = harness.run("--headless", "--check", "--frames", str(lift + 301), "--seed",
+                           "5", "--dump-state", prefs=line_prefs(), script=script,
+                           settings=NO_ADS)[1]
+        # The placement ends, the held block previews its cells, and the replay begins.
+        previewed = [d for d in docs if d["highlightedCells"] and d["state"] == "Playing"]
+        self.assertTrue(previewed)
+        replaying = [d for d in docs if d["state"] == "Replaying"]
+        self.assertTrue(replaying)
+        self.assertLess(previewed[0]["frame"], replaying[0]["frame"])
+        self.assertEqual([d["highlightedCells"] for d in replaying], [[]] * len(replaying))
+        after = docs[-1]
+        self.assertEqual(after["state"], "Playing")
+        self.assertEqual((after["board"], after["score"]), ({}, 0), "a new game")
+        self.assertEqual(after["highlightedCells"], [])
+
     def test_home_or_back_during_a_placement_that_loses_leaves_only_game_over(self):
         lift = lift_of([drag(700, 0, (0, 0))], lost_game_prefs())
         for name, press in (("home", {"click": "MenuHomeButton"}), ("back", {"key": "back"})):
