@@ -150,6 +150,11 @@ class PressesDuringAFlow(ScreenRules):
              placing + [{"frame": lift + 2, "click": "MenuLeaderboardButton"},
                         {"frame": lift + 200, "click": "RatingLaterButton"}], lift + 3,
              lift + 190, up("leaderboard"), "waits"),
+            # The leaderboard signing in and posting the score takes the back key, as its list
+            # does: no quit popup under it.
+            ("back, rated", "the leaderboard on its way over the game-over screen", lost,
+             losing + [{"frame": lose_lift + 400, "click": "GameOverLeaderboardButton"}],
+             lose_lift + 410, lose_lift + 413, up("quit"), "never"),
             # A popup shares the screen with no other: the leaderboard waits until it closes.
             ("HomeLeaderboardButton", "the home screen leaving for the rating popup", unrated,
              homing + [{"frame": 1000, "click": "HomeRateButton"},
