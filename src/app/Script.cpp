@@ -43,19 +43,20 @@ bool ParseLine(const json& obj, int line, ScriptAction& a, std::string& error) {
     if (frame == obj.end() || !ReadInt(*frame, 0, INT64_C(1) << 40, a.frame))
         return Fail(error, line, "\"frame\" must be a whole number, 0 or more");
 
-    static const char* kinds[] = {"touch", "key",  "focus", "keyboardFocus", "click", "dump",
-                                  "drag",  "dt",   "reset", "tap",           "kill",  "plant"};
+    static const char* kinds[] = {"touch", "key", "focus", "keyboardFocus", "click", "dump",
+                                  "drag",  "dt",  "reset", "tap",           "kill",  "plant"};
     int found = 0;
     for (const char* k : kinds)
         found += obj.contains(k) ? 1 : 0;
     if (found != 1)
-        return Fail(error, line,
-                    "needs exactly one of \"touch\", \"key\", \"focus\", \"keyboardFocus\", "
-                    "\"click\", \"dump\", \"drag\", \"dt\", \"reset\", \"tap\", \"kill\", \"plant\"");
+        return Fail(
+            error, line,
+            "needs exactly one of \"touch\", \"key\", \"focus\", \"keyboardFocus\", "
+            "\"click\", \"dump\", \"drag\", \"dt\", \"reset\", \"tap\", \"kill\", \"plant\"");
     for (const auto& item : obj.items()) {
-        static const char* known[] = {"frame", "touch", "key",  "focus", "keyboardFocus",
-                                      "click", "dump",  "drag", "dt",    "reset",
-                                      "tap",   "kill",  "plant", "x",   "y",     "finger"};
+        static const char* known[] = {"frame", "touch", "key", "focus", "keyboardFocus", "click",
+                                      "dump",  "drag",  "dt",  "reset", "tap",           "kill",
+                                      "plant", "x",     "y",   "finger"};
         const std::string& key = item.key();
         if (std::none_of(std::begin(known), std::end(known),
                          [&](const char* k) { return key == k; }))
