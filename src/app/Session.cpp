@@ -71,7 +71,7 @@ bool Session::Step(std::string& error) {
     if (recorder)
         recorder->Focus(world.pendingFocus(), focusQueued);
     if (checker)
-        checker->BeforeFrame(frame, world.pendingFocus());
+        checker->BeforeFrame(frame, world.pendingFocus(), focusQueued);
     // Headless frames last 1/60 s unless the script gives the frame a recorded length.
     double dt = paced;
     if (o.headless)

@@ -91,7 +91,9 @@ public:
     bool IgnorePressWhileUnderWay();
     // For a press that would put another screen up: true when a flow is under way; the press
     // is then kept (the last one wins) and carried out in the first frame in which nothing is
-    // under way, if the screen it was made on is still up, and dropped otherwise.
+    // under way, if the screen it was made on is still up, and dropped otherwise. A press of
+    // the leaderboard, which may come over any screen, is kept apart and never dropped: it
+    // opens once nothing is under way and no popup is up.
     bool HoldWhileUnderWay(HeldPress press);
 
     // Lifecycle and start-up.
@@ -173,10 +175,12 @@ private:
     private:
         engine::Ref<GameManager> m_Owner;
     };
-    // Once nothing is under way: the held press, then a lost-focus ad that came due during
-    // the flow (unless an interstitial was up during it).
+    // Once nothing is under way: the held press, the held leaderboard, then a lost-focus ad
+    // that came due during the flow (unless an interstitial was up during it).
     void SettleFlow();
     void RunHeldPress(HeldPress press);
+    // The rating or the quit popup is on screen.
+    bool PopupUp() const;
     // The back key in play: the pause menu once the player has rated, the rating popup before.
     void BackKeyInPlay();
     // The outcome of a running placement, written into the saved board and tray instead of
@@ -221,9 +225,13 @@ private:
     float m_BoardSlideUntil = 0.0f;
     bool m_BoardHidden = false;
     HeldPress m_HeldPress = HeldPress::None;
+    bool m_LeaderboardHeld = false;
     // How many reasons to be away are still out (an interstitial up and the window minimised
     // are two): the app is back only when the last of them returns.
     int m_FocusAway = 0;
+    // The app left while the game was starting: that time away owes no lost-focus ad, also
+    // when the start-up has ended by the time it returns.
+    bool m_LeftDuringStartUp = false;
     // A return in the middle of a flow owes the lost-focus ad, shown once the flow settles,
     // unless an interstitial has been up during that flow (the lost game's, say).
     bool m_LostFocusAdDue = false;

@@ -26,6 +26,8 @@ void GameManager::OnApplicationFocus(bool hasFocus) {
         // The app can be away for more than one reason at once (an interstitial up, then the
         // window minimised); it is back only when every one of them has returned.
         ++m_FocusAway;
+        if (m_State == GameState::StartUp)
+            m_LeftDuringStartUp = true;
         if (m_State == GameState::Playing)
             SaveGameInProgress();
         return;
@@ -33,10 +35,18 @@ void GameManager::OnApplicationFocus(bool hasFocus) {
     Logger::d({"OnApplicationFocus: ", hasFocus, " screenType: ", ToString(m_ScreenType)});
     if (m_FocusAway > 0 && --m_FocusAway > 0)
         return; // still away: the window came back under an interstitial, say
+    // An interstitial shown in this frame or the last takes the focus only a frame later: a
+    // return before then finds the ad still on screen. That is no return from the ad (which
+    // would reload the ad on screen and end it); the ad's own close is.
+    if (AdmobManager::s_InstanceExists() && AdmobManager::Instance()->IsInterstitialShowing())
+        return;
+    const bool leftDuringStartUp = m_LeftDuringStartUp;
+    m_LeftDuringStartUp = false;
     if (m_ScreenType == ScreenType::SHOWING_ADS) {
         PreLoadAds();
         m_ScreenType = ScreenType::NORMAL;
-    } else if (m_ScreenType != ScreenType::NORMAL || m_State == GameState::StartUp) {
+    } else if (m_ScreenType != ScreenType::NORMAL || m_State == GameState::StartUp ||
+               leftDuringStartUp) {
         m_ScreenType = ScreenType::NORMAL;
     } else if (FlowUnderWay()) {
         // A return in the middle of a flow (a placement, the grey-out, a slide) shows its ad

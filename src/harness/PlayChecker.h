@@ -29,8 +29,11 @@ class PlayChecker {
 public:
     PlayChecker() = default;
 
-    // Before the frame runs: the focus changes it will deliver.
-    void BeforeFrame(int64_t frame, const std::vector<bool>& focusQueued);
+    // Before the frame runs: the focus changes it will deliver, the player's (the window's or
+    // the script's) from `firstFromPlayer` on; those before it the stand-ins of an ad or of
+    // the leaderboard queued for their own screens.
+    void BeforeFrame(int64_t frame, const std::vector<bool>& focusQueued,
+                     size_t firstFromPlayer = 0);
     // After the frame ran, with the frames until the script's next input (none: it gave
     // all). Input that pauses for longer than the settling time has stopped: the game must
     // settle before the time is up. False once a rule is broken (see failure()).
@@ -111,8 +114,11 @@ private:
     int m_HomeOwed = 0;
     double m_HomePressedAt = -1e9;
     bool m_LostFocusOwed = false;
-    double m_ReturnedAt = -1e9; // the last return from an ordinary leave
-    bool m_Away = false;
+    // The frames of the last return from an ordinary leave and of the last ad's close.
+    int64_t m_ReturnedFrame = -1;
+    int64_t m_AdClosedFrame = -1;
+    bool m_ReturnedThisFrame = false;
+    int m_AwayDepth = 0; // the player's leaves that have not come back yet
     bool m_AwayOrdinary = false;
     bool m_InLoseWindow = false;
     int m_LoseWindowAds = 0;
@@ -127,6 +133,7 @@ private:
     bool m_MenuOpenBefore = false;
     bool m_MenuAnimatingBefore = false;
     bool m_BoardHiddenBefore = false;
+    bool m_VendorUpBefore = false;
     bool m_SoundOnBefore = false;
     double m_LeaderboardOwedSince = -1.0;
 
@@ -150,6 +157,7 @@ private:
 
     // Saved game: the snapshot written at the last focus loss during play.
     bool m_FocusLossQueued = false;
+    bool m_PlayingBeforeFrame = false;
     bool m_SavedPending = false;
     int32_t m_SavedPlacedCount = 0;
 };
