@@ -8,6 +8,7 @@
 - The game's folders include only platform/ headers, the C++ standard library,
   nlohmann-json and folders of their own layer or below (LAYERS); never SDL, curl,
   emscripten or an OS header.
+- rules/ (the rules as plain values, the lowest layer) includes no engine header either.
 - With a Ninja build folder, the headers the compiler actually read for every game object
   file are checked too, so an engine header that hands SDL or curl on is caught.
 
@@ -22,6 +23,7 @@ import tempfile
 # The game's folders and then the program's, lowest first. A folder may include its own
 # layer's folders and every folder of a lower layer.
 LAYERS = [
+    ["rules"],
     ["foundation", "content"],
     ["sound", "remoteconfig", "notifications", "screenmgr"],
     ["board", "ads", "leaderboard"],
@@ -33,6 +35,8 @@ LAYERS = [
     ["app"],
 ]
 RANK = {folder: rank for rank, folders in enumerate(LAYERS) for folder in folders}
+# Folders that know nothing of the engine.
+ENGINE_FREE = {"rules"}
 
 # The headers of the C++20 standard library, the C ones it carries included.
 STANDARD = set("""
@@ -83,6 +87,8 @@ def check_includes(src):
                 if quoted:
                     folder = name.split("/", 1)[0] if "/" in name else ""
                     if folder == "platform":
+                        if top in ENGINE_FREE:
+                            problems.append(f"{where}: {top}/ includes the engine's \"{name}\"")
                         continue
                     if folder not in RANK:
                         problems.append(f"{where}: the game includes \"{name}\"")
@@ -122,6 +128,8 @@ def self_test():
         "board/App.cpp": '#include "scenes/GameData.h"\n',
         "scenes/Scenes.cpp": '#include "harness/Script.h"\n#include "game/GameManager.h"\n',
         "app/main.cpp": "#include <unistd.h>\n",
+        "rules/Model.cpp": '#include "platform/core/Random.h"\n#include <map>\n',
+        "rules/Up.cpp": '#include "board/Board.h"\n',
     }
     with tempfile.TemporaryDirectory() as root:
         for rel, text in cases.items():
@@ -131,7 +139,7 @@ def self_test():
         found = sorted(p.split(":")[0] + ":" + p.split(":")[1] for p in check_includes(root))
     expected = sorted(["platform/core/B.cpp:1", "board/Up.cpp:1", "board/Os.cpp:1",
                        "board/Sdl.cpp:1", "board/App.cpp:1", "scenes/Scenes.cpp:1",
-                       "app/main.cpp:1"])
+                       "app/main.cpp:1", "rules/Model.cpp:1", "rules/Up.cpp:1"])
     if found != expected:
         print(f"self-test: expected {expected}, found {found}")
         return 1

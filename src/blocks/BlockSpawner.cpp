@@ -244,8 +244,12 @@ Block* BlockSpawner::GetRandomBlock() {
     if (!chosen)
         return nullptr;
 
-    BlockData kind{chosen->id, chosen->availableFromSpawnCount, chosen->limitCountOnARow,
-                   chosen->isUniqueBlock, chosen->prefab};
+    BlockData kind{chosen->id,
+                   chosen->availableFromSpawnCount,
+                   chosen->limitCountOnARow,
+                   chosen->isUniqueBlock,
+                   chosen->prefab,
+                   {}};
     Block* block = TakeBlock(kind, type);
     if (!block)
         return nullptr;
