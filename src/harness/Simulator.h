@@ -2,13 +2,13 @@
 // to disk) and reports game lengths, scores, how often each block kind came, how often a
 // fresh tray had no block that fits, and the share of each colour on the board.
 //
-// Two paths give the same games and the same report for a seed: SimulateByRules plays by
-// the rules alone (board, spawner, score and the bot's choice, no scene, no animation, no
-// waits), fast enough for thousands of games; the animated path runs the whole game frame
-// by frame with the bot dragging blocks as a player does, and watches it after each frame.
-// They agree because the spawner's draws are the only ones on the random source's game
-// stream (effects draw from a stream of their own) and both use the same spawner draws and
-// the same bot choice.
+// Two paths give the same games and the same report for a seed: SimulateByRules plays on
+// the rules' model alone (rules/: board, tray, score, the placement step, and the bot's
+// choice; no scene, no animation, no waits), fast enough for thousands of games; the animated
+// path runs the whole game frame by frame with the bot dragging blocks as a player does, and
+// watches the game's model after each frame. They agree because the game's placements are
+// the same model's steps, and the spawner's draws are the only ones on the random source's
+// game stream (effects draw from a stream of their own).
 #pragma once
 
 #include <array>
