@@ -51,6 +51,13 @@ void SimulationStats::AddLostGame(int score, int placements) {
     m_Placements.push_back(placements);
 }
 
+void SimulationStats::AddModel(const rules::BoardModel& board, const rules::TrayModel& tray,
+                               const rules::ScoreModel& score) {
+    if (m_Tracing)
+        m_Models.push_back(board.GetBoardData() + " " + tray.GetBlocksData() + " " +
+                           std::to_string(score.currentScore()));
+}
+
 void SimulationStats::AfterFrame() {
     if (!GameManager::s_InstanceExists())
         return;
@@ -81,6 +88,13 @@ void SimulationStats::AfterFrame() {
         AddFreshTray({m_PendingKinds[0], m_PendingKinds[1], m_PendingKinds[2]},
                      rules::CheckAvailableSpaceForBlocks(board->model(), tray), m_PendingCounts);
     }
+
+    // The model takes a placement in the frame the release is accepted.
+    const bool placing = gm->placingBlock() && gm->state() == GameState::Playing;
+    if (placing && !m_WasPlacing)
+        if (const ScoreController* score = gm->scoreController())
+            AddModel(board->model(), tray, score->model());
+    m_WasPlacing = placing;
 
     // The score at the loss: the one the game-over screen will show, read now because the
     // game manager copies it only when its lose sequence starts, in the next frame.
@@ -162,6 +176,7 @@ public:
             const rules::PlacementStep step =
                 rules::PlaceBlock(m_Game, slot, m_Landing.span(), true, random);
             ++placements;
+            stats.AddModel(m_Game.board, m_Game.tray, m_Game.score);
             if (step.refilled)
                 stats.AddFreshTray(TrayKinds(), step.anyFits, m_Game.board.typeCountDictionary());
             if (!step.anyFits)
@@ -185,11 +200,15 @@ private:
 
 } // namespace
 
-std::string SimulateByRules(int games) {
-    SimulationStats stats;
+void PlayByRules(int games, SimulationStats& stats) {
     RulesGame game;
     while (stats.gamesFinished() < games)
         game.Play(stats, RulesRandom::Get());
+}
+
+std::string SimulateByRules(int games) {
+    SimulationStats stats;
+    PlayByRules(games, stats);
     return stats.Report();
 }
 
