@@ -174,7 +174,7 @@ public:
             for (const GridCoordinate& d : m_Game.tray.cells(m_Game.tray.slot(slot).kind))
                 m_Landing.push_back({x + d.x, y + d.y});
             const rules::PlacementStep step =
-                rules::PlaceBlock(m_Game, slot, m_Landing.span(), true, random);
+                rules::PlaceBlock(m_Game, slot, m_Landing.span(), true, random, rules::Waves::Skip);
             ++placements;
             stats.AddModel(m_Game.board, m_Game.tray, m_Game.score);
             if (step.refilled)

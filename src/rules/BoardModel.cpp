@@ -1,6 +1,7 @@
 #include "rules/BoardModel.h"
 
 #include <algorithm>
+#include <bit>
 
 #include <nlohmann/json.hpp>
 
@@ -44,13 +45,38 @@ void BoardModel::Clear(int x, int y) {
     m_Types[static_cast<size_t>(CellIndex(x, y))] = GridElementType::Gray;
 }
 
+bool BoardModel::operator==(const BoardModel& other) const {
+    if (m_Filled != other.m_Filled || m_BreakingOrder != other.m_BreakingOrder ||
+        m_TypeCountDictionary != other.m_TypeCountDictionary)
+        return false;
+    for (uint64_t cells = m_Filled; cells; cells &= cells - 1) {
+        const size_t i = static_cast<size_t>(std::countr_zero(cells));
+        if (m_Types[i] != other.m_Types[i])
+            return false;
+    }
+    return true;
+}
+
 void BoardModel::ConfigureTypeCountCollection() {
-    for (int t = FIRST_PLAY_TYPE; t <= LAST_PLAY_TYPE; ++t)
-        m_TypeCountDictionary[static_cast<GridElementType>(t)] = 0;
-    for (int x = 0; x < GRID_SIZE; ++x)
-        for (int y = 0; y < GRID_SIZE; ++y)
-            if (IsFilled(x, y))
-                ++m_TypeCountDictionary[TypeAt(x, y)];
+    // Counted into an array first: a recount comes with every refill of a simulated game.
+    std::array<int32_t, 8> counts{};
+    for (uint64_t cells = m_Filled; cells; cells &= cells - 1) {
+        const GridElementType type = m_Types[static_cast<size_t>(std::countr_zero(cells))];
+        const int t = static_cast<int>(type);
+        if (t >= 0 && t < static_cast<int>(counts.size()))
+            ++counts[static_cast<size_t>(t)];
+        else
+            ++m_TypeCountDictionary[type];
+    }
+    // The colours in play start again from 0; another colour's count only grows (it gets an
+    // entry once a cell of it is counted).
+    for (int t = 0; t < static_cast<int>(counts.size()); ++t) {
+        const GridElementType type = static_cast<GridElementType>(t);
+        if (t >= FIRST_PLAY_TYPE && t <= LAST_PLAY_TYPE)
+            m_TypeCountDictionary[type] = counts[static_cast<size_t>(t)];
+        else if (counts[static_cast<size_t>(t)] > 0)
+            m_TypeCountDictionary[type] += counts[static_cast<size_t>(t)];
+    }
 }
 
 void BoardModel::ResetAllElements() {

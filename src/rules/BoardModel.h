@@ -25,7 +25,7 @@ public:
     BoardModel();
 
     bool IsFilled(int x, int y) const { return OnGrid(x, y) && (m_Filled & Bit(x, y)) != 0; }
-    // The colour of a filled cell (Gray for a free one).
+    // The colour of a filled cell (Gray for a free one). A free cell keeps no colour.
     GridElementType TypeAt(int x, int y) const {
         return IsFilled(x, y) ? m_Types[static_cast<size_t>(CellIndex(x, y))]
                               : GridElementType::Gray;
@@ -34,6 +34,8 @@ public:
     // Cells off the grid are ignored.
     void Fill(int x, int y, GridElementType type);
     void Clear(int x, int y);
+    // Empties every cell of the mask.
+    void ClearCells(uint64_t cells) { m_Filled &= ~cells; }
 
     // The colour counts: the filled cells at the last recount plus the elements of every
     // block drawn since (the spawner adds those).
@@ -79,7 +81,8 @@ public:
     // board is "{}".
     std::string GetBoardData() const;
 
-    bool operator==(const BoardModel&) const = default;
+    // The same cells filled with the same colours, the same counts and breaking orders.
+    bool operator==(const BoardModel& other) const;
 
 private:
     struct Pass;

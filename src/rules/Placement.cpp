@@ -3,13 +3,13 @@
 namespace Orvo::rules {
 
 PlacementStep PlaceBlock(GameModel& game, int slot, std::span<const GridCoordinate> landing,
-                         bool refill, RandomSource& random) {
-    return PlaceBlock(game.board, game.tray, game.score, slot, landing, refill, random);
+                         bool refill, RandomSource& random, Waves waves) {
+    return PlaceBlock(game.board, game.tray, game.score, slot, landing, refill, random, waves);
 }
 
 PlacementStep PlaceBlock(BoardModel& board, TrayModel& tray, ScoreModel& score, int slot,
-                         std::span<const GridCoordinate> landing, bool refill,
-                         RandomSource& random) {
+                         std::span<const GridCoordinate> landing, bool refill, RandomSource& random,
+                         Waves waves) {
     PlacementStep step;
     if (slot < 0 || slot >= TrayModel::SLOT_COUNT || tray.slot(slot).empty() || landing.empty())
         return step;
@@ -26,15 +26,30 @@ PlacementStep PlaceBlock(BoardModel& board, TrayModel& tray, ScoreModel& score, 
         step.landing.push_back(c);
 
     // The lines are found before the cells fill, as the drop's preview found them; the
-    // landing cells count as filled in them. Most placements complete none, which the masks
-    // tell at once: the pass (and its orders, reset below) is needed only for the waves.
+    // landing cells count as filled in them. A line is full when each of its cells is filled
+    // or a landing cell; only lines through a landing cell can be.
     const uint64_t after = board.filled() | landingMask;
-    bool anyFull = false;
-    for (int i = 0; i < GRID_SIZE && !anyFull; ++i)
-        anyFull = ((landingMask & Row(i)) && (after & Row(i)) == Row(i)) ||
-                  ((landingMask & Column(i)) && (after & Column(i)) == Column(i));
-    if (anyFull)
-        step.brokenLines = board.HandleBreakingElements(landing, landingMask, step.breaking);
+    uint64_t lines = 0;
+    int32_t lineCount = 0;
+    for (int i = 0; i < GRID_SIZE; ++i) {
+        if ((landingMask & Row(i)) && (after & Row(i)) == Row(i)) {
+            lines |= Row(i);
+            ++lineCount;
+        }
+        if ((landingMask & Column(i)) && (after & Column(i)) == Column(i)) {
+            lines |= Column(i);
+            ++lineCount;
+        }
+    }
+    step.brokenLines = lineCount;
+    if (lineCount > 0 && waves == Waves::Find) {
+        board.HandleBreakingElements(landing, landingMask, step.breaking);
+    } else {
+        for (int x = 0; x < GRID_SIZE; ++x)
+            for (int y = 0; y < GRID_SIZE; ++y)
+                if (lines & Bit(x, y))
+                    step.breaking.push_back({x, y});
+    }
     for (const GridCoordinate& c : landing)
         board.Fill(c.x, c.y, step.type);
     step.elementPoints = static_cast<int32_t>(landing.size());
@@ -61,8 +76,7 @@ PlacementStep PlaceBlock(BoardModel& board, TrayModel& tray, ScoreModel& score, 
         step.breaking[j] = c;
         step.breakingOrders[j] = order;
     }
-    for (const GridCoordinate& c : step.breaking)
-        board.Clear(c.x, c.y);
+    board.ClearCells(lines);
     board.ResetBreakingOrderForAllElements();
 
     step.anyFits = CheckAvailableSpaceForBlocks(board, tray);

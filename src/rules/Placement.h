@@ -23,6 +23,11 @@ struct GameModel {
     ScoreModel score;
 };
 
+// Whether a step works out the breaking waves for an animation: the line pass with its
+// breaking orders (rules::BoardModel::HandleBreakingElements), which walks each line from the
+// landing cells. A game played by the rules alone needs only which lines break.
+enum class Waves { Find, Skip };
+
 struct PlacementStep {
     // False when the placement was not possible (an empty slot, a landing cell off the board,
     // filled or listed twice): nothing changed.
@@ -34,7 +39,8 @@ struct PlacementStep {
     int32_t brokenLines = 0;
     int32_t linePoints = 0;
     // The cells of the completed lines in breaking waves: by breaking order, and within one
-    // order as the lines were found; `breakingOrders[i]` is the order of `breaking[i]`.
+    // order as the lines were found; `breakingOrders[i]` is the order of `breaking[i]`. With
+    // the waves skipped: the same cells column by column, every order 0.
     CellList breaking;
     std::array<int32_t, CELL_COUNT> breakingOrders{};
     // The tray was empty after the placement and three new blocks were drawn.
@@ -46,10 +52,10 @@ struct PlacementStep {
 // Places the block of `slot` on `landing` (its elements' cells, in element order). With
 // `refill` false an emptied tray is not refilled (the tutorial offers the next blocks).
 PlacementStep PlaceBlock(GameModel& game, int slot, std::span<const GridCoordinate> landing,
-                         bool refill, RandomSource& random);
+                         bool refill, RandomSource& random, Waves waves = Waves::Find);
 PlacementStep PlaceBlock(BoardModel& board, TrayModel& tray, ScoreModel& score, int slot,
-                         std::span<const GridCoordinate> landing, bool refill,
-                         RandomSource& random);
+                         std::span<const GridCoordinate> landing, bool refill, RandomSource& random,
+                         Waves waves = Waves::Find);
 
 // Whether some offered block fits the board; `fits` (if given) answers for each slot (false
 // for an empty one).

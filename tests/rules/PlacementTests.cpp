@@ -197,15 +197,18 @@ bool FirstFit(const GameModel& game, int& slot, std::vector<GridCoordinate>& lan
     return false;
 }
 
-TEST(PlacementStepTest, GamesFromSeedsKeepTheRulesAfterEveryStep) {
+TEST(PlacementStepTest, GamesFromSeedsKeepTheRulesAfterEveryStepWithOrWithoutTheWaves) {
     const Orvo::app::BlockKindList list = Orvo::app::ReadBlockKinds();
     for (uint64_t seed : {1u, 7u, 12345u}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        test::rules::SeededRandom random(seed);
+        // The same game twice, in step: once with the waves worked out, once without.
+        test::rules::SeededRandom random(seed), sameRandom(seed);
         for (int g = 0; g < 10; ++g) {
-            GameModel game;
-            game.tray.ConfigureRules(list.rules.blocks);
+            GameModel game, same;
+            for (GameModel* m : {&game, &same})
+                m->tray.ConfigureRules(list.rules.blocks);
             game.tray.SpawnBlocks(game.board, random);
+            same.tray.SpawnBlocks(same.board, sameRandom);
             int slot = 0;
             std::vector<GridCoordinate> landing;
             PlacementStep step;
@@ -215,6 +218,8 @@ TEST(PlacementStepTest, GamesFromSeedsKeepTheRulesAfterEveryStep) {
                 const int32_t spawned = game.tray.spawnedCount();
                 const int filled = Orvo::rules::CellCount(game.board.filled());
                 step = Orvo::rules::PlaceBlock(game, slot, landing, true, random);
+                const PlacementStep skipped = Orvo::rules::PlaceBlock(
+                    same, slot, landing, true, sameRandom, Orvo::rules::Waves::Skip);
                 ASSERT_TRUE(step.placed);
                 EXPECT_EQ(step.elementPoints, static_cast<int32_t>(landing.size()));
                 EXPECT_EQ(step.linePoints,
@@ -234,6 +239,17 @@ TEST(PlacementStepTest, GamesFromSeedsKeepTheRulesAfterEveryStep) {
                               game.tray.blockRules()[static_cast<size_t>(game.tray.slot(i).kind)]
                                   .isUniqueBlock;
                 EXPECT_LE(unique, 1);
+                // The waves are the same cells as the lines found without them.
+                std::vector<GridCoordinate> a(step.breaking.begin(), step.breaking.end()),
+                    b(skipped.breaking.begin(), skipped.breaking.end());
+                auto byCell = [](GridCoordinate p, GridCoordinate q) {
+                    return p.x != q.x ? p.x < q.x : p.y < q.y;
+                };
+                std::sort(a.begin(), a.end(), byCell);
+                EXPECT_EQ(a, b);
+                ASSERT_EQ(same.board, game.board);
+                ASSERT_EQ(same.score, game.score);
+                ASSERT_EQ(same.tray.GetBlocksData(), game.tray.GetBlocksData());
                 if (!step.anyFits)
                     break;
             }
