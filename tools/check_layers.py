@@ -11,6 +11,7 @@
 - platform/ (the engine) includes no game or program header.
 - The game's and the program's folders include only platform/ headers, the C++ standard
   library, nlohmann-json and their own folders; never SDL, curl, emscripten or an OS header.
+- rules/ (the rules as plain values, the game's lowest layer) includes no engine header either.
 - With a Ninja build folder, the headers the compiler actually read for every game and
   program object file are checked too, so an engine header that hands SDL or curl on is caught.
 
@@ -23,6 +24,8 @@ import sys
 import tempfile
 
 ENGINE = "platform"
+# Folders above the engine that know nothing of it: they build without the engine's headers.
+ENGINE_FREE = {"rules"}
 
 # The headers of the C++20 standard library, the C ones it carries included.
 STANDARD = set("""
@@ -43,7 +46,7 @@ INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 # What the game must never see, even through an engine header.
 FORBIDDEN_READ = re.compile(r"/(SDL2|curl|emscripten)/")
 # The object files of the libraries above the engine, in ninja's deps log.
-PROGRAM_OBJECTS = re.compile(r"tilvara_(game|scenes|harness|app)\.dir/")
+PROGRAM_OBJECTS = re.compile(r"tilvara_(rules|game|scenes|harness|app)\.dir/")
 
 DOC_BEGIN = "<!-- layers: written from src/layers.txt by tools/check_layers.py --write-doc -->"
 DOC_END = "<!-- end of layers -->"
@@ -112,6 +115,8 @@ def check_includes(src, layers):
                 if quoted:
                     folder = parts[0] if len(parts) > 1 else ""
                     if folder == ENGINE:
+                        if own in ENGINE_FREE:
+                            problems.append(f"{where}: {own}/ includes the engine's \"{name}\"")
                         continue
                     if folder not in game_rank:
                         problems.append(f"{where}: the game includes \"{name}\"")
@@ -186,6 +191,7 @@ platform  seq
 platform  core
 platform  render
 platform  web
+rules     rules
 game      foundation
 game      board
 game      game
@@ -213,12 +219,14 @@ app       app
         "scenes/Scenes.cpp": '#include "app/App.h"\n',
         "app/main.cpp": "#include <unistd.h>\n",
         "stray/Stray.cpp": '#include "board/Board.h"\n',
+        "rules/Model.cpp": '#include "platform/core/Random.h"\n#include <map>\n',
+        "rules/Up.cpp": '#include "board/Board.h"\n',
     }
     expected = sorted([
         "platform/core/Game.cpp:1", "platform/seq/Up.cpp:1", "platform/render/Web.cpp:1",
         "platform/render/Nowhere.cpp:1", "platform/extra/E.cpp:1", "board/Up.cpp:1",
         "board/Os.cpp:1", "board/Sdl.cpp:1", "board/App.cpp:1", "scenes/Scenes.cpp:1",
-        "app/main.cpp:1", "stray/Stray.cpp:1"])
+        "app/main.cpp:1", "stray/Stray.cpp:1", "rules/Model.cpp:1", "rules/Up.cpp:1"])
     with tempfile.TemporaryDirectory() as root:
         for rel, text in cases.items():
             os.makedirs(os.path.dirname(os.path.join(root, rel)), exist_ok=True)

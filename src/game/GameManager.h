@@ -11,6 +11,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/World.h"
 #include "platform/seq/Sequence.h"
+#include "rules/Placement.h"
 #include "screens/RatingTypes.h"
 #include "screens/ScreenFlow.h"
 
@@ -76,6 +77,8 @@ public:
     GameState state() const { return m_State; }
     TaskState taskState() const { return m_TaskState; }
     bool placingBlock() const { return m_PlacingBlock; }
+    // The last placement as the model took it (what the running placement shows).
+    const rules::PlacementStep& lastPlacement() const { return m_Placement; }
     const TutorialData* currentTutorialData() const { return m_CurrentTutorialData; }
 
     // One outcome at a time: true while a flow is under way (a placement with its tutorial
@@ -183,9 +186,11 @@ private:
     bool PopupUp() const;
     // The back key in play: the pause menu once the player has rated, the rating popup before.
     void BackKeyInPlay();
-    // The outcome of a running placement, written into the saved board and tray instead of
-    // the half-applied state when focus is lost mid-placement.
+    // The board and the tray saved: the model's, which a placement under way has changed
+    // already.
     void SaveGameInProgress();
+    // The model takes the placement of the block of `index` on the landing cells at once.
+    void ApplyPlacement(int index, bool refill);
 
     ScreenType m_ScreenType = ScreenType::NORMAL;
     std::vector<GridElement*> m_CheckingElements;
@@ -199,18 +204,12 @@ private:
     bool m_FirebaseInitialized = false;
     GameState m_State = GameState::StartUp;
     TaskState m_TaskState = TaskState::Idle;
-    // What a running placement will leave behind: saved instead of the half-applied state
-    // when focus is lost before it ends, so the saved game never holds full lines that
-    // cannot break or a placed block still in its slot.
-    struct PendingPlacement {
-        bool active = false;
-        int slot = -1;
-        bool despawned = false;
-        GridElementType type = GridElementType::Gray;
-        std::vector<GridCoordinate> landing;
-        std::vector<GridCoordinate> breaking;
-    };
-    PendingPlacement m_Pending;
+    // The step the model took for the running placement, which its sequence shows; and the
+    // slot whose block it still shows gliding onto the board (-1 once the block is gone).
+    rules::PlacementStep m_Placement;
+    int m_PlacingSlot = -1;
+    // The tutorial's next step offers the blocks after the running placement.
+    bool m_NextStepOffersBlock = false;
     bool m_EnabledOnce = false;
     DropPreview m_DropPreview;
     bool m_DropPreviewAdded = false;

@@ -60,7 +60,7 @@ void GameManager::OnApplicationFocus(bool hasFocus) {
         // Touches come back only where they were taken: not under a screen, nor while a
         // placement glides or a tutorial step has yet to offer its block.
         const bool placementHoldsTouch =
-            m_PlacingBlock && m_Pending.active && (!m_Pending.despawned || m_CurrentTutorialData);
+            m_PlacingBlock && (m_PlacingSlot >= 0 || m_CurrentTutorialData);
         if (PlayerInput* input = m_Input.Get(); input && !m_BoardHidden && !placementHoldsTouch)
             input->EnableTouch(true);
     }
@@ -74,25 +74,10 @@ void GameManager::OnKeyboardFocusLost() {
 }
 
 void GameManager::SaveGameInProgress() {
-    Board* board = m_Board.Get();
-    BlockSpawner* spawner = m_Spawner.Get();
-    if (!m_PlacingBlock || !m_Pending.active) {
-        if (board)
-            board->SaveBoardData();
-        if (spawner)
-            spawner->SaveBlocks();
-        return;
-    }
-    // A placement is under way: save what it will leave, not what is half done. The live
-    // game goes on as before; its score is saved with the pending points counted.
-    if (board) {
-        PrefsUtils::SetString(
-            Consts::PREFS_BOARD_SAVED_DATA,
-            board->GetBoardData(m_Pending.landing, m_Pending.type, m_Pending.breaking));
-        PrefsUtils::Save();
-    }
-    if (spawner)
-        spawner->SaveBlocksWithout(m_Pending.despawned ? -1 : m_Pending.slot);
+    if (Board* board = m_Board.Get())
+        board->SaveBoardData();
+    if (BlockSpawner* spawner = m_Spawner.Get())
+        spawner->SaveBlocks();
 }
 
 void GameManager::HandleEscapePressed() {

@@ -72,11 +72,6 @@ std::string Names(unsigned set) {
     return out;
 }
 
-int32_t LineScore(int n) {
-    static constexpr int32_t table[] = {0, 10, 30, 60, 100, 150};
-    return n <= 5 ? table[n] : n * 40;
-}
-
 GameManager* Manager() {
     return GameManager::s_InstanceExists() ? GameManager::Instance() : nullptr;
 }
@@ -137,19 +132,6 @@ nlohmann::json BoardCells(const std::string& text) {
 nlohmann::json Tray(const std::string& text) {
     nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
     return doc.is_discarded() ? nlohmann::json() : doc;
-}
-
-// A save made while the tray's last block was being placed: an empty tray at the spawn count
-// before the refill, which the restart draws as the game drew it (three new blocks).
-bool RefillToCome(const nlohmann::json& saved, const nlohmann::json& live) {
-    if (!saved.is_object() || !live.is_object() || !saved.contains("blocks") ||
-        !saved["blocks"].is_array() || !saved.contains("spawnedCount") ||
-        !live.contains("spawnedCount"))
-        return false;
-    for (const auto& block : saved["blocks"])
-        if (!block.is_object() || block.value("id", std::string("?")) != "")
-            return false;
-    return live["spawnedCount"] == saved["spawnedCount"].get<int>() + BlockSpawner::SLOT_COUNT;
 }
 
 // How often the button named `name` has been pressed. A button off screen (its screen
@@ -579,58 +561,11 @@ bool PlayChecker::CheckScreens(int64_t frame) {
     return true;
 }
 
-int32_t PlayChecker::PlacementPoints(const Cells& after) const {
-    for (const TrayBlock& block : m_BeforeTray) {
-        for (int x = 0; x < 8; ++x)
-            for (int y = 0; y < 8; ++y) {
-                Cells board = m_Before;
-                bool fits = !block.cells.empty();
-                for (const GridCoordinate& c : block.cells) {
-                    int cx = x + c.x, cy = y + c.y;
-                    if (cx < 0 || cx > 7 || cy < 0 || cy > 7 || board[cx * 8 + cy]) {
-                        fits = false;
-                        break;
-                    }
-                    board[cx * 8 + cy] = true;
-                }
-                if (!fits)
-                    continue;
-                Cells result = board;
-                int lines = 0;
-                for (int i = 0; i < 8; ++i) {
-                    bool row = true, column = true;
-                    for (int j = 0; j < 8; ++j) {
-                        row = row && board[j * 8 + i];
-                        column = column && board[i * 8 + j];
-                    }
-                    for (int j = 0; j < 8; ++j) {
-                        if (row)
-                            result[j * 8 + i] = false;
-                        if (column)
-                            result[i * 8 + j] = false;
-                    }
-                    lines += (row ? 1 : 0) + (column ? 1 : 0);
-                }
-                if (result == after)
-                    return static_cast<int32_t>(block.cells.size()) + LineScore(lines);
-            }
-    }
-    return -1;
-}
-
 bool PlayChecker::CheckScore(int64_t frame) {
     GameManager* gm = Manager();
-    Board* board = gm->board();
-    BlockSpawner* spawner = gm->spawner();
     ScoreController* score = gm->scoreController();
-    if (!board || !spawner || !score)
+    if (!score)
         return true;
-    Cells cells{};
-    for (int x = 0; x < 8; ++x)
-        for (int y = 0; y < 8; ++y) {
-            GridElement* e = board->GetElement(x, y);
-            cells[x * 8 + y] = e && e->typeData();
-        }
     const int state = static_cast<int>(gm->state());
     const bool playing = gm->state() == GameState::Playing;
     // A game begins when play starts: from the start-up with the restored score, after a
@@ -644,39 +579,72 @@ bool PlayChecker::CheckScore(int64_t frame) {
                             " points");
         m_Expected = score->currentScore();
         m_Started = true;
-        m_Unsure = false;
         m_WasPlacing = false;
     }
     m_PrevState = state;
     const bool placing = gm->placingBlock();
+    // The model takes a placement in the frame it begins: its points count from then.
     if (m_Started && playing && placing && !m_WasPlacing) {
-        // The placement began this frame; the cells have not been filled yet (the block
-        // glides first), so the board of the previous frame is the board it lands on.
-        m_Before = m_Cells;
-        m_BeforeTray.clear();
-        for (int i = 0; i < BlockSpawner::SLOT_COUNT; ++i)
-            if (Block* b = spawner->GetBlock(i))
-                m_BeforeTray.push_back({b->relativeGridCoordinates()});
-        m_Unsure = TutorialActive(*gm);
-    }
-    if (m_Started && playing && !placing && m_WasPlacing && !m_Unsure) {
-        int32_t points = PlacementPoints(cells);
-        if (points < 0)
-            return Fail(frame, "score",
-                        "the board after a placement follows from no block of the tray");
-        m_Expected += points;
+        const rules::PlacementStep& step = gm->lastPlacement();
+        if (step.placed)
+            m_Expected += step.elementPoints + step.linePoints;
     }
     m_WasPlacing = placing && playing;
-    m_Cells = cells;
-    if (m_Started && playing && !placing && !m_Unsure && !TutorialActive(*gm) &&
-        score->currentScore() != m_Expected)
+    if (TutorialActive(*gm)) {
+        m_Expected = score->currentScore();
+        return true;
+    }
+    if (m_Started && playing && !placing && score->currentScore() != m_Expected)
         return Fail(frame, "score",
                     std::to_string(score->currentScore()) +
-                        " shown, the placements since the "
-                        "game began earned " +
+                        " points, the placements since the game began earned " +
                         std::to_string(m_Expected));
-    if (TutorialActive(*gm))
-        m_Expected = score->currentScore();
+    return true;
+}
+
+bool PlayChecker::CheckModelShown(int64_t frame) {
+    GameManager* gm = Manager();
+    Board* board = gm->board();
+    BlockSpawner* spawner = gm->spawner();
+    ScoreController* score = gm->scoreController();
+    // At rest in play the picture has caught up with the model.
+    if (!board || !spawner || !score || gm->state() != GameState::Playing || gm->placingBlock())
+        return true;
+    const rules::BoardModel& cells = board->model();
+    for (int x = 0; x < Board::GRID_SIZE; ++x)
+        for (int y = 0; y < Board::GRID_SIZE; ++y) {
+            const GridElement* cell = board->GetElement(x, y);
+            const GridElementTypeData* shown = cell ? cell->typeData() : nullptr;
+            const int shownType = shown ? static_cast<int>(shown->type) : -1;
+            const int held = cells.IsFilled(x, y) ? static_cast<int>(cells.TypeAt(x, y)) : -1;
+            if (cell && shownType != held)
+                return Fail(frame, "board shown",
+                            "cell (" + std::to_string(x) + ", " + std::to_string(y) +
+                                ") shows colour " + std::to_string(shownType) +
+                                ", the model holds " + std::to_string(held));
+        }
+    for (int i = 0; i < BlockSpawner::SLOT_COUNT; ++i) {
+        const rules::TraySlot& slot = spawner->model().slot(i);
+        const Block* block = spawner->GetBlock(i);
+        const std::string shown =
+            block ? block->Id() + " " +
+                        std::to_string(block->typeData() ? static_cast<int>(block->typeData()->type)
+                                                         : -1)
+                  : "nothing";
+        const std::string held =
+            slot.empty() ? "nothing" : slot.id + " " + std::to_string(static_cast<int>(slot.type));
+        if (shown != held)
+            return Fail(frame, "tray shown",
+                        "slot " + std::to_string(i) + " shows " + shown + ", the model holds " +
+                            held);
+    }
+    if (score->shownScore() != score->currentScore() ||
+        score->shownHighScore() != score->highScore())
+        return Fail(frame, "score shown",
+                    "the labels show " + std::to_string(score->shownScore()) + " and best " +
+                        std::to_string(score->shownHighScore()) + ", the model holds " +
+                        std::to_string(score->currentScore()) + " and " +
+                        std::to_string(score->highScore()));
     return true;
 }
 
@@ -704,12 +672,14 @@ bool PlayChecker::CheckSavedGame(int64_t frame) {
     ScoreController* score = gm->scoreController();
     if (!board || !spawner || !score)
         return true;
+    // The model took the placement under way (if any) before the save: what was saved is the
+    // model as it stands.
     const std::string savedBoard = PrefsUtils::GetString(Consts::PREFS_BOARD_SAVED_DATA);
-    if (BoardCells(savedBoard) != BoardCells(board->GetBoardData()))
-        return Fail(frame, "saved game", "the saved board is not the board on screen");
+    if (BoardCells(savedBoard) != BoardCells(board->model().GetBoardData()))
+        return Fail(frame, "saved game", "the saved board is not the model's board");
     nlohmann::json savedTray = Tray(PrefsUtils::GetString(Consts::PREFS_BLOCK_SAVED_DATA));
-    nlohmann::json liveTray = Tray(spawner->GetBlocksData());
-    if (savedTray != liveTray && !RefillToCome(savedTray, liveTray))
+    nlohmann::json liveTray = Tray(spawner->model().GetBlocksData());
+    if (savedTray != liveTray)
         return Fail(frame, "saved game",
                     "the saved tray " + savedTray.dump() + " is not the tray " + liveTray.dump());
     int32_t savedScore = PrefsUtils::GetInt(Consts::PREFS_LAST_SCORE);
@@ -773,7 +743,7 @@ bool PlayChecker::AfterFrame(int64_t frame, engine::World& world,
         return true;
     if (!CheckScreens(frame) || !CheckInterstitials(frame, world) || !CheckPresses(frame, world) ||
         !CheckTrayDrawn(frame) || !CheckTaps(frame) || !CheckSpawnCount(frame) ||
-        !CheckScore(frame) || !CheckSavedGame(frame))
+        !CheckScore(frame) || !CheckModelShown(frame) || !CheckSavedGame(frame))
         return false;
     if (nextInput && *nextInput <= SETTLE_FRAMES) {
         m_InputEndTime = -1.0;

@@ -4,9 +4,9 @@
 // game, tray blocks drawn away from their slots, previews left on the board, full-screen ads
 // that follow each other, a best score that goes down or scores stored before they were read,
 // a release with no move that places a block, presses that must always work, a score that
-// differs from the points of the game's placements, a saved game that would not restore the
-// game on screen, and a game that does not settle once input stops. The first broken rule
-// ends the run.
+// differs from the points of the model's placements, a picture at rest that is not the model's
+// (cells, tray, score labels), a saved game that is not the model as it stood, and a game that
+// does not settle once input stops. The first broken rule ends the run.
 #pragma once
 
 #include <array>
@@ -61,10 +61,6 @@ public:
     static constexpr int32_t SPAWNS_AFTER_TUTORIAL = 9;
 
 private:
-    using Cells = std::array<bool, 64>;
-    struct TrayBlock {
-        std::vector<GridCoordinate> cells;
-    };
     struct Finger {
         int id = -1;
         engine::Vec2 pressedAt;
@@ -80,11 +76,9 @@ private:
     bool CheckTaps(int64_t frame);
     bool CheckSpawnCount(int64_t frame);
     bool CheckScore(int64_t frame);
+    bool CheckModelShown(int64_t frame);
     bool CheckSavedGame(int64_t frame);
     bool Settled() const;
-    // The points of the placement from m_Before to `after`, or -1 when no tray block placed
-    // anywhere explains the board that followed.
-    int32_t PlacementPoints(const Cells& after) const;
     // Follows the frame's touches: which fingers moved since they went down.
     void TrackFingers();
 
@@ -145,15 +139,11 @@ private:
     // The spawn count of a game that began with the tutorial.
     bool m_TutorialSeen = false;
 
-    // Score: what the game's placements earned since it began.
+    // Score: what the model's placements earned since the game began.
     bool m_Started = false;
     int m_PrevState = -1;
     bool m_WasPlacing = false;
-    Cells m_Cells{};
-    Cells m_Before{};
-    std::vector<TrayBlock> m_BeforeTray;
     int32_t m_Expected = 0;
-    bool m_Unsure = false; // a placement that began in a way the model cannot follow
 
     // Saved game: the snapshot written at the last focus loss during play.
     bool m_FocusLossQueued = false;

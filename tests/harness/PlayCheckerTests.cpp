@@ -131,6 +131,22 @@ TEST(PlayCheckerTest, EachPlantedFaultStopsTheRunWithItsRule) {
              s.manager().scoreController()->AddScore(7); // points with no placement
              return c.Step(1);
          }},
+        {"board shown",
+         [](test::PlayScene& s, Checked& c) {
+             // A cell shows a colour the model does not hold.
+             s.Cell(6, 6).ShowFilled(test::GameFixture::Record(GridElementType::Red));
+             return c.Step(1);
+         }},
+        {"tray shown",
+         [](test::PlayScene& s, Checked& c) {
+             s.spawner().GetBlock(1)->SetId("Block_10");
+             return c.Step(1);
+         }},
+        {"score shown",
+         [](test::PlayScene& s, Checked& c) {
+             s.manager().scoreController()->ShowScore(5); // labels ahead of the model
+             return c.Step(1);
+         }},
         {"tray drawn",
          [](test::PlayScene& s, Checked& c) {
              // A block left over the board with no finger on it.
