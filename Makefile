@@ -5,10 +5,12 @@ PRESET  ?= dev
 BUILD   := build
 PKGS    := cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev \
            nlohmann-json3-dev libcurl4-openssl-dev libgtest-dev libgmock-dev libbenchmark-dev \
-           python3 strace xvfb xauth x11-apps appstream desktop-file-utils man-db
+           zlib1g-dev \
+           python3 strace xvfb xauth x11-apps x11-utils openbox wmctrl xdotool \
+           appstream desktop-file-utils man-db
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run test build deps bench asan asan-deps format format-check clean soak longplay monkey
+.PHONY: run test build deps bench asan asan-deps tsan format format-check clean soak longplay monkey
 
 run: build
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
@@ -45,6 +47,14 @@ asan: deps asan-deps
 asan-deps:
 	@$(MAKE) --no-print-directory deps PKGS="$(ASAN_PKGS)"
 
+# Every unit test built with clang, warnings as errors, under ThreadSanitizer (the end-to-end
+# tests and the random players stay with the other builds: under it they would take longer
+# than CI has).
+tsan: deps asan-deps
+	@[ -f build-tsan/build.ninja ] || cmake --preset tsan
+	cmake --build build-tsan -j $(JOBS) --target tilvara_tests
+	cd build-tsan && ctest --output-on-failure -j $(JOBS) -L unit
+
 # Sudden death at full length: the game killed at 1000 random moments, each restart checked.
 soak: build
 	TILVARA_KILLS=1000 python3 tests/e2e/test_sudden_death.py build/tilvara
@@ -61,13 +71,19 @@ longplay: deps asan-deps
 	python3 tools/longplay.py build-asan/tilvara $(LONGPLAY_GAMES) --workers $(JOBS) \
 	  --memory build-release/tilvara
 
-# The random player: 10,000 short games from random saved positions with random input, the
-# game checking what must always hold after every frame; a run that breaks a rule prints its
-# seed and the command that replays it, and keeps its files in build/monkey-failures/.
+# The random players: 10,000 short games from random saved positions with random input, the
+# game checking what must always hold after every frame; then the window player for
+# WINDOW_MINUTES, the game in real windows under Xvfb (with and without a window manager)
+# judged by what the display shows. A run that breaks a rule prints its seed and the command
+# that replays it, and keeps its files in build/monkey-failures/.
 MONKEY_GAMES ?= 10000
+WINDOW_MINUTES ?= 30
 monkey: build
 	python3 tools/monkey.py $(BUILD)/tilvara --games $(MONKEY_GAMES) --workers $(JOBS) \
-	  --keep $(BUILD)/monkey-failures
+	  --keep $(BUILD)/monkey-failures; games=$$?; \
+	python3 tools/window_monkey.py $(BUILD)/tilvara --minutes $(WINDOW_MINUTES) \
+	  --workers $(JOBS) --keep $(BUILD)/monkey-failures; windows=$$?; \
+	exit $$((games | windows))
 
 SOURCES = find src tests bench fuzz tools -name '*.cpp' -o -name '*.h'
 
@@ -178,7 +194,7 @@ test-deb: deb
 	python3 tests/packaging/test_deb.py build-deb/tilvara_*.deb
 
 clean:
-	rm -rf build build-asan build-release build-web build-deb
+	rm -rf build build-asan build-tsan build-release build-web build-deb
 
 deps:
 	@missing=""; \

@@ -3,8 +3,6 @@
 #include <benchmark/benchmark.h>
 
 #include "AllocationCounter.h"
-#include "app/GameData.h"
-#include "app/Scenes.h"
 #include "blocks/Block.h"
 #include "blocks/BlockSpawner.h"
 #include "board/Board.h"
@@ -15,6 +13,8 @@
 #include "platform/core/Random.h"
 #include "platform/core/World.h"
 #include "platform/prefs/MemoryPrefsStore.h"
+#include "scenes/GameData.h"
+#include "scenes/Scenes.h"
 
 namespace {
 

@@ -9,12 +9,10 @@
 #include <vector>
 
 #include "AllocationCounter.h"
-#include "app/AutoPlayer.h"
-#include "app/GameData.h"
-#include "app/Scenes.h"
 #include "board/Board.h"
 #include "board/GridElement.h"
 #include "game/GameManager.h"
+#include "harness/AutoPlayer.h"
 #include "platform/audio/SoundBank.h"
 #include "platform/backend/headless/SoftwareTarget.h"
 #include "platform/core/Log.h"
@@ -25,6 +23,8 @@
 #include "platform/prefs/MemoryPrefsStore.h"
 #include "platform/render/DrawPass.h"
 #include "platform/render/NullRenderer.h"
+#include "scenes/GameData.h"
+#include "scenes/Scenes.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
-// What every fuzz target shares: the log kept quiet, and a broken promise of a reader turned
-// into a finding (its message, then an abort that libFuzzer records with the input).
+// What every fuzz target shares: the log kept quiet, the designer data mounted, and a broken
+// promise of a reader turned into a finding (its message, then an abort that libFuzzer records
+// with the input).
 #pragma once
 
 #include <cstdint>
@@ -7,6 +8,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "content/DesignerData.h"
 #include "fuzz/ReaderHarness.h"
 #include "platform/core/Log.h"
 
@@ -28,5 +30,6 @@ inline int Report(const test::ReadOutcome& outcome) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     engine::Log::SetEcho(false);
+    Orvo::app::MountDesignerData();
     return 0;
 }

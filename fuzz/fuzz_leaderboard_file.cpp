@@ -1,7 +1,8 @@
 // leaderboard.json read by the desktop game services when a score is posted and the list is
-// shown: any file is read or moved aside, the posted score is kept, and the list comes best
-// first.
+// shown: any file is read or moved aside, the posted score is kept, the list comes best first
+// and names each player once.
 #include <algorithm>
+#include <set>
 
 #include "FuzzTarget.h"
 #include "platform/services/DesktopGameServices.h"
@@ -22,5 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     outcome.Expect(
         std::any_of(scores.begin(), scores.end(), [](const auto& e) { return e.score >= 42; }),
         "the posted score is kept");
+    std::set<std::string> players;
+    for (const auto& e : scores)
+        outcome.Expect(players.insert(e.player).second, "each player is listed once");
     return fuzz::Report(outcome);
 }

@@ -16,11 +16,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "content/DesignerData.h"
+#include "content/SpriteFactory.h"
+#include "content/SpriteLibrary.h"
 #include "platform/core/Math.h"
 #include "platform/render/Image.h"
 #include "platform/render/Png.h"
-#include "platform/render/SpriteFactory.h"
-#include "platform/render/SpriteLibrary.h"
 #include "platform/res/Resources.h"
 
 namespace {
@@ -145,6 +146,7 @@ int main(int argc, char** argv) {
                              "       tilvara_icon --theme OUTPUT_DIR NAME\n");
         return 2;
     }
+    Orvo::app::MountDesignerData();
     const std::string dir = argv[1];
     struct Icon {
         const char* name;

@@ -111,7 +111,9 @@ def main():
         ("--simulate 1000: designers' report of 1000 bot games (by the rules), best of 3",
          f"{simulate_s:.2f} s", "≤ 5 s", status(simulate_s <= 5.0)),
     ]
-    for name, label in (("BM_Frame", "engine frame: 500 behaviours, 200 tweens, 100 sequences"),
+    for name, label in (("BM_IconDecodePng", "icon check and decode: 512 px PNG of noise, interlaced (worker thread)"),
+                        ("BM_IconDecodeJpeg", "icon check and decode: 512 px progressive JPEG, 63 scans (worker thread)"),
+                        ("BM_Frame", "engine frame: 500 behaviours, 200 tweens, 100 sequences"),
                         ("BM_HandleMovingBlock", "board: one drag step of a block"),
                         ("BM_CheckThreeBlocks", "board: can any of three blocks fit")):
         if name in b:

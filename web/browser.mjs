@@ -12,8 +12,21 @@ export const BUILD = path.resolve(process.env.TILVARA_WEB_BUILD || path.join(her
 export const SITE = path.join(BUILD, 'site');
 export const SHOTS = path.join(BUILD, 'shots');
 export const PHONE = { width: 390, height: 844 };
+
+// How many times longer every time-out is: TILVARA_TIMEOUT_SCALE (a decimal number above 0,
+// default 1), which a slow or loaded machine sets, as for the end-to-end tests.
+function timeoutScale(text = '') {
+  if (text === '')
+    return 1;
+  if (!/^[0-9]*(\.[0-9]*)?$/.test(text) || !/[1-9]/.test(text))
+    throw new Error(`TILVARA_TIMEOUT_SCALE must be a number above 0, not '${text}'`);
+  return Number(text);
+}
+export const TIMEOUT_SCALE = timeoutScale(process.env.TILVARA_TIMEOUT_SCALE);
+// A time-out of `ms` milliseconds, on this machine.
+export const scaled = (ms) => Math.ceil(ms * TIMEOUT_SCALE);
 // A test that hangs (a browser that stops answering) fails after this instead of stalling.
-export const TEST_TIMEOUT = 180000;
+export const TEST_TIMEOUT = scaled(180000);
 
 export function chromiumOnPath() {
   for (const dir of (process.env.PATH || '').split(path.delimiter)) {
@@ -29,20 +42,25 @@ export function chromiumOnPath() {
 // A new browser with one phone page, closed when test `t` ends. `extra` adds answers to the
 // server; `init` runs in the page before its scripts on every load; `scale` is the device's
 // pixels per CSS pixel; `insets` ({ top, right, bottom, left } in CSS pixels) stand for a
-// notch and system bars, as env(safe-area-inset-*) reports them. `site` and `base` serve
-// another copy of the site, under a sub-path.
-export async function openPage(t, { extra = {}, init, scale = 2, insets, site = SITE, base = '/' } = {}) {
+// notch and system bars, as env(safe-area-inset-*) reports them; `webgl: false` is a browser
+// without WebGL (switched off, or a GPU it refuses). `site` and `base` serve another copy of
+// the site, under a sub-path.
+export async function openPage(t, { extra = {}, init, scale = 2, insets, webgl = true, site = SITE,
+  base = '/' } = {}) {
   const server = await serve(site, extra, 0, base);
   t.after(() => server.close());
   const browser = await chromium.launch({
     executablePath: chromiumOnPath(),
     // Root has no sandbox here; WebGL comes from the software rasteriser.
-    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
+    args: ['--no-sandbox', ...(webgl ? ['--use-angle=swiftshader', '--enable-unsafe-swiftshader']
+      : ['--disable-webgl', '--disable-3d-apis'])],
   });
   t.after(() => browser.close());
   const context = await browser.newContext({
     viewport: PHONE, deviceScaleFactor: scale, isMobile: true, hasTouch: true,
   });
+  // Playwright's own waits (30 s unless told) grow with the machine's scale too.
+  context.setDefaultTimeout(scaled(30000));
   if (init)
     await context.addInitScript(init);
   const page = await context.newPage();
@@ -59,11 +77,12 @@ export async function openPage(t, { extra = {}, init, scale = 2, insets, site = 
   return { page, context, server, problems, consoleLines };
 }
 
-// Resolves with the state once `ready(state)` holds, polling every 50 ms.
+// Resolves with the state once `ready(state)` holds, polling every 50 ms; gives up after
+// `timeout` milliseconds (times the machine's scale).
 export async function waitForState(page, ready, what, timeout = 60000) {
   const start = Date.now();
   let last = null;
-  while (Date.now() - start < timeout) {
+  while (Date.now() - start < scaled(timeout)) {
     last = await page.evaluate(() => (window.tilvaraState ? window.tilvaraState() : null));
     if (last && ready(last))
       return last;
@@ -144,4 +163,22 @@ export async function stillPlayScreen(t, scale) {
     'the game to be ready for play');
   await opened.page.waitForTimeout(1500);
   return { ...opened, state };
+}
+
+// The colours ([r, g, b]) a screenshot of the page shows at `points` (page CSS pixels).
+export async function pixelsAt(page, points) {
+  const png = (await page.screenshot()).toString('base64');
+  return page.evaluate(async ({ png, points }) => {
+    const image = new Image();
+    image.src = `data:image/png;base64,${png}`;
+    await image.decode();
+    const canvas = document.createElement('canvas');
+    canvas.width = image.naturalWidth;
+    canvas.height = image.naturalHeight;
+    const context = canvas.getContext('2d');
+    context.drawImage(image, 0, 0);
+    const scale = image.naturalWidth / window.innerWidth;
+    return points.map((p) => Array.from(
+      context.getImageData(Math.round(p.x * scale), Math.round(p.y * scale), 1, 1).data.slice(0, 3)));
+  }, { png, points });
 }

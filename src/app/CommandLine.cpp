@@ -61,6 +61,7 @@ std::string UsageText() {
            "                        by frame (the same games, far slower)\n"
            "  --check               check the game's rules after every frame (headless)\n"
            "  --record PATH         write the session's input and frame times as a script\n"
+           "  --replay PATH         replay a recording headless, in a fresh data folder\n"
            "  --fullscreen          ask for full screen\n"
            "  --help                this text\n"
            "  --version             the version\n";
@@ -105,6 +106,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--record") {
             if (!value(o.recordPath) || o.recordPath.empty())
                 return fail("--record: expected a file path");
+        } else if (a == "--replay") {
+            if (!value(o.replayPath) || o.replayPath.empty())
+                return fail("--replay: expected the path of a recording");
         } else if (a == "--dump-state") {
             o.dumpState = true;
         } else if (a == "--animated") {
@@ -172,7 +176,16 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         o.headless = o.autoplay = true;
     if (o.check && !o.headless)
         return fail("--check: runs headless only (add --headless --frames N)");
-    if (o.headless && !o.frames && !o.simulate && !o.help && !o.version)
+    if (!o.replayPath.empty()) {
+        // A replay's input, preferences and data folder are the recording's own.
+        if (!o.headless)
+            return fail("--replay: runs headless only (add --headless)");
+        if (!o.scriptPath.empty() || !o.prefsPath.empty() || !o.dataDir.empty() ||
+            !o.recordPath.empty() || o.autoplay)
+            return fail("--replay: cannot be given with --script, --prefs, --data-dir, --record "
+                        "or --autoplay (the recording holds the input and the preferences)");
+    }
+    if (o.headless && !o.frames && !o.simulate && !o.help && !o.version && o.replayPath.empty())
         return fail("--headless: --frames N is required");
     if (o.safeArea) {
         const auto& [l, t, right, b] = *o.safeArea;

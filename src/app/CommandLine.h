@@ -38,6 +38,9 @@ struct Options {
     bool animated = false;       // the simulated games played frame by frame
     bool check = false;          // check what must always hold after every frame
     std::string recordPath;      // write the session's input and frame times as a script
+    // Replay a recording headless in a fresh temporary data folder, starting from its copy of
+    // the preference file; interstitials close only when the recording closes them.
+    std::string replayPath;
     bool help = false;
     bool version = false;
 };

@@ -1,35 +1,39 @@
 // The whole file is the web build's: a desktop build compiles it to nothing.
 #if defined(__EMSCRIPTEN__)
 
-#include "app/PageSession.h"
-
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdio>
+#include <optional>
 
+#include "app/App.h"
+#include "app/Launch.h"
 #include "app/Session.h"
-#include "app/StateDocument.h"
-#include "blocks/BlockSpawner.h"
-#include "board/Board.h"
-#include "board/GridElement.h"
+#include "content/DesignerData.h"
 #include "foundation/Consts.h"
 #include "game/GameManager.h"
+#include "harness/StateDocument.h"
+#include "harness/TouchPoints.h"
+#include "platform/audio/SoundBank.h"
+#include "platform/backend/sdl/SdlBackend.h"
+#include "platform/core/Clock.h"
 #include "platform/core/Log.h"
+#include "platform/core/Paths.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Settings.h"
-#include "platform/input/BoxCollider2D.h"
-#include "platform/input/UIDrawOrder.h"
-#include "platform/render/Button.h"
-#include "platform/render/Camera.h"
-#include "platform/render/Canvas.h"
-#include "platform/render/CanvasGroup.h"
-#include "platform/render/Graphic.h"
 #include "platform/services/DesktopFirebase.h"
 #include "platform/services/DesktopGameServices.h"
+#include "platform/services/Links.h"
 #include "platform/web/WebPage.h"
+#include "scenes/GameData.h"
+#include "screens/GUIRating.h"
 
 namespace Orvo::app {
 namespace {
+
+// How long one animation frame spends on start-up work beyond its own.
+constexpr double START_UP_SLICE_SECONDS = 0.008;
 
 // Only names made of these are repeated in log lines; the query is anyone's text.
 bool PlainKey(const std::string& key) {
@@ -37,81 +41,6 @@ bool PlainKey(const std::string& key) {
         return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
     });
 }
-
-engine::Vec2 ScreenPoint(engine::Vec3 world) {
-    const engine::Camera* camera = engine::Camera::Main();
-    return camera ? camera->WorldToScreenPoint(world).xy() : world.xy();
-}
-
-nlohmann::json PointJson(engine::Vec2 p) {
-    return nlohmann::json::array({p.x, p.y});
-}
-
-// The centre of every button on the screen that a touch can press now, by object name, in
-// screen pixels.
-nlohmann::json DescribeButtons(engine::World& world) {
-    nlohmann::json buttons = nlohmann::json::object();
-    engine::UIDrawOrder::ForEachGraphic(
-        world, [&](engine::Graphic& g, const engine::Canvas& canvas) {
-            if (!g.raycastTarget || !engine::CanvasGroup::AllowsPointer(g.gameObject()))
-                return;
-            for (const engine::Transform* t = &g.transform(); t; t = t->parent()) {
-                auto* button = t->gameObject().GetComponent<engine::Button>();
-                if (!button || !button->isActiveAndEnabled())
-                    continue;
-                const engine::RectTransform* rect = button->gameObject().rectTransform();
-                if (!rect || !button->interactable)
-                    return;
-                // A button still sliding in from outside the screen is not there yet.
-                const engine::Vec2 centre = canvas.CanvasToScreen(rect->CanvasRect().Center());
-                if (centre.x >= 0 && centre.y >= 0 && centre.x < engine::Screen::width() &&
-                    centre.y < engine::Screen::height())
-                    buttons[button->gameObject().name()] = PointJson(centre);
-                return;
-            }
-        });
-    return buttons;
-}
-
-// Where a person touches, for tests that play the page as one: the game's picture size and,
-// in its pixels (origin bottom left), the centre of each button that takes a touch now, of
-// each tray slot's touch area and of each board cell ("cells"[x][y]).
-nlohmann::json DescribeTouchPoints(engine::World& world) {
-    nlohmann::json points = {{"screen", {engine::Screen::width(), engine::Screen::height()}},
-                             {"buttons", DescribeButtons(world)}};
-    if (!GameManager::s_InstanceExists())
-        return points;
-    GameManager* gm = GameManager::Instance();
-    nlohmann::json slots = nlohmann::json::array();
-    if (BlockSpawner* spawner = gm->spawner())
-        for (const engine::Ref<engine::GameObject>& ref : spawner->m_SpawningPositions) {
-            engine::GameObject* area = ref.Get();
-            if (!area) {
-                slots.push_back(nullptr);
-                continue;
-            }
-            auto* collider = area->GetComponent<engine::BoxCollider2D>();
-            slots.push_back(
-                PointJson(ScreenPoint(collider ? engine::Vec3(collider->bounds().Center())
-                                               : area->transform().position())));
-        }
-    points["traySlots"] = std::move(slots);
-    nlohmann::json cells = nlohmann::json::array();
-    if (Board* board = gm->board())
-        for (int x = 0; x < Board::GRID_SIZE; ++x) {
-            nlohmann::json column = nlohmann::json::array();
-            for (int y = 0; y < Board::GRID_SIZE; ++y) {
-                GridElement* cell = board->GetElement(x, y);
-                column.push_back(cell ? PointJson(ScreenPoint(cell->transform().position()))
-                                      : nlohmann::json());
-            }
-            cells.push_back(std::move(column));
-        }
-    points["cells"] = std::move(cells);
-    return points;
-}
-
-} // namespace
 
 // Build settings from the page address's query (?ad_fill=0), each read as its declared type.
 // An address (a key ending in "_url") is taken only on the page's own site: a shared link
@@ -134,16 +63,21 @@ void ApplyPageSettings(const std::vector<std::pair<std::string, std::string>>& q
         }
         // These two texts are checked when the services start, where a bad one would stop
         // the game: a page address is told no at once instead.
-        engine::DependencyStatus status = engine::DependencyStatus::Available;
-        bool succeeds = false;
-        if ((key == "firebase_status" && !engine::ParseDependencyStatus(value, status)) ||
-            (key == "sign_in" && !engine::DesktopGameServices::ParseSignIn(value, succeeds))) {
+        if ((key == "firebase_status" && !engine::ParseDependencyStatus(value)) ||
+            (key == "sign_in" && !engine::DesktopGameServices::ParseSignIn(value))) {
             engine::Log::Warning("page query: \"" + key + "\" takes no such value; ignored");
             continue;
         }
-        std::string error;
-        if (!engine::Settings::SetFromText(key, value, error))
-            engine::Log::Warning("page query: " + error + "; ignored");
+        if (engine::Status set = engine::Settings::SetFromText(key, value); !set)
+            engine::Log::Warning("page query: " + set.error() + "; ignored");
+    }
+    // A browser has no store app to hand a store address to: unless the query named a page
+    // of this site, the rate button opens the store's web page for the app.
+    if (engine::Settings::GetString(SETTING_STORE_URL).empty()) {
+        const engine::Result<std::string> page = engine::Links::DesktopAddress(StoreAddress());
+        if (page)
+            if (engine::Status set = engine::Settings::SetFromText(SETTING_STORE_URL, *page); !set)
+                engine::Log::Warning("page: " + set.error());
     }
 }
 
@@ -179,7 +113,7 @@ void PresetPagePrefs(engine::PrefsStore& prefs,
 }
 
 // Hands the session to the page's frame loop, which keeps it until the page goes away.
-int RunInPage(std::unique_ptr<Session> owned) {
+void RunInPage(std::unique_ptr<Session> owned) {
     Session* session = owned.release();
     engine::web::SetStateProvider([session] {
         nlohmann::json state = BuildStateDocument(*session->rt.world);
@@ -198,21 +132,105 @@ int RunInPage(std::unique_ptr<Session> owned) {
         }
     });
     engine::web::FollowSafeArea();
-    engine::web::RunFrames([session] {
-        // An animation frame runs the frames that are due: none while the world is idle and
-        // its picture still, so a still page neither steps nor draws.
-        std::string error;
-        int due = session->rt.backend->FramesDue(session->rt.world->SecondsToNextWork());
-        bool running = true;
-        while (running && due-- > 0)
-            running = session->Step(error);
-        if (running)
-            return;
-        if (!error.empty())
-            engine::Log::Error(error);
-        Leave(*session->rt.world);
-        engine::web::StopFrames("The game has ended. Reload the page to play again.");
-    });
+    engine::web::RunFrames(
+        [session, opened = false, audioOpened = false, loading = true]() mutable {
+            // Start-up's long work runs in slices, one per animation frame, so that the page
+            // never holds the browser's thread for long: the renderer, the pictures before the
+            // first frame, the sounds after it (silent until they are all made), then the audio
+            // device.
+            if (!opened) {
+                opened = true;
+                if (engine::Status finished = session->rt.backend->FinishOpening(); !finished) {
+                    engine::Log::Error(finished.error());
+                    engine::web::StopFrames("The game cannot start: " + finished.error());
+                }
+                return;
+            }
+            if (!GameData::Ready()) {
+                GameData::Prepare(START_UP_SLICE_SECONDS);
+                return;
+            }
+            // An animation frame runs the frames that are due: none while the world is idle and
+            // its picture still, so a still page neither steps nor draws.
+            const bool started = session->frame >= 1;
+            std::string error;
+            int due = session->rt.backend->FramesDue(session->rt.world->SecondsToNextWork());
+            bool running = true;
+            while (running && due-- > 0)
+                running = session->Step(error);
+            // The page says "Loading…" until the game's first picture is up.
+            if (loading && session->rt.backend->presentedFrames() > 0) {
+                loading = false;
+                engine::web::HideStatus();
+            }
+            if (running && started && !audioOpened &&
+                engine::SoundBank::ContinueLoading(START_UP_SLICE_SECONDS)) {
+                audioOpened = true;
+                session->rt.audio->Open();
+            }
+            if (running)
+                return;
+            if (!error.empty())
+                engine::Log::Error(error);
+            Leave(*session->rt.world);
+            engine::web::StopFrames("The game has ended. Reload the page to play again.");
+        });
+}
+
+// A page cannot start: the message goes over the page as well as to the console.
+int FailInPage(const std::string& message) {
+    engine::web::StopFrames("The game cannot start: " + message);
+    return Fail(message);
+}
+
+} // namespace
+
+int RunApp(const std::vector<std::string>& args) {
+    MountDesignerData();
+    engine::web::SendLinesToConsole();
+    engine::Result<Launch> read = ReadLaunch(args);
+    if (!read)
+        return FailInPage(read.error());
+    Launch& launch = *read;
+    if (launch.answered)
+        return 0;
+    const std::vector<std::pair<std::string, std::string>> query = engine::web::QueryPairs();
+    ApplyPageSettings(query);
+
+    std::unique_ptr<Session> session = NewSession(launch);
+    Runtime& rt = session->rt;
+    // The page keeps nothing in a data folder: its preferences are in local storage.
+    const std::filesystem::path dataDir = engine::DefaultDataDir();
+    rt.pagePrefs = std::make_unique<engine::WebPrefsStore>("tilvara.prefs");
+    // What the store could not read it has logged; the game plays on with what it read.
+    static_cast<void>(rt.pagePrefs->Load());
+    PresetPagePrefs(*rt.pagePrefs, query);
+    engine::PrefsStore::SetCurrent(rt.pagePrefs.get());
+    engine::Clock::SetFixed(launch.options.clock);
+    if (engine::Status world = OpenWorld(*session); !world)
+        return FailInPage(world.error());
+
+    rt.backend = std::make_unique<engine::SdlBackend>();
+    if (engine::Status opened = OpenBackend(*session, dataDir); !opened) {
+        engine::web::StopFrames("The game cannot start: " + opened.error());
+        std::fprintf(stderr, "tilvara: %s\n", opened.error().c_str());
+        return 1;
+    }
+    // The audio device opens once the sounds are made (RunInPage).
+    OpenInputAndSound(*session, false);
+    engine::DesktopLinks::Options links;
+    links.opener = "a new tab";
+    links.launcher = [](const std::vector<std::string>& argv) {
+        return engine::web::OpenInNewTab(argv.back());
+    };
+    // The page is hidden while the player is on the new tab and shown when they come back: a
+    // made-up leave and return on top would be a second return, taken for an ordinary one.
+    links.movesFocus = false;
+    if (engine::Status services = OpenServices(*session, dataDir, launch.seed, links); !services)
+        return FailInPage(services.error());
+    if (engine::Status started = StartScene(*session, launch); !started)
+        return FailInPage(started.error());
+    RunInPage(std::move(session));
     return 0;
 }
 

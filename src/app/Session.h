@@ -1,18 +1,19 @@
 // What one run of the game owns (preference store, services, backend, world) and its frame
-// step, shared by the desktop loop in App.cpp and the page's loop in PageSession.cpp.
+// step, shared by the desktop loop in DesktopSession.cpp and the page's loop in PageSession.cpp.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
-#include "app/AutoPlayer.h"
 #include "app/CommandLine.h"
-#include "app/PlayChecker.h"
-#include "app/ScriptRunner.h"
-#include "app/SessionRecorder.h"
-#include "app/Simulator.h"
+#include "harness/AutoPlayer.h"
+#include "harness/PlayChecker.h"
+#include "harness/ScriptRunner.h"
+#include "harness/SessionRecorder.h"
+#include "harness/Simulator.h"
 #include "platform/audio/Mixer.h"
 #include "platform/backend/Backend.h"
 #include "platform/backend/sdl/SdlAudio.h"
@@ -66,9 +67,20 @@ struct Runtime {
     ~Runtime();
 };
 
+// A folder removed with everything in it when the run ends.
+struct TemporaryFolder {
+    std::filesystem::path path;
+    TemporaryFolder() = default;
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+    ~TemporaryFolder();
+};
+
 // One run: what it owns and its frame loop (the script, the bot and the designers'
 // statistics around World::Tick), kept together so that a page's loop can outlive RunApp.
 struct Session {
+    // A replay's data folder: it outlives everything that writes into it.
+    TemporaryFolder replayData;
     Options options;
     Runtime rt;
     std::unique_ptr<ScriptRunner> runner;
@@ -82,16 +94,35 @@ struct Session {
 
     // Runs the next frame. False when the run is over, with `error` set when it failed.
     [[nodiscard]] bool Step(std::string& error);
-    // Writes the saves made so far as one replacement of the preference file.
-    void FlushSaves();
+    // A window asked from outside (SIGUSR1): the picture it shows, drawn whole, to the
+    // --screenshot path, then the state document with the touch points on standard output.
+    void Snapshot();
+    // Writes the saves made so far as one replacement of the preference file; false when that
+    // failed.
+    bool FlushSaves();
+    // When the display is lost in the middle of a frame and the process must end there: the
+    // game in progress is saved as at a quit (a recording has its frames written already).
+    void LeaveAtOnce();
 };
 
-// The exit status of a copy of the game started on a preference file that another copy uses.
+// The exit status of a copy of the game started on a preference file that another copy uses
+// (or whose lock cannot be taken).
 constexpr int EXIT_PREFS_IN_USE = 3;
+
+// Where the window was left, in the data folder.
+constexpr const char* WINDOW_FILE = "window.json";
+
+// The files the game replaces in its data folder: the start-up removes the temporary files of
+// these names that killed runs left, and no other.
+inline const std::vector<std::string> DATA_FOLDER_FILES = {
+    "prefs.json", engine::DesktopGameServices::FILE_NAME,
+    engine::DesktopLocalNotifications::FILE_NAME, WINDOW_FILE};
 
 // Takes the lock beside the preference file, removes temporary files that killed runs left,
 // and loads the file into a store whose saves of one frame are written together. Returns 0, or
-// EXIT_PREFS_IN_USE after saying so on standard error (and, with a window, in a message box).
+// EXIT_PREFS_IN_USE after saying so on standard error (and, with a window, in a message box)
+// when another copy holds the lock or the lock cannot be taken. A refused preference file
+// gets no lock: it is never written, so the game plays on in memory.
 int OpenFilePrefs(Runtime& rt, const std::filesystem::path& prefsPath,
                   const std::filesystem::path& dataDir, bool window);
 

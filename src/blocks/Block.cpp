@@ -77,7 +77,12 @@ void Block::ConfigureType(const GridElementTypeData* typeData) {
 
 void Block::ConfigureOriginalPosition(engine::Vec3 localPosition) {
     transform().localPosition = localPosition;
-    m_OriginalPosition = transform().position();
+    m_OriginalLocalPosition = localPosition;
+}
+
+engine::Vec3 Block::originalPosition() const {
+    const engine::Transform* parent = transform().parent();
+    return parent ? parent->TransformPoint(m_OriginalLocalPosition) : m_OriginalLocalPosition;
 }
 
 void Block::SetSortingOrder(int order) {
@@ -109,7 +114,7 @@ void Block::HandleRelease() {
 
 void Block::MoveBack() {
     m_ShouldMoveBack = true;
-    m_TargetPosition = m_OriginalPosition;
+    m_TargetPosition = originalPosition();
     ScaleWithChildren(0.5f, 1.0f, 0.2f, nullptr);
 }
 
@@ -153,6 +158,9 @@ void Block::LateUpdate() {
     else
         speed = (m_ShouldMoveBack && !m_ShouldBePlaced) ? 60.0f : 3.0f;
 
+    // On its way home the block heads for its slot as it is now, wherever the tray has slid.
+    if (m_ShouldMoveBack && !m_ShouldBePlaced)
+        m_TargetPosition = originalPosition();
     engine::Vec3 current = transform().position();
     engine::Vec3 delta = m_TargetPosition - current;
     float d = delta.x * delta.x + delta.y * delta.y + delta.z * delta.z;

@@ -50,7 +50,8 @@ public:
     const GridElementTypeData* typeData() const { return m_TypeData; }
     const std::string& Id() const { return m_Id; }
     void SetId(std::string id) { m_Id = std::move(id); }
-    engine::Vec3 originalPosition() const { return m_OriginalPosition; }
+    // Where the block rests in its slot, in world space now: the slot moves with the tray.
+    engine::Vec3 originalPosition() const;
     engine::Rect blockRect() const { return m_BlockRect; }
     bool isMoving() const { return m_ShouldMove; }
 
@@ -68,7 +69,9 @@ private:
     std::vector<GridCoordinate> m_RelativeGridCoordinates;
     const GridElementTypeData* m_TypeData = nullptr;
     engine::Rect m_BlockRect;
-    engine::Vec3 m_OriginalPosition;
+    // The home in the parent's space, so that a block gliding home while the tray slides
+    // lands in its slot and not where the slot was when the glide began.
+    engine::Vec3 m_OriginalLocalPosition;
     bool m_HandMoving = false;
     bool m_ShouldMove = false;
     bool m_HandReleased = false;

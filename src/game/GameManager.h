@@ -11,7 +11,9 @@
 #include "platform/core/Math.h"
 #include "platform/core/World.h"
 #include "platform/seq/Sequence.h"
+#include "rules/Placement.h"
 #include "screens/RatingTypes.h"
+#include "screens/ScreenFlow.h"
 
 class GUILoading;
 class GUIHome;
@@ -75,24 +77,34 @@ public:
     GameState state() const { return m_State; }
     TaskState taskState() const { return m_TaskState; }
     bool placingBlock() const { return m_PlacingBlock; }
+    // The last placement as the model took it (what the running placement shows).
+    const rules::PlacementStep& lastPlacement() const { return m_Placement; }
     const TutorialData* currentTutorialData() const { return m_CurrentTutorialData; }
 
     // One outcome at a time: true while a flow is under way (a placement with its tutorial
-    // step change, the start-up, lose, replay, home or rating sequences, the board sliding,
-    // one of the game's screens animating, or a vendor screen such as an interstitial). A
-    // button, the back key or a focus return that would start another flow meanwhile is
-    // held until the flow settles (the menu's replay and home during a placement) or ignored.
+    // step change, the start-up, lose, replay, home or rating sequences, the board sliding or
+    // hidden with no screen over it yet, one of the game's screens animating, or a vendor
+    // screen such as an interstitial). A press that would put another screen up meanwhile
+    // waits until the flow settles (HoldWhileUnderWay), the presses the screens ignore while
+    // they animate are ignored, and a lost-focus ad due meanwhile waits too.
     bool FlowUnderWay() const;
     bool boardHidden() const { return m_BoardHidden; }
     // For a button whose press would start a flow: true (after the press's click) when the
     // press is to be ignored because a flow is under way.
     bool IgnorePressWhileUnderWay();
+    // For a press that would put another screen up: true when a flow is under way; the press
+    // is then kept (the last one wins) and carried out in the first frame in which nothing is
+    // under way, if the screen it was made on is still up, and dropped otherwise. A press of
+    // the leaderboard, which may come over any screen, is kept apart and never dropped: it
+    // opens once nothing is under way and no popup is up.
+    bool HoldWhileUnderWay(HeldPress press);
 
     // Lifecycle and start-up.
     void Awake() override;
     void OnEnable() override;
     void Update() override;
     void OnApplicationFocus(bool hasFocus) override;
+    void OnKeyboardFocusLost() override;
     void StartUp();
     engine::Sequence DoStartUp();
     void Playing() {}
@@ -166,14 +178,19 @@ private:
     private:
         engine::Ref<GameManager> m_Owner;
     };
-    enum class HeldCommand { None, Replay, Home };
-    // Holds the menu's replay or home pressed while a placement runs on the board in view;
-    // false when the command is to be ignored instead.
-    bool HoldWhileUnderWay(HeldCommand command);
-    void RunHeldCommand();
-    // The outcome of a running placement, written into the saved board and tray instead of
-    // the half-applied state when focus is lost mid-placement.
+    // Once nothing is under way: the held press, the held leaderboard, then a lost-focus ad
+    // that came due during the flow (unless an interstitial was up during it).
+    void SettleFlow();
+    void RunHeldPress(HeldPress press);
+    // The rating or the quit popup is on screen.
+    bool PopupUp() const;
+    // The back key in play: the pause menu once the player has rated, the rating popup before.
+    void BackKeyInPlay();
+    // The board and the tray saved: the model's, which a placement under way has changed
+    // already.
     void SaveGameInProgress();
+    // The model takes the placement of the block of `index` on the landing cells at once.
+    void ApplyPlacement(int index, bool refill);
 
     ScreenType m_ScreenType = ScreenType::NORMAL;
     std::vector<GridElement*> m_CheckingElements;
@@ -187,30 +204,37 @@ private:
     bool m_FirebaseInitialized = false;
     GameState m_State = GameState::StartUp;
     TaskState m_TaskState = TaskState::Idle;
-    // What a running placement will leave behind: saved instead of the half-applied state
-    // when focus is lost before it ends, so the saved game never holds full lines that
-    // cannot break or a placed block still in its slot.
-    struct PendingPlacement {
-        bool active = false;
-        int slot = -1;
-        bool despawned = false;
-        GridElementType type = GridElementType::Gray;
-        std::vector<GridCoordinate> landing;
-        std::vector<GridCoordinate> breaking;
-    };
-    PendingPlacement m_Pending;
+    // The step the model took for the running placement, which its sequence shows; and the
+    // slot whose block it still shows gliding onto the board (-1 once the block is gone).
+    rules::PlacementStep m_Placement;
+    int m_PlacingSlot = -1;
+    // The tutorial's next step offers the blocks after the running placement.
+    bool m_NextStepOffersBlock = false;
     bool m_EnabledOnce = false;
     DropPreview m_DropPreview;
     bool m_DropPreviewAdded = false;
-    // The slot whose block a finger holds, or -1; and where the preview last judged it.
+    // The slot whose block a finger holds, or -1; whether the finger has moved since the
+    // press; and where the preview last judged it.
     int m_DraggedIndex = -1;
+    bool m_DraggedMoved = false;
     engine::Vec3 m_EvaluatedAt;
     engine::Vec3 m_EvaluatedScale;
     bool m_EvaluatedWhilePlacing = false;
     int m_RunningFlows = 0;
     float m_BoardSlideUntil = 0.0f;
     bool m_BoardHidden = false;
-    HeldCommand m_HeldCommand = HeldCommand::None;
+    HeldPress m_HeldPress = HeldPress::None;
+    bool m_LeaderboardHeld = false;
+    // How many reasons to be away are still out (an interstitial up and the window minimised
+    // are two): the app is back only when the last of them returns.
+    int m_FocusAway = 0;
+    // The app left while the game was starting: that time away owes no lost-focus ad, also
+    // when the start-up has ended by the time it returns.
+    bool m_LeftDuringStartUp = false;
+    // A return in the middle of a flow owes the lost-focus ad, shown once the flow settles,
+    // unless an interstitial has been up during that flow (the lost game's, say).
+    bool m_LostFocusAdDue = false;
+    bool m_FlowHadAd = false;
 };
 
 } // namespace Orvo

@@ -109,4 +109,9 @@ bool GameManagerFacade::IgnorePressWhileUnderWay() {
     return gm && gm->IgnorePressWhileUnderWay();
 }
 
+bool GameManagerFacade::HoldWhileUnderWay(HeldPress press) {
+    GameManager* gm = Manager();
+    return gm && gm->HoldWhileUnderWay(press);
+}
+
 } // namespace Orvo

@@ -36,6 +36,7 @@ public:
     void ShowHome() override;
     bool boardHidden() const override;
     bool IgnorePressWhileUnderWay() override;
+    bool HoldWhileUnderWay(HeldPress press) override;
 };
 
 } // namespace Orvo

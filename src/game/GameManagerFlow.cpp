@@ -60,7 +60,8 @@ bool GameManager::FlowUnderWay() const {
         return true;
     if (m_RunningFlows > 0 || engine::Time::time() < m_BoardSlideUntil)
         return true;
-    if (const GUIHome* home = m_Home.Get(); home && home->animating())
+    const GUIHome* home = m_Home.Get();
+    if (home && home->animating())
         return true;
     if (const GUIGameOver* gameOver = m_GameOver.Get()) {
         if (gameOver->animating())
@@ -68,7 +69,14 @@ bool GameManager::FlowUnderWay() const {
         if (const GUIQuit* quit = gameOver->m_QuitPopup.Get(); quit && quit->animating())
             return true;
     }
-    if (const GUIRating* rating = m_Rating.Get(); rating && rating->animating())
+    const GUIRating* rating = m_Rating.Get();
+    if (rating && rating->animating())
+        return true;
+    // The board away with no screen over it yet: one screen has gone and the next (or the
+    // board) is about to come, as when the home screen has hidden and the board not yet
+    // begun to slide back.
+    if (m_BoardHidden && !(home && home->isShowing()) &&
+        !(m_GameOver.Get() && m_GameOver->isShowing()) && !(rating && rating->isShown()))
         return true;
     if (AdmobManager::s_InstanceExists() && AdmobManager::Instance()->IsInterstitialShowing())
         return true;
@@ -88,28 +96,70 @@ bool GameManager::IgnorePressWhileUnderWay() {
     return true;
 }
 
-bool GameManager::HoldWhileUnderWay(HeldCommand command) {
+bool GameManager::HoldWhileUnderWay(HeldPress press) {
     if (!FlowUnderWay())
         return false;
-    // Only a placement on the board in view ends in a state where the menu's command still
-    // means what the player asked for; any other flow changes the screen under it.
-    if (m_PlacingBlock && m_State == GameState::Playing && !m_BoardHidden)
-        m_HeldCommand = command;
+    // The leaderboard may come over any screen: it is kept apart, so that no later press
+    // takes its place.
+    if (press == HeldPress::MenuLeaderboard || press == HeldPress::HomeLeaderboard ||
+        press == HeldPress::GameOverLeaderboard)
+        m_LeaderboardHeld = true;
+    else
+        m_HeldPress = press;
     return true;
 }
 
-void GameManager::RunHeldCommand() {
-    if (m_HeldCommand == HeldCommand::None || FlowUnderWay())
+void GameManager::SettleFlow() {
+    if (FlowUnderWay()) {
+        if (AdmobManager::s_InstanceExists() && AdmobManager::Instance()->IsInterstitialShowing())
+            m_FlowHadAd = true;
         return;
-    const HeldCommand command = m_HeldCommand;
-    m_HeldCommand = HeldCommand::None;
-    // A placement that ended in a lost game (or anything that hid the board) drops it.
-    if (m_State != GameState::Playing || m_BoardHidden)
+    }
+    const HeldPress press = m_HeldPress;
+    m_HeldPress = HeldPress::None;
+    RunHeldPress(press);
+    // Then the leaderboard, over whatever screen now stands, once that screen is at rest; a
+    // popup shares the screen with no other, so it waits until the popup has closed.
+    if (m_LeaderboardHeld && !FlowUnderWay() && !PopupUp()) {
+        m_LeaderboardHeld = false;
+        LeaderboardManager::Instance()->ShowLeaderboard();
+    }
+    // A held press that started a flow of its own: the ad that came due waits for it too.
+    if (FlowUnderWay())
         return;
-    if (command == HeldCommand::Replay)
+    if (m_LostFocusAdDue && !m_FlowHadAd && m_FocusAway == 0)
+        AdmobManager::Instance()->ShowInterstitial(InterstitialType::LOST_FOCUS);
+    m_LostFocusAdDue = false;
+    m_FlowHadAd = false;
+}
+
+void GameManager::RunHeldPress(HeldPress press) {
+    // Each press is carried out only on the screen it was made on; a flow that lost the game
+    // or put another screen up drops it. (Replay and home act only in play by themselves.)
+    const bool inPlay = m_State == GameState::Playing && !m_BoardHidden;
+    switch (press) {
+    case HeldPress::MenuReplay:
         Replay();
-    else
+        break;
+    case HeldPress::MenuHome:
         ShowHome();
+        break;
+    case HeldPress::BackKey:
+        if (inPlay)
+            BackKeyInPlay();
+        break;
+    default: // none, and the leaderboard's presses, which are kept apart
+        break;
+    }
+}
+
+bool GameManager::PopupUp() const {
+    const GUIRating* rating = m_Rating.Get();
+    if (rating && rating->isShown())
+        return true;
+    const GUIGameOver* gameOver = m_GameOver.Get();
+    const GUIQuit* quit = gameOver ? gameOver->m_QuitPopup.Get() : nullptr;
+    return quit && quit->isShown();
 }
 
 void GameManager::Lose() {
@@ -124,7 +174,6 @@ void GameManager::LoseGame() {
 
 engine::Sequence GameManager::DoLoseGame() {
     const FlowScope flow(*this);
-    m_HeldCommand = HeldCommand::None;
     m_TaskState = TaskState::Running;
     SoundManager::Instance()->PauseBackground();
     SoundManager::Instance()->PlayLose();
@@ -151,13 +200,17 @@ engine::Sequence GameManager::DoLoseGame() {
 void GameManager::Replay() {
     // Only a game in play can be replayed from the menu; a lost game greys out first and
     // is replayed from the game-over screen.
-    if (m_State != GameState::Playing || HoldWhileUnderWay(HeldCommand::Replay))
+    if (m_State != GameState::Playing || HoldWhileUnderWay(HeldPress::MenuReplay))
         return;
     StartSequence(DoReplay());
 }
 
 engine::Sequence GameManager::DoReplay() {
     m_State = GameState::Replaying;
+    // A block held as the replay begins goes with the old tray: so does its preview.
+    ClearDragPreview();
+    m_DraggedIndex = -1;
+    m_DraggedMoved = false;
     // A replay in the middle of the tutorial starts the tutorial again from its first step.
     const bool restartTutorial = m_CurrentTutorialData != nullptr;
     if (restartTutorial) {
@@ -172,9 +225,9 @@ engine::Sequence GameManager::DoReplay() {
     if (Board* board = m_Board.Get())
         co_await engine::WaitForCallback([board](auto done) { board->Replay(std::move(done)); });
     // The last cells' clean-up (0.3 s from their start) is still emptying them when the board
-    // reports back; the tutorial's first board is filled only after it.
-    if (restartTutorial)
-        co_await engine::WaitSeconds(0.3);
+    // reports back: play (and a save) begins only once the board is empty, and the tutorial's
+    // first board is filled only then.
+    co_await engine::WaitSeconds(0.3);
     co_await ReplayTail(restartTutorial);
 }
 
@@ -219,7 +272,7 @@ engine::Sequence GameManager::DoReplayAfterGameOver() {
 }
 
 void GameManager::ShowHome() {
-    if (m_State != GameState::Playing || HoldWhileUnderWay(HeldCommand::Home))
+    if (m_State != GameState::Playing || HoldWhileUnderWay(HeldPress::MenuHome))
         return;
     StartSequence(DoShowHome());
 }

@@ -8,7 +8,6 @@
 #include "foundation/PrefsUtils.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Settings.h"
-#include "platform/render/ImageDecode.h"
 #include "platform/services/Http.h"
 #include "platform/services/Services.h"
 
@@ -211,9 +210,9 @@ engine::Sequence RemoteConfigure::DoLoadGameAds2Texture() {
 
 engine::Sequence RemoteConfigure::DoLoadGameAdsTexture(int tile) {
     const uint64_t generation = m_Generation;
-    auto answer = std::make_shared<std::optional<engine::HttpResult>>();
-    Http().Get({Tile(tile).iconUrl, ICON_TIMEOUT_SECONDS, ICON_MAX_BYTES},
-               [answer](engine::HttpResult result) { *answer = std::move(result); });
+    auto answer = std::make_shared<std::optional<engine::PictureResult>>();
+    Http().GetPicture({Tile(tile).iconUrl, ICON_TIMEOUT_SECONDS, ICON_MAX_BYTES}, IconLimits(),
+                      [answer](engine::PictureResult result) { *answer = std::move(result); });
     // A named wait: g++ 12 destroys the captures of a temporary closure in a co_await
     // expression twice, which would release `answer` early.
     const engine::WaitUntil arrived([answer] { return answer->has_value(); });
@@ -221,16 +220,23 @@ engine::Sequence RemoteConfigure::DoLoadGameAdsTexture(int tile) {
     if (generation != m_Generation)
         co_return;
 
-    const engine::HttpResult& result = **answer;
-    std::string error = result.error;
-    auto picture = std::make_shared<engine::Image>();
-    if (!result.ok || !engine::DecodeImage(result.body, *picture, error)) {
-        Logger::e({tile == 1 ? "Load Game Ads 1 Error: " : "Load Game Ads 2 Error: ", error});
+    const engine::PictureResult& result = **answer;
+    if (!result.ok) {
+        Logger::e(
+            {tile == 1 ? "Load Game Ads 1 Error: " : "Load Game Ads 2 Error: ", result.error});
         co_return;
     }
-    Tile(tile).texture = picture;
+    Tile(tile).texture = result.picture;
     if (tile == 1)
-        Logger::d({"Game Ads Icon Width: ", picture->width()});
+        Logger::d({"Game Ads Icon Width: ", result.picture->width()});
+}
+
+engine::PictureLimits RemoteConfigure::IconLimits() {
+    engine::PictureLimits limits;
+    limits.maxSide = ICON_MAX_SIDE;
+    limits.maxJpegScans = ICON_MAX_JPEG_SCANS;
+    limits.maxSeconds = ICON_DECODE_SECONDS;
+    return limits;
 }
 
 void RemoteConfigure::ReadGameAdsFromRemote() {

@@ -10,6 +10,7 @@
 
 #include "foundation/InterstitialType.h"
 #include "foundation/Singleton.h"
+#include "platform/render/PictureCheck.h"
 #include "platform/services/RemoteConfig.h"
 #include "remoteconfig/GameAdsRemoteData.h"
 
@@ -29,6 +30,14 @@ public:
     static constexpr const char* DEFAULT_GAME_ADS_NAME = "Tilvara";
     static constexpr std::size_t ICON_MAX_BYTES = 2u << 20;
     static constexpr double ICON_TIMEOUT_SECONDS = 10.0;
+    // A tile shows its icon 180 units wide on a canvas 1080 units wide: 512 pixels a side
+    // is that on a screen 3072 pixels wide, and the size of a store listing's icon. A
+    // larger picture is refused rather than decoded at a size no tile shows.
+    static constexpr int ICON_MAX_SIDE = 512;
+    // More scans than any encoder writes (a progressive picture has about ten).
+    static constexpr int ICON_MAX_JPEG_SCANS = 64;
+    // What a decode of an icon within these limits takes many times over.
+    static constexpr double ICON_DECODE_SECONDS = 1.0;
 
     RemoteConfigure();
     ~RemoteConfigure() override;
@@ -53,6 +62,8 @@ public:
     GameAdsRemoteData GetGameAds2() const { return m_GameAdsData2; }
     engine::Sequence DoLoadGameAds1Texture();
     engine::Sequence DoLoadGameAds2Texture();
+    // What a downloaded icon may be: checked from its header, then bounded while decoding.
+    static engine::PictureLimits IconLimits();
 
     bool hasFetched() const { return m_HasFetched; }
 

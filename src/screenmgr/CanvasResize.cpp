@@ -1,5 +1,7 @@
 #include "screenmgr/CanvasResize.h"
 
+#include <algorithm>
+
 #include "platform/core/GameObject.h"
 #include "platform/core/Screen.h"
 #include "platform/render/Canvas.h"
@@ -43,6 +45,11 @@ void CanvasResize::ApplySafeArea() {
     // The canvas's pixel rectangle is the screen.
     float w = static_cast<float>(engine::Screen::width());
     float h = static_cast<float>(engine::Screen::height());
+    // The raise never lifts the area past the screen's top edge: with a bottom inset and
+    // nothing above, the area loses those pixels at the top instead, so that the score and
+    // the pause button, which hang from its top, stay whole on the screen.
+    max.y = std::min(max.y, h);
+    min.y = std::min(min.y, max.y);
     m_safeAreaTransform->anchorMin = {min.x / w, min.y / h};
     m_safeAreaTransform->anchorMax = {max.x / w, max.y / h};
     m_safeAreaTransform->anchoredPosition = {0, 0};

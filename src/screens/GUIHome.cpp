@@ -109,10 +109,13 @@ engine::Sequence GUIHome::DoResume() {
 
 void GUIHome::OpenLeaderboard() {
     // Buttons act only while this screen is up.
-    if (!isShowing() || Orvo::IgnoredWhileFlowUnderWay())
+    if (!isShowing())
         return;
     Orvo::SoundManager::Instance()->PlayClick();
     LogEvents::Log(LogEvents::BUTTON_RANK_HOME);
+    // Pressed while the screen comes in, the leaderboard opens over it once it is up.
+    if (Orvo::HeldWhileFlowUnderWay(Orvo::HeldPress::HomeLeaderboard))
+        return;
     Orvo::LeaderboardManager::Instance()->ShowLeaderboard();
 }
 

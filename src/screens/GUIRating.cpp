@@ -24,6 +24,10 @@ void DeclareScreenSettings() {
     using engine::Settings;
     Settings::Declare(SETTING_PACKAGE_ID, DEFAULT_PACKAGE_ID,
                       "the app's package identifier; the rating popup opens its store page");
+    Settings::Declare(SETTING_STORE_URL, "",
+                      "the address the rating popup's rate button opens (http or https); empty: "
+                      "the app's store page, market://details?id= and package_id (the web build "
+                      "fills in that store page's web address)");
     Settings::Declare(SETTING_PRIVACY_POLICY_URL, DEFAULT_PRIVACY_POLICY_URL,
                       "the privacy-policy page the home and game-over screens open (http or "
                       "https); the built-in value is a placeholder that never resolves");
@@ -35,6 +39,11 @@ void DeclareScreenSettings() {
 std::string AppPackageId() {
     std::string id = engine::Settings::GetString(SETTING_PACKAGE_ID);
     return id.empty() ? std::string(DEFAULT_PACKAGE_ID) : id;
+}
+
+std::string StoreAddress() {
+    std::string url = engine::Settings::GetString(SETTING_STORE_URL);
+    return url.empty() ? STORE_ADDRESS_PREFIX + AppPackageId() : url;
 }
 
 } // namespace Orvo
@@ -150,7 +159,7 @@ void GUIRating::Rate() {
     if (game)
         game->SetScreenType(Orvo::ScreenType::RATING);
     LogEvents::Log(LogEvents::BUTTON_RATE_5STAR);
-    if (engine::OpenUrl(Orvo::STORE_ADDRESS_PREFIX + Orvo::AppPackageId())) {
+    if (engine::OpenUrl(Orvo::StoreAddress())) {
         LogEvents::Log(LogEvents::OPEN_STORE);
         Orvo::PrefsUtils::SetInt(Orvo::Consts::PREFS_RATED_5_STARS, 1);
         Orvo::PrefsUtils::Save();

@@ -22,16 +22,21 @@ namespace Orvo {
 inline constexpr const char* SETTING_PACKAGE_ID = "package_id";
 inline constexpr const char* SETTING_PRIVACY_POLICY_URL = "privacy_policy_url";
 inline constexpr const char* SETTING_OPEN_LINKS = "open_links";
+inline constexpr const char* SETTING_STORE_URL = "store_url";
 inline constexpr const char* DEFAULT_PACKAGE_ID = "com.tilvara.game";
 // A reserved name that never resolves: a build that ships sets its real page.
 inline constexpr const char* DEFAULT_PRIVACY_POLICY_URL = "https://tilvara.invalid/privacy";
 inline constexpr const char* STORE_ADDRESS_PREFIX = "market://details?id=";
 
 // Declares the build settings the screens read: the app's package identifier (the store
-// page), the privacy-policy address and whether addresses are handed to the desktop.
+// page), the address the rate button opens, the privacy-policy address and whether addresses
+// are handed to the desktop.
 void DeclareScreenSettings();
 // The app's package identifier: the "package_id" setting, its built-in value when empty.
 std::string AppPackageId();
+// What the rate button opens: the "store_url" setting, or when it is empty the app's store
+// page, STORE_ADDRESS_PREFIX followed by the package identifier.
+std::string StoreAddress();
 
 } // namespace Orvo
 

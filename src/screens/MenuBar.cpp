@@ -1,5 +1,6 @@
 #include "screens/MenuBar.h"
 
+#include "ads/AdmobManager.h"
 #include "foundation/Consts.h"
 #include "foundation/LogEvents.h"
 #include "foundation/PrefsUtils.h"
@@ -10,6 +11,8 @@
 #include "platform/render/CanvasGroup.h"
 #include "platform/render/ui/Image.h"
 #include "platform/seq/SeqWaits.h"
+#include "platform/services/GameServices.h"
+#include "platform/services/Services.h"
 #include "platform/tween/RenderTweens.h"
 #include "platform/tween/Tweens.h"
 #include "screens/GUIMovementItem.h"
@@ -17,6 +20,18 @@
 #include "sound/SoundManager.h"
 
 namespace Orvo {
+namespace {
+
+// A full-screen ad or the leaderboard covers the game and takes its touches, also the end of
+// one that began before it came up.
+bool VendorScreenUp() {
+    if (AdmobManager::s_InstanceExists() && AdmobManager::Instance()->IsInterstitialShowing())
+        return true;
+    const engine::GameServices* client = engine::Services::Current().gameServices;
+    return client && client->IsShowingUI();
+}
+
+} // namespace
 
 float MenuBar::RestingAnchoredY(float aspect) {
     return aspect <= TALL_ASPECT ? TALL_REST_Y : REST_Y;
@@ -157,10 +172,9 @@ engine::Sequence MenuBar::DoHideButtons() {
 }
 
 void MenuBar::PressedPause() {
-    // The bar's buttons act only while the bar is in view with the board.
-    if (Orvo::BoardHidden())
-        return;
-    if (Orvo::IgnoredWhileFlowUnderWay())
+    // The bar's buttons act only while the bar is in view with the board. The pause menu
+    // opens and closes at any time then, also while a block lands or its lines break.
+    if (Orvo::BoardHidden() || VendorScreenUp())
         return;
     SoundManager::Instance()->PlayClick();
     LogEvents::Log(LogEvents::BUTTON_PAUSE);
@@ -190,8 +204,9 @@ void MenuBar::SwitchSound() {
 }
 
 void MenuBar::Replay() {
-    // The bar's buttons act only while the bar is in view with the board.
-    if (Orvo::BoardHidden())
+    // The bar's buttons act only while the bar is in view with the board, and not under a
+    // full-screen ad or the leaderboard.
+    if (Orvo::BoardHidden() || VendorScreenUp())
         return;
     if (m_AnimatingButtons)
         return;
@@ -203,20 +218,25 @@ void MenuBar::Replay() {
 }
 
 void MenuBar::OpenLeaderboard() {
-    // The bar's buttons act only while the bar is in view with the board.
-    if (Orvo::BoardHidden())
+    // The bar's buttons act only while the bar is in view with the board, and not under a
+    // full-screen ad or the leaderboard.
+    if (Orvo::BoardHidden() || VendorScreenUp())
         return;
-    if (m_AnimatingButtons || Orvo::IgnoredWhileFlowUnderWay())
+    if (m_AnimatingButtons)
         return;
     SoundManager::Instance()->PlayClick();
     LogEvents::Log(LogEvents::BUTTON_RANK_123);
     HideButtons();
+    // Pressed while a block lands, the leaderboard opens once the placement is over.
+    if (Orvo::HeldWhileFlowUnderWay(HeldPress::MenuLeaderboard))
+        return;
     LeaderboardManager::Instance()->ShowLeaderboard();
 }
 
 void MenuBar::OpenHome() {
-    // The bar's buttons act only while the bar is in view with the board.
-    if (Orvo::BoardHidden())
+    // The bar's buttons act only while the bar is in view with the board, and not under a
+    // full-screen ad or the leaderboard.
+    if (Orvo::BoardHidden() || VendorScreenUp())
         return;
     if (m_AnimatingButtons)
         return;

@@ -13,6 +13,19 @@ namespace Orvo {
 
 class ScoreController;
 
+// Presses that would put another screen up, kept while a flow of play is under way and carried
+// out once it settles, if the screen they were made on is still up: the menu's replay, home
+// and leaderboard, the leaderboard of the home and game-over screens, and the back key in play.
+enum class HeldPress {
+    None,
+    MenuReplay,
+    MenuHome,
+    MenuLeaderboard,
+    HomeLeaderboard,
+    GameOverLeaderboard,
+    BackKey
+};
+
 class ScreenFlow {
 public:
     virtual ~ScreenFlow() = default;
@@ -34,6 +47,10 @@ public:
     // For a button whose press would start a flow of play: true, after the press's click,
     // when the press is to be ignored because another flow is still under way.
     virtual bool IgnorePressWhileUnderWay() = 0;
+    // For a press that would put another screen up: true when a flow is under way, in which
+    // case the press is kept (one slot, the last press wins) to be carried out when the flow
+    // settles, and the caller does nothing more now.
+    virtual bool HoldWhileUnderWay(HeldPress press) = 0;
 
     static ScreenFlow* Current() { return s_Current; }
     static void Provide(ScreenFlow* flow) { s_Current = flow; }
@@ -47,6 +64,10 @@ private:
 inline bool IgnoredWhileFlowUnderWay() {
     ScreenFlow* flow = ScreenFlow::Current();
     return flow && flow->IgnorePressWhileUnderWay();
+}
+inline bool HeldWhileFlowUnderWay(HeldPress press) {
+    ScreenFlow* flow = ScreenFlow::Current();
+    return flow && flow->HoldWhileUnderWay(press);
 }
 inline bool BoardHidden() {
     const ScreenFlow* flow = ScreenFlow::Current();

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "app/GameData.h"
 #include "blocks/Block.h"
 #include "blocks/BlockSpawner.h"
 #include "foundation/Consts.h"
@@ -16,6 +15,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/pool/ObjectPool.h"
+#include "scenes/GameData.h"
 #include "support/GameFixture.h"
 #include "support/TestWorld.h"
 
@@ -32,7 +32,14 @@ const engine::Prefab* RealTemplate(const std::string& id) {
 }
 
 BlockData Kind(std::string id, int availableFrom = 0, int limit = -1, bool unique = false) {
-    return BlockData{std::move(id), availableFrom, limit, unique, RealTemplate("Block_1")};
+    BlockData kind;
+    kind.id = std::move(id);
+    kind.availableFromSpawnCount = availableFrom;
+    kind.limitCountOnARow = limit;
+    kind.isUniqueBlock = unique;
+    kind.prefab = RealTemplate("Block_1");
+    kind.cells = {{0, 0}}; // the template's one element
+    return kind;
 }
 
 struct SpawnerTest : ::testing::Test {

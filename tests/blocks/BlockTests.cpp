@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "app/GameData.h"
 #include "blocks/Block.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/pool/ObjectPool.h"
 #include "platform/pool/Prefab.h"
 #include "platform/render/SpriteRenderer.h"
+#include "scenes/GameData.h"
 #include "support/GameFixture.h"
 #include "support/TestWorld.h"
 

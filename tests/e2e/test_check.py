@@ -21,6 +21,19 @@ class Check(unittest.TestCase):
         self.assertTrue(doc["screens"]["rating"])
         self.assertLess(doc["frame"], 1000)
 
+    def test_a_broken_rule_stops_the_run_with_one_line_and_exit_4(self):
+        # The script plants a preview on an empty cell with no block held.
+        script = [{"frame": 600, "plant": "preview"}, {"frame": 900, "key": "back"}]
+        code, docs, err = harness.run("--headless", "--check", "--frames", "2000", "--seed", "4",
+                                      "--dump-state", prefs=harness.TUTORIAL_DONE,
+                                      script=script, settings={"ad_fill": 0}, check=False)
+        self.assertEqual(code, 4, err[-2000:])
+        lines = [l for l in err.splitlines() if "check failed" in l]
+        self.assertEqual(len(lines), 1, lines)
+        self.assertRegex(lines[0], r"^tilvara: check failed at frame 600: preview left: cell "
+                                   r"\(\d, \d\) shows a preview and no block is held$")
+        self.assertEqual(docs, [], "a broken rule ends the run before its state document")
+
     def test_the_checks_run_headless_only(self):
         code, _, err = harness.run("--check", check=False)
         self.assertEqual(code, 2)

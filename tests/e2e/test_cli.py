@@ -16,7 +16,8 @@ class CommandLine(unittest.TestCase):
                      ["--headless", "--frames", "-3"], ["--headless", "--frames", "1",
                                                         "--screen", "12"],
                      ["--headless", "--frames", "1", "--scene", "Nowhere"],
-                     ["--headless", "--frames", "1", "--animated"]):
+                     ["--headless", "--frames", "1", "--animated"],
+                     ["--replay", "session.jsonl"], ["--headless", "--replay", "nowhere.jsonl"]):
             code, docs, err = harness.run(*args, check=False)
             self.assertEqual(code, 2, args)
             self.assertEqual(docs, [])

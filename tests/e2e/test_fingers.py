@@ -79,6 +79,9 @@ class FlickThenRest(unittest.TestCase):
         self.assertEqual(docs[-1]["prefs"]["int"].get("prefs_shown_tutorial"), 1,
                          "every step accepted its drop")
         self.assertFalse(docs[-1]["screens"]["tutorial"])
+        # Each step's tray counts as dealt, as the first tray after the tutorial does: the
+        # first real game goes on under the early-game rules of three trays in.
+        self.assertEqual(docs[-1]["spawnedCount"], 9)
 
 
 if __name__ == "__main__":

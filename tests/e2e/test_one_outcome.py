@@ -43,18 +43,138 @@ def lift_of(script, prefs, settings=NO_ADS):
     return next(d["frame"] - 1 for d in docs if d["placedBlockCount"] > 0)
 
 
-class OneOutcome(unittest.TestCase):
+class ScreenRules(unittest.TestCase):
     def assertNeverTwoScreens(self, docs):
         # A full-screen ad may stand over the screen the game shows; the game's own screens
         # are up one at a time.
         for doc in docs:
             up = [name for name in EXCLUSIVE if doc["screens"].get(name)]
-            if up == ["gameOver", "quit"]:
-                continue  # the game-over screen's own popup
+            if up in (["gameOver", "quit"], ["home", "leaderboard"], ["gameOver", "leaderboard"]):
+                continue  # a popup over the screen that opened it
             self.assertLessEqual(len(up), 1, f"frame {doc['frame']}: {up} up together")
             if doc["screens"]["gameOver"]:
                 self.assertEqual(doc["state"], "Lose", f"frame {doc['frame']}")
 
+
+def with_ints(prefs, **ints):
+    prefs = json.loads(json.dumps(prefs))
+    prefs["int"].update(ints)
+    return prefs
+
+
+class PressesDuringAFlow(ScreenRules):
+    """Each press made while a flow is under way, and what becomes of it: carried out at once
+    ("now"), kept until the flow settles ("waits"), or dropped ("never")."""
+
+    def test_each_press_works_waits_or_is_ignored(self):
+        unrated = with_ints(line_prefs(), prefs_high_score=50)
+        del unrated["int"]["prefs_rated_5_stars"]
+        rated = with_ints(unrated, prefs_rated_5_stars=1)
+        lost = with_ints(lost_game_prefs(), prefs_rated_5_stars=1)
+        lift = lift_of([drag(800, 0, (0, 0))], rated)
+        lose_lift = lift_of([drag(700, 0, (0, 0))], lost)
+        placing = [drag(800, 0, (0, 0)), {"frame": 740, "click": "MenuPauseButton"}]
+        homing = [{"frame": 800, "click": "MenuHomeButton"}]
+        losing = [drag(700, 0, (0, 0))]
+        game_over_in = lose_lift + 230  # the game-over screen comes in from 201 frames on
+
+        def up(name):
+            return lambda doc: doc["screens"][name]
+
+        def sound_off(doc):
+            return not doc["soundOn"]
+
+        def replaying(doc):
+            return doc["state"] == "Replaying" or (doc["placedBlockCount"] == 0 and
+                                                   doc["board"] == {})
+
+        def home_left(doc):
+            return not doc["screens"]["home"]
+
+        def game_over_left(doc):
+            return doc["state"] != "Lose"
+
+        # (press, during, prefs, script before it, its frame, a frame at which a press carried
+        # out at once would show and a kept one would not (the flow still runs), what the
+        # press does, and when). The line placement settles 75 frames after the lift; the
+        # leaderboard opens some 57 frames after it is asked for, a slide 30.
+        cases = [
+            ("MenuPauseButton", "a placement", unrated, [drag(800, 0, (0, 0))], lift + 3,
+             lift + 6, up("pauseMenu"), "now"),
+            ("MenuSoundButton", "a placement", unrated, placing, lift + 3, lift + 6, sound_off,
+             "now"),
+            ("back, rated", "a placement", rated, [drag(800, 0, (0, 0))], lift + 3, lift + 6,
+             up("pauseMenu"), "now"),
+            ("back, not rated", "a placement", unrated, [drag(800, 0, (0, 0))], lift + 3,
+             lift + 60, up("rating"), "waits"),
+            ("MenuReplayButton", "a placement", unrated, placing, lift + 3, lift + 60,
+             replaying, "waits"),
+            ("MenuHomeButton", "a placement", unrated, placing, lift + 3, lift + 60, up("home"),
+             "waits"),
+            ("MenuLeaderboardButton", "a placement", unrated, placing, lift + 3, lift + 70,
+             up("leaderboard"), "waits"),
+            ("MenuReplayButton", "the pause menu opening", unrated,
+             [{"frame": 800, "click": "MenuPauseButton"}], 802, 805, replaying, "never"),
+            ("HomeLeaderboardButton", "the home screen coming in", unrated, homing, 840, 960,
+             up("leaderboard"), "waits"),
+            ("HomePlayButton", "the home screen coming in", unrated, homing, 860, 863, home_left,
+             "never"),
+            ("HomeRateButton", "the home screen coming in", unrated, homing, 860, 863,
+             up("rating"), "never"),
+            ("GameOverLeaderboardButton", "the game-over screen coming in", lost, losing,
+             lose_lift + 210, lose_lift + 330, up("leaderboard"), "waits"),
+            ("GameOverReplayButton", "the game-over screen coming in", lost, losing,
+             lose_lift + 230, lose_lift + 233, game_over_left, "never"),
+            ("GameOverRateButton", "the game-over screen coming in", lost, losing,
+             lose_lift + 230, lose_lift + 233, up("rating"), "never"),
+            # Kept, then dropped: the screen it was pressed on has gone when the flow settles.
+            ("MenuHomeButton", "a placement that loses", lost,
+             [drag(700, 0, (0, 0)), {"frame": 640, "click": "MenuPauseButton"}], lose_lift + 3,
+             lose_lift + 6, up("home"), "never"),
+            ("back, not rated", "a placement that loses", with_ints(lost_game_prefs()), losing,
+             lose_lift + 3, lose_lift + 6, up("rating"), "never"),
+            # The leaderboard may come over any screen: kept until the flow settles, wherever
+            # it leads, and over the screen that stands then.
+            ("MenuLeaderboardButton", "a placement that loses", lost,
+             [drag(700, 0, (0, 0)), {"frame": 640, "click": "MenuPauseButton"}], lose_lift + 3,
+             lose_lift + 6, up("leaderboard"), "waits"),
+            ("HomeLeaderboardButton", "the home screen leaving", unrated,
+             homing + [{"frame": 1000, "click": "HomePlayButton"}], 1010, 1013,
+             up("leaderboard"), "waits"),
+            ("GameOverLeaderboardButton", "the game-over screen leaving", lost,
+             losing + [{"frame": lose_lift + 360, "click": "GameOverReplayButton"}],
+             lose_lift + 370, lose_lift + 373, up("leaderboard"), "waits"),
+            # Kept apart from the press that holds after it: the back key's rating popup comes,
+            # and the leaderboard once the popup has closed.
+            ("back, not rated", "a placement, with the leaderboard pressed", unrated,
+             placing + [{"frame": lift + 2, "click": "MenuLeaderboardButton"},
+                        {"frame": lift + 200, "click": "RatingLaterButton"}], lift + 3,
+             lift + 190, up("leaderboard"), "waits"),
+            # The leaderboard signing in and posting the score takes the back key, as its list
+            # does: no quit popup under it.
+            ("back, rated", "the leaderboard on its way over the game-over screen", lost,
+             losing + [{"frame": lose_lift + 400, "click": "GameOverLeaderboardButton"}],
+             lose_lift + 410, lose_lift + 413, up("quit"), "never"),
+            # A popup shares the screen with no other: the leaderboard waits until it closes.
+            ("HomeLeaderboardButton", "the home screen leaving for the rating popup", unrated,
+             homing + [{"frame": 1000, "click": "HomeRateButton"},
+                       {"frame": 1200, "click": "RatingLaterButton"}], 1010, 1190,
+             up("leaderboard"), "waits"),
+        ]
+        for name, during, prefs, before, at, soon_at, done, when in cases:
+            with self.subTest(press=name, during=during):
+                press = ({"frame": at, "key": "back"} if name.startswith("back")
+                         else {"frame": at, "click": name})
+                script = before + [press, {"frame": soon_at, "dump": True},
+                                   {"frame": at + 500, "dump": True}]
+                soon, later = run(at + 501, script, prefs)[:2]
+                self.assertEqual((done(soon), done(later)),
+                                 {"now": (True, True), "waits": (False, True),
+                                  "never": (False, False)}[when])
+                self.assertNeverTwoScreens([later])
+
+
+class OneOutcome(ScreenRules):
     def test_replay_tapped_during_a_line_placement_waits_for_it_and_starts_a_clean_game(self):
         for delay in (3, 6, 20, 36):  # the glide, and 0.1 to 0.6 s after the drop
             with self.subTest(delay=delay):
@@ -70,6 +190,33 @@ class OneOutcome(unittest.TestCase):
                 self.assertEqual(last["board"], {})
                 self.assertEqual(last["placedBlockCount"], 0)
                 self.assertTrue(all(slot["id"] for slot in last["tray"]))
+
+    def test_a_block_held_as_a_held_replay_begins_leaves_no_preview(self):
+        # Replay pressed during a line placement waits for it; the next block is dragged
+        # over the board meanwhile and is still held when the replay takes the tray away.
+        script = [drag(860, 0, (0, 0)), {"frame": 780, "click": "MenuPauseButton"}]
+        lift = lift_of(script, line_prefs())
+        slot, over = (360, 215), (360, 700)
+        script += [{"frame": lift + 3, "click": "MenuReplayButton"},
+                   {"frame": lift + 20, "touch": "began", "x": slot[0], "y": slot[1]}]
+        script += [{"frame": lift + 20 + i, "touch": "moved", "x": slot[0],
+                    "y": slot[1] + (over[1] - slot[1]) * i / 10} for i in range(1, 11)]
+        script += [{"frame": lift + 150, "touch": "ended", "x": over[0], "y": over[1]},
+                   *dumps_every(lift + 30, lift + 150, 1), {"frame": lift + 300, "dump": True}]
+        docs = harness.run("--headless", "--check", "--frames", str(lift + 301), "--seed",
+                           "5", "--dump-state", prefs=line_prefs(), script=script,
+                           settings=NO_ADS)[1]
+        # The placement ends, the held block previews its cells, and the replay begins.
+        previewed = [d for d in docs if d["highlightedCells"] and d["state"] == "Playing"]
+        self.assertTrue(previewed)
+        replaying = [d for d in docs if d["state"] == "Replaying"]
+        self.assertTrue(replaying)
+        self.assertLess(previewed[0]["frame"], replaying[0]["frame"])
+        self.assertEqual([d["highlightedCells"] for d in replaying], [[]] * len(replaying))
+        after = docs[-1]
+        self.assertEqual(after["state"], "Playing")
+        self.assertEqual((after["board"], after["score"]), ({}, 0), "a new game")
+        self.assertEqual(after["highlightedCells"], [])
 
     def test_home_or_back_during_a_placement_that_loses_leaves_only_game_over(self):
         lift = lift_of([drag(700, 0, (0, 0))], lost_game_prefs())
@@ -116,12 +263,11 @@ class OneOutcome(unittest.TestCase):
         cell = (first["targetPositions"][0]["coordX"], first["targetPositions"][0]["coordY"])
         lift = lift_of([drag(900, 1, cell)], None)
         script = [drag(900, 1, cell),
-                  # In the gap: a grab of a slot, the pause button.
+                  # In the gap: a grab of a slot, and the pause button, which always works.
                   drag(lift + 20, 0, (0, 0)),
                   {"frame": lift + 30, "click": "MenuPauseButton"},
                   {"frame": lift + 200, "dump": True},
                   # Step 2 shown: the menu's replay restarts the tutorial.
-                  {"frame": lift + 210, "click": "MenuPauseButton"},
                   {"frame": lift + 260, "click": "MenuReplayButton"}]
         docs = run(lift + 500, script + dumps_every(lift, lift + 500, 10), None)
         # A dump's "frame" counts the frames completed: the script's frame + 1.
@@ -129,7 +275,7 @@ class OneOutcome(unittest.TestCase):
         self.assertEqual(step2["tutorialStep"], 2)
         self.assertEqual([s["id"] != "" for s in step2["tray"]], [False, True, False],
                          "only the step's own block is offered")
-        self.assertFalse(step2["screens"]["pauseMenu"])
+        self.assertTrue(step2["screens"]["pauseMenu"])
         for doc in docs:
             self.assertNotEqual(doc["state"], "Lose", f"frame {doc['frame']}")
         last = docs[-1]
@@ -180,11 +326,26 @@ class OneOutcome(unittest.TestCase):
         prefs = {"int": {"prefs_shown_tutorial": 1}}
         script = [{"frame": 800, "key": "back"}, {"frame": 950, "click": "RatingRateButton"},
                   {"frame": 1100, "dump": True}]
-        docs = run(1101, script, prefs, settings={"ad_fill": 0, "package_id": "no such id"})
-        doc = docs[-1]
-        self.assertTrue(any("refused to open" in line for line in doc["log"]))
-        self.assertNotIn("prefs_rated_5_stars", doc["prefs"].get("int", {}))
-        self.assertIn("Rating: the store page could not be opened", "\n".join(doc["log"]))
+        for setting in ({"package_id": "no such id"}, {"store_url": "file:///etc/passwd"},
+                        {"store_url": "javascript:alert(1)"}):
+            with self.subTest(setting):
+                doc = run(1101, script, prefs, settings={"ad_fill": 0, **setting})[-1]
+                self.assertTrue(any("refused to open" in line for line in doc["log"]))
+                self.assertNotIn("prefs_rated_5_stars", doc["prefs"].get("int", {}))
+                self.assertEqual(doc["openedUrls"], [])
+                self.assertIn("Rating: the store page could not be opened", "\n".join(doc["log"]))
+
+    def test_rate_opens_the_store_address_setting(self):
+        prefs = {"int": {"prefs_shown_tutorial": 1}}
+        script = [{"frame": 800, "key": "back"}, {"frame": 950, "click": "RatingRateButton"},
+                  {"frame": 1100, "dump": True}]
+        for settings, opened in (({}, "market://details?id=com.tilvara.game"),
+                                 ({"store_url": "https://games.example.org/rate"},
+                                  "https://games.example.org/rate")):
+            with self.subTest(settings):
+                doc = run(1101, script, prefs, settings={"ad_fill": 0, **settings})[-1]
+                self.assertEqual(doc["openedUrls"], [opened])
+                self.assertEqual(doc["prefs"]["int"]["prefs_rated_5_stars"], 1)
 
     def test_focus_lost_while_the_last_block_lands_keeps_the_spawn_count(self):
         tray = {"blocks": [{"id": "Block_1", "type": 3}, {"id": "", "type": -1},

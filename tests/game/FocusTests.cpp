@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "ads/AdmobManager.h"
-#include "app/Scenes.h"
 #include "blocks/Block.h"
 #include "blocks/BlockSpawner.h"
 #include "game/GameManager.h"
@@ -12,6 +11,7 @@
 #include "platform/services/DesktopAds.h"
 #include "platform/services/Services.h"
 #include "remoteconfig/RemoteConfigure.h"
+#include "scenes/Scenes.h"
 #include "screens/GUIRating.h"
 #include "screens/MenuBar.h"
 #include "support/GameFixture.h"

@@ -2,12 +2,12 @@
 // accepted only on its targets, and a tutorial cut short starting again from step 1.
 #include <gtest/gtest.h>
 
-#include "app/Scenes.h"
 #include "blocks/BlockSpawner.h"
 #include "board/Board.h"
 #include "game/GameManager.h"
 #include "platform/audio/SoundBank.h"
 #include "platform/input/InputSystem.h"
+#include "scenes/Scenes.h"
 #include "screens/GUIRating.h"
 #include "support/GameFixture.h"
 #include "tutorial/TutorialController.h"

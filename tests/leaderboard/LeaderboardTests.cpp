@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "game/GameManager.h"
+#include "harness/ScreensDocument.h"
 #include "input/PlayerInput.h"
 #include "leaderboard/LeaderboardManager.h"
 #include "leaderboard/LeaderboardPopup.h"

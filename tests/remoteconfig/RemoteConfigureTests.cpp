@@ -112,8 +112,8 @@ protected:
     }
 
     void Set(const std::string& key, const std::string& value) {
-        std::string error;
-        ASSERT_TRUE(engine::Settings::SetFromText(key, value, error)) << error;
+        const engine::Status set = engine::Settings::SetFromText(key, value);
+        ASSERT_TRUE(set) << set.error();
     }
     // Installs the desktop service, fetching from `url`, behind a recorder.
     void UseDesktop(const std::string& url, double timeoutSeconds = 5.0) {
@@ -426,6 +426,16 @@ TEST_F(RemoteConfigureTest, TilesTakeRemoteValuesAndBothIcons) {
 TEST_F(RemoteConfigureTest, TilesStayWithoutPicturesUnlessBothIconsArrive) {
     server.Route("/icon.png", {200, PngOfWidth(4, 4), {}, 0.0, false});
     server.Route("/text", {200, "<html>an error page</html>", {}, 0.0, false});
+    server.Route("/wide.png", {200, PngOfWidth(513, 4), {}, 0.0, false});
+    // A JPEG's start with a vector picture inside its frame header's segment.
+    server.Route("/svg.jpg",
+                 {200,
+                  std::string("\xff\xd8\xff\xc0\x01\x11\x08\x01\x10\x01\x10\x03\x01\x22\x01"
+                              "\x02\x11\x01\x03\x11\x01<svg width=\"20000\" height=\"20000\"/>") +
+                      std::string(300, ' '),
+                  {},
+                  0.0,
+                  false});
     const std::string good = server.Url("/icon.png");
     struct Case {
         const char* name;
@@ -438,6 +448,10 @@ TEST_F(RemoteConfigureTest, TilesStayWithoutPicturesUnlessBothIconsArrive) {
          "Load Game Ads 2 Error:  HTTP 404 ", 1},
         {"second icon not a picture", good, server.Url("/text"),
          "Load Game Ads 2 Error:  not a PNG or JPEG picture ", 1},
+        {"second icon larger than a tile shows", good, server.Url("/wide.png"),
+         "Load Game Ads 2 Error:  picture size 513x4 is outside 1 to 512 pixels a side ", 1},
+        {"first icon a vector picture behind a JPEG's start", server.Url("/svg.jpg"), good,
+         "Load Game Ads 1 Error:  damaged JPEG picture ", 2},
         {"first icon not http", "file:///etc/hostname", good,
          "Load Game Ads 1 Error:  only http and https addresses are fetched ", 2},
         {"second icon address empty", good, "", "", 0},
@@ -463,6 +477,7 @@ TEST_F(RemoteConfigureTest, TilesStayWithoutPicturesUnlessBothIconsArrive) {
         const Orvo::GameAdsRemoteData withoutPicture =
             c.tileWithPicture == 1 ? rc->GetGameAds2() : rc->GetGameAds1();
         EXPECT_FALSE(withoutPicture.texture);
+        EXPECT_EQ(CountLinesStartingWith("Load Game Ads"), *c.errorLine ? 1u : 0u);
         if (c.tileWithPicture == 0) {
             EXPECT_FALSE(rc->GetGameAds2().texture);
         }

@@ -1,10 +1,10 @@
 // The floating "+ N": hidden for half a second, rising 1.5 units, back in the pool at 2.1 s.
 #include <gtest/gtest.h>
 
-#include "app/GameData.h"
 #include "platform/core/GameObject.h"
 #include "platform/pool/ObjectPool.h"
 #include "platform/render/TextMesh.h"
+#include "scenes/GameData.h"
 #include "score/FloatingScore.h"
 #include "support/TestWorld.h"
 

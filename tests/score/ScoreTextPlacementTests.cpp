@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "app/GameData.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextMesh.h"
+#include "scenes/GameData.h"
 #include "score/ScoreController.h"
 #include "score/ScoreTextPlacement.h"
 #include "support/TestWorld.h"

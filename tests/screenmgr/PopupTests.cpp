@@ -6,10 +6,10 @@
 #include <string>
 
 #include "ScreenFixture.h"
-#include "app/GalleryScene.h"
 #include "platform/core/World.h"
 #include "platform/render/ui/Image.h"
 #include "platform/render/ui/Text.h"
+#include "scenes/GalleryScene.h"
 #include "screenmgr/CancelTrigger.h"
 #include "screenmgr/GUIBasePopup.h"
 #include "screenmgr/Popup.h"

@@ -122,6 +122,15 @@ TEST(ScreenFittingTest, SafeAreaAnchors) {
         // A bottom inset raises the area by 25 more pixels, top edge too: moved, not shrunk.
         {"bottom inset", 1080, 2160, {0, 60, 1080, 2040}, {0, 85.0f / 2160}, {1, 2125.0f / 2160}},
         {"notch at the top", 1170, 2532, {0, 0, 1170, 2391}, {0, 0}, {1, 2391.0f / 2532}},
+        // With nothing above to rise into, the raise stops at the screen's top edge.
+        {"bottom inset alone", 720, 1280, {0, 100, 720, 1180}, {0, 125.0f / 1280}, {1, 1}},
+        {"landscape with a bottom bar",
+         720,
+         405,
+         {0, 33.75f, 720, 371.25f},
+         {0, 58.75f / 405},
+         {1, 1}},
+        {"a sliver at the top", 720, 1280, {0, 1270, 720, 10}, {0, 1}, {1, 1}},
         {"landscape side notch",
          2532,
          1170,

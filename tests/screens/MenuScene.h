@@ -9,10 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/MenuLayout.h"
-#include "app/ScreensLayout.h"
 #include "foundation/Consts.h"
 #include "game/GameManager.h"
+#include "harness/ScreensDocument.h"
 #include "platform/audio/Mixer.h"
 #include "platform/core/GameObject.h"
 #include "platform/input/EventSystem.h"
@@ -24,7 +23,9 @@
 #include "screens/GUIHome.h"
 #include "screens/GUIQuit.h"
 #include "screens/GUIRating.h"
+#include "screens/HomeAndGameOverLayout.h"
 #include "screens/MenuBar.h"
+#include "screens/MenuLayout.h"
 #include "sound/SoundManager.h"
 #include "support/GameFixture.h"
 

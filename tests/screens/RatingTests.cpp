@@ -142,17 +142,40 @@ TEST(RatingTest, AfterRatingTheBackKeyOpensThePauseMenuAfterADismissItOffersTheP
 
 // A store address the links service refuses takes the player nowhere: focus never leaves, so
 // the mark made for the store goes back at once instead of standing for the next real return.
-TEST(RatingTest, ARefusedStoreAddressPutsTheScreenTypeBack) {
+TEST(RatingTest, ARefusedStoreAddressPutsTheScreenTypeBackAndStoresNothing) {
+    const std::pair<const char*, const char*> refused[] = {
+        {Orvo::SETTING_PACKAGE_ID, "not a package"},
+        {Orvo::SETTING_STORE_URL, "file:///etc/passwd"},
+        {Orvo::SETTING_STORE_URL, "javascript:alert(1)"},
+    };
+    for (const auto& [key, value] : refused) {
+        SCOPED_TRACE(value);
+        Orvo::DeclareScreenSettings();
+        const engine::Status set = engine::Settings::SetFromText(key, value);
+        ASSERT_TRUE(set) << set.error();
+        test::MenuScene m;
+        m.ServicesReady();
+        Open(m, ShowBy::BY_GAMEPLAY);
+        ASSERT_TRUE(m.Click("RatingRateButton"));
+        EXPECT_TRUE(m.links.openedUrls().empty());
+        EXPECT_EQ(m.manager().screenType(), Orvo::ScreenType::NORMAL);
+        EXPECT_EQ(m.s.t.prefs.GetInt(Orvo::Consts::PREFS_RATED_5_STARS, 0), 0);
+        engine::Settings::ResetToBuiltIn();
+    }
+}
+
+TEST(RatingTest, TheStoreAddressSettingIsWhatRateOpens) {
     Orvo::DeclareScreenSettings();
-    std::string error;
-    ASSERT_TRUE(engine::Settings::SetFromText(Orvo::SETTING_PACKAGE_ID, "not a package", error))
-        << error;
+    const engine::Status set = engine::Settings::SetFromText(
+        Orvo::SETTING_STORE_URL, "https://games.example.org/tilvara/rate");
+    ASSERT_TRUE(set) << set.error();
     test::MenuScene m;
     m.ServicesReady();
     Open(m, ShowBy::BY_GAMEPLAY);
     ASSERT_TRUE(m.Click("RatingRateButton"));
-    EXPECT_TRUE(m.links.openedUrls().empty());
-    EXPECT_EQ(m.manager().screenType(), Orvo::ScreenType::NORMAL);
+    EXPECT_EQ(m.links.openedUrls(),
+              std::vector<std::string>{"https://games.example.org/tilvara/rate"});
+    EXPECT_EQ(m.s.t.prefs.GetInt(Orvo::Consts::PREFS_RATED_5_STARS, 0), 1);
     engine::Settings::ResetToBuiltIn();
 }
 
@@ -160,10 +183,9 @@ TEST(RatingTest, RateSendsItsEventsAroundTheStoreOpeningStoresTheFlagAndTakesOne
     struct PackageId {
         PackageId() {
             Orvo::DeclareScreenSettings();
-            std::string error;
-            EXPECT_TRUE(engine::Settings::SetFromText(Orvo::SETTING_PACKAGE_ID,
-                                                      "org.example.blocks", error))
-                << error;
+            const engine::Status set =
+                engine::Settings::SetFromText(Orvo::SETTING_PACKAGE_ID, "org.example.blocks");
+            EXPECT_TRUE(set) << set.error();
         }
         ~PackageId() { engine::Settings::ResetToBuiltIn(); }
     } packageId;

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "app/ScreensLayout.h"
 #include "platform/core/Settings.h"
 #include "platform/input/EventSystem.h"
 #include "platform/render/Button.h"
@@ -28,6 +27,7 @@
 #include "screens/GUIMovementItem.h"
 #include "screens/GUIQuit.h"
 #include "screens/GUIRating.h"
+#include "screens/HomeAndGameOverLayout.h"
 #include "sound/SoundManager.h"
 #include "support/GameFixture.h"
 

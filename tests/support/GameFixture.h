@@ -5,8 +5,6 @@
 
 #include <ostream>
 
-#include "app/GameData.h"
-#include "app/Scenes.h"
 #include "blocks/Block.h"
 #include "blocks/BlockSpawner.h"
 #include "board/Board.h"
@@ -16,6 +14,8 @@
 #include "platform/core/GameObject.h"
 #include "platform/input/InputSystem.h"
 #include "platform/render/Camera.h"
+#include "scenes/GameData.h"
+#include "scenes/Scenes.h"
 #include "support/TestWorld.h"
 
 namespace Orvo {

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <vector>
 
-#include "app/TutorialLayer.h"
 #include "platform/backend/headless/SoftwareTarget.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Screen.h"
@@ -20,6 +19,7 @@
 #include "platform/tween/Tweens.h"
 #include "support/TestWorld.h"
 #include "tutorial/TutorialController.h"
+#include "tutorial/TutorialLayer.h"
 #include "tutorial/TutorialSpotlight.h"
 
 namespace {
@@ -109,7 +109,7 @@ TEST_F(TutorialLayerTest, ShowPlacesTheFrameOverTheWorldPointAndHideHidesAll) {
     EXPECT_FALSE(running.IsActive());
     EXPECT_FALSE(controller->isShown());
     EXPECT_FALSE(controller->m_HandRectTrans->activeSelf());
-    EXPECT_EQ(t.world.tweens().ActiveCount(), 0u);
+    EXPECT_EQ(engine::TweenManager::Of(t.world).ActiveCount(), 0u);
 }
 
 TEST_F(TutorialLayerTest, DimCatchesThePointerOutsideTheFrameOnly) {
@@ -167,11 +167,11 @@ TEST_F(TutorialLayerTest, ShowAnimationAgainLeavesOneHandSequence) {
     controller->ShowAnimation(BLOCK);
     engine::Timeline first = controller->handSequence();
     t.Step(100);
-    const size_t once = t.world.tweens().ActiveCount();
+    const size_t once = engine::TweenManager::Of(t.world).ActiveCount();
     controller->ShowAnimation(BLOCK);
     EXPECT_FALSE(first.IsActive());
     EXPECT_TRUE(controller->handSequence().IsActive());
-    EXPECT_EQ(t.world.tweens().ActiveCount(), once);
+    EXPECT_EQ(engine::TweenManager::Of(t.world).ActiveCount(), once);
     // It starts over from the rest point.
     ExpectNear(HandAt(), OnCanvas(BLOCK + TutorialController::HAND_REST_OFFSET));
 }

@@ -9,11 +9,11 @@
 #include <utility>
 #include <vector>
 
-#include "app/GameData.h"
 #include "blocks/Block.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/res/Resources.h"
+#include "scenes/GameData.h"
 #include "support/GameFixture.h"
 #include "tutorial/TutorialController.h"
 

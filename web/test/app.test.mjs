@@ -6,7 +6,7 @@ import { mkdirSync } from 'node:fs';
 import { get as httpGet } from 'node:http';
 import path from 'node:path';
 import {
-  SHOTS, TEST_TIMEOUT, openPage, playing, toPage, touchDrag, waitForState,
+  PHONE, SHOTS, TEST_TIMEOUT, openPage, playing, tapButton, toPage, touchDrag, waitForState,
 } from '../browser.mjs';
 
 const QUERY = '?ad_fill=0&prefs_shown_tutorial=1';
@@ -154,6 +154,67 @@ test('a notch and a bar: the score and the pause button sit below the notch',
   }, insets);
   await page.waitForTimeout(300);
   await page.screenshot({ path: path.join(NOTCH_SHOTS, 'notch-390x844-dpr3.png') });
+  assert.deepEqual(problems, []);
+});
+
+// Sets the insets the page reports (CSS pixels) and tells it, as a phone turning or a bar
+// coming and going does.
+async function setInsets(page, insets) {
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Emulation.setSafeAreaInsetsOverride',
+    { insets: { top: 0, right: 0, bottom: 0, left: 0, ...insets } });
+  await page.evaluate(() => window.dispatchEvent(new Event('resize')));
+}
+
+test('a home bar alone, in portrait and in landscape, leaves the pause button where it was',
+  { timeout: TEST_TIMEOUT }, async (t) => {
+  const { page, server, problems } = await openPage(t, { scale: 3, insets: { bottom: 34 } });
+  await page.goto(server.url + QUERY);
+  const pause = (st) => st.touchPoints.buttons.MenuPauseButton;
+  const barred = (bottom) => (st) => playing(st) && pause(st) &&
+    (bottom ? st.safeArea.rect[1] > 0 : st.safeArea.rect[1] === 0);
+  for (const [shape, insets] of [['portrait', { bottom: 34 }],
+    ['landscape', { left: 47, right: 47, bottom: 21 }]]) {
+    if (shape === 'landscape') {
+      await page.setViewportSize({ width: PHONE.height, height: PHONE.width });
+      await setInsets(page, insets);
+    }
+    const withBar = await waitForState(page, barred(true), `play with a bar, ${shape}`);
+    assert.ok(withBar.safeArea.anchorMax[1] <= 1, `${shape}: the UI's top stays on the screen`);
+    // The button comes to rest; then the bar goes away and the button must not move.
+    await page.waitForTimeout(500);
+    const at = pause(await waitForState(page, barred(true), 'the button at rest'));
+    await setInsets(page, {});
+    const without = await waitForState(page, barred(false), `the bar to go, ${shape}`);
+    await page.waitForTimeout(300);
+    assert.deepEqual(pause(await waitForState(page, barred(false), 'the button at rest')), at,
+      `${shape}: the pause button is where it is without the bar`);
+    assert.equal(without.safeArea.anchorMax[1], 1);
+    mkdirSync(NOTCH_SHOTS, { recursive: true });
+    await setInsets(page, insets);
+    await waitForState(page, barred(true), 'the bar again');
+    await page.waitForTimeout(300);
+    await page.screenshot({ path: path.join(NOTCH_SHOTS, `home-bar-${shape}.png`) });
+  }
+  assert.deepEqual(problems, []);
+});
+
+test('the start-up ad keeps its close button clear of the notch, and it closes the ad',
+  { timeout: TEST_TIMEOUT }, async (t) => {
+  const insets = { top: 47, bottom: 34 };
+  const { page, server, problems } = await openPage(t, { scale: 3, insets });
+  await page.goto(server.url + '?prefs_shown_tutorial=1');
+  const s = await waitForState(page, (st) => st.ads.showing === 'FIRST_ENTER_IN_GAME' &&
+    st.touchPoints.buttons.AdClose, 'the start-up ad with its close button');
+  const [width, height] = s.touchPoints.screen;
+  const notchBottom = height - insets.top * (width / 390);
+  // The button is 64 of the game's pixels across.
+  const close = s.touchPoints.buttons.AdClose;
+  assert.ok(close[1] + 32 <= notchBottom, `the close button (${close[1]}) is below the notch`);
+  mkdirSync(NOTCH_SHOTS, { recursive: true });
+  await page.screenshot({ path: path.join(NOTCH_SHOTS, 'notch-start-up-ad.png') });
+  await tapButton(page, 'AdClose');
+  await waitForState(page, (st) => st.ads.showing === null, 'the ad to close', 10000);
   assert.deepEqual(problems, []);
 });
 

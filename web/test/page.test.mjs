@@ -4,7 +4,9 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { deflateSync } from 'node:zlib';
-import { TEST_TIMEOUT, openPage, playing, tapButton, waitForState } from '../browser.mjs';
+import {
+  TEST_TIMEOUT, openPage, playing, scaled, tapButton, waitForState,
+} from '../browser.mjs';
 
 // A PNG of `size` x `size` opaque pixels of one colour.
 function png(size, [r, g, b]) {
@@ -116,24 +118,128 @@ test('unreadable stored preferences are kept aside and the game starts',
   assert.deepEqual(problems, []);
 });
 
-test('an address the game opens comes up in a new tab', { timeout: TEST_TIMEOUT }, async (t) => {
+// The page's visibility set as the browser sets it when the player goes to another tab and
+// comes back.
+const setVisibility = (page, state) => page.evaluate((value) => {
+  Object.defineProperty(document, 'visibilityState', { value, configurable: true });
+  document.dispatchEvent(new Event('visibilitychange'));
+}, state);
+
+// Closes the interstitial on screen with its close button, as a player does.
+async function closeAd(page) {
+  await waitForState(page, (st) => st.touchPoints.buttons.AdClose, 'the ad\'s close button', 20000);
+  await tapButton(page, 'AdClose');
+  await waitForState(page, (st) => st.ads.showing === null, 'the ad to close', 10000);
+}
+
+test('an address the game opens comes up in a new tab, and coming back from it shows no ad',
+  { timeout: TEST_TIMEOUT }, async (t) => {
   const extra = { '/privacy': { type: 'text/html; charset=utf-8', body: '<p>Privacy</p>' } };
-  const { page, context, server, problems } = await openPage(t, { extra });
+  const { page, context, server, problems, consoleLines } = await openPage(t, { extra });
   const site = server.url.replace(/\/$/, '');
-  const query = new URLSearchParams({
-    ad_fill: '0', prefs_shown_tutorial: '1', privacy_policy_url: `${site}/privacy`,
-  });
+  const query = new URLSearchParams({ prefs_shown_tutorial: '1', privacy_policy_url: `${site}/privacy` });
   await page.goto(`${server.url}?${query}`);
+  await waitForState(page, (st) => st.ads.showing === 'FIRST_ENTER_IN_GAME', 'the start-up ad');
+  await closeAd(page);
   await waitForState(page, playing, 'play');
   await tapButton(page, 'MenuPauseButton');
   await tapButton(page, 'MenuHomeButton');
-  await waitForState(page, (st) => st.screens.home, 'the home screen');
-  const opened = context.waitForEvent('page', { timeout: 10000 });
+  await waitForState(page, (st) => st.ads.showing === 'PRESSED_BUTTON_HOME', 'the home ad', 20000);
+  await closeAd(page);
+  await waitForState(page, (st) => st.screens.home && st.ads.interstitials.LOST_FOCUS === 'loaded',
+    'the home screen, with a lost-focus ad ready', 20000);
+  const opened = context.waitForEvent('page', { timeout: scaled(30000) });
   await tapButton(page, 'HomePolicyButton');
   const tab = await opened;
   await tab.waitForLoadState();
   assert.equal(tab.url(), `${site}/privacy`);
   assert.equal(await tab.evaluate(() => window.opener), null, 'the new tab cannot reach the game');
+
+  // The player reads the page and comes back: that return is the link's, not one that earns
+  // a lost-focus ad, and no second return follows it.
+  await setVisibility(page, 'hidden');
+  await page.waitForTimeout(500);
+  const before = consoleLines.length;
+  await setVisibility(page, 'visible');
+  await waitForState(page, () => consoleLines.slice(before)
+    .some((line) => /OnApplicationFocus:\s+True/.test(line)), 'the focus to come back', 10000);
+  await page.waitForTimeout(2000);
+  const back = await page.evaluate(() => window.tilvaraState());
+  assert.equal(back.ads.showing, null, 'no ad after coming back');
+  assert.equal(back.screenType, 'NORMAL');
+  assert.equal(consoleLines.slice(before).filter((line) => /OnApplicationFocus:\s+True/.test(line))
+    .length, 1, 'one return');
+  assert.deepEqual(problems, []);
+});
+
+// The rating popup, opened with the back key during play, and its rate button pressed once
+// the popup takes presses (its buttons pop in first).
+async function pressRateNow(page) {
+  await waitForState(page, playing, 'play');
+  const rates = (st) => st.analytics.firebase.filter((name) => name === 'Button_rate_5star').length;
+  const before = rates(await page.evaluate(() => window.tilvaraState()));
+  // The back key does nothing while the board still slides in.
+  for (let tries = 0; ; ++tries) {
+    await page.keyboard.press('Escape');
+    try {
+      await waitForState(page, (st) => st.screens.rating && st.touchPoints.buttons.RatingRateButton,
+        'the rating popup', 2000);
+      break;
+    } catch (error) {
+      if (tries === 10)
+        throw error;
+    }
+  }
+  for (let tries = 0; ; ++tries) {
+    await tapButton(page, 'RatingRateButton');
+    try {
+      await waitForState(page, (st) => rates(st) > before, 'the press', 500);
+      return;
+    } catch (error) {
+      if (tries === 20)
+        throw error;
+    }
+  }
+}
+
+test("'Rate now' opens the store's web page in a new tab", { timeout: TEST_TIMEOUT }, async (t) => {
+  const { page, context, server, problems } = await openPage(t);
+  const store = 'https://play.google.com/store/apps/details?id=com.tilvara.game';
+  await context.route('https://play.google.com/**',
+    (route) => route.fulfill({ contentType: 'text/html', body: '<p>Store</p>' }));
+  await page.goto(`${server.url}?ad_fill=0&prefs_shown_tutorial=1`);
+  const opened = context.waitForEvent('page', { timeout: 60000 });
+  await pressRateNow(page);
+  const tab = await opened;
+  await tab.waitForLoadState();
+  assert.equal(tab.url(), store);
+  const s = await waitForState(page, (st) => st.prefs.int.prefs_rated_5_stars === 1, 'the rating');
+  assert.deepEqual(s.openedUrls, [store], 'the page asked for an address a browser opens');
+  assert.deepEqual(problems, []);
+});
+
+test("'Rate now' opens the page the query names on the site, and a refused tab stores nothing",
+  { timeout: TEST_TIMEOUT }, async (t) => {
+  const extra = { '/store': { type: 'text/html; charset=utf-8', body: '<p>Rate us</p>' } };
+  // The browser refuses the new tab, as a pop-up blocker does, until the test allows it.
+  const init = `window.tilvaraOpen = window.open; window.open = () => null;`;
+  const { page, context, server, problems } = await openPage(t, { extra, init });
+  const site = server.url.replace(/\/$/, '');
+  await page.goto(`${server.url}?ad_fill=0&prefs_shown_tutorial=1&store_url=${site}/store`);
+  await pressRateNow(page);
+  const refused = await waitForState(page, (st) => !st.screens.rating && playing(st),
+    'the popup to close and play to come back', 15000);
+  assert.equal(refused.prefs.int.prefs_rated_5_stars, undefined, 'not rated');
+  assert.deepEqual(refused.openedUrls, []);
+  assert.equal(refused.screenType, 'NORMAL');
+
+  await page.evaluate(() => { window.open = window.tilvaraOpen; });
+  const opened = context.waitForEvent('page', { timeout: 60000 });
+  await pressRateNow(page);
+  const tab = await opened;
+  await tab.waitForLoadState();
+  assert.equal(tab.url(), `${site}/store`);
+  await waitForState(page, (st) => st.prefs.int.prefs_rated_5_stars === 1, 'the rating');
   assert.deepEqual(problems, []);
 });
 
@@ -163,16 +269,26 @@ test('hiding the page saves the game inside the event, and showing it gives the 
     assert.deepEqual(problems, []);
   });
 
-test('a second tab of the same site waits with a line and writes nothing',
+test('a second tab of the same site waits with a line, writes nothing, and takes over when the first closes',
   { timeout: TEST_TIMEOUT }, async (t) => {
   const { page, context, server } = await openPage(t);
   await page.goto(`${server.url}?ad_fill=0&prefs_shown_tutorial=1`);
-  await waitForState(page, (st) => st.scene === 'GamePlay' && st.state === 'Playing', 'play');
+  const first = await waitForState(page, (st) => playing(st) && st.tray.every((slot) => slot.id),
+    'play in the first tab');
   const stored = await page.evaluate(() => localStorage.getItem('tilvara.prefs'));
   const second = await context.newPage();
   await second.goto(`${server.url}?ad_fill=0&prefs_high_score=5`);
-  await second.waitForFunction(() => document.getElementById('status').textContent ===
-    'Tilvara is already open in another tab', null, { timeout: 30000 });
+  await second.waitForFunction(() => document.getElementById('status').textContent
+    .startsWith('Tilvara is already open in another tab'), null, { timeout: scaled(30000) });
+  await second.waitForTimeout(1000);
   assert.equal(await second.evaluate(() => typeof window.tilvaraState), 'undefined');
   assert.equal(await second.evaluate(() => localStorage.getItem('tilvara.prefs')), stored);
+
+  // The player closes the first tab: the second one starts with the game the first left.
+  await page.close();
+  const taken = await waitForState(second, playing, 'the second tab to take over');
+  assert.deepEqual(taken.tray, first.tray, 'the same tray');
+  assert.equal(taken.prefs.int.prefs_high_score, 0, 'the best score the first tab saved, not the preset');
+  assert.equal(await second.evaluate(() => getComputedStyle(document.getElementById('status')).display),
+    'none', 'the waiting line is gone');
 });

@@ -1,7 +1,9 @@
 #include "platform/audio/SoundBank.h"
 
 #include <atomic>
+#include <chrono>
 #include <map>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -25,6 +27,9 @@ struct Bank {
     std::vector<std::string> errors;
     std::atomic<bool> ready{false};
     std::thread worker;
+    // Where building in pieces has got to: the next description, and the clip being made.
+    std::size_t next = 0;
+    std::optional<SynthJob> job;
     std::set<std::string, std::less<>> reportedMissing;
 
     ~Bank() {
@@ -38,17 +43,34 @@ Bank& TheBank() {
     return bank;
 }
 
-void BuildClips(Bank& bank) {
-    for (auto& [name, text] : bank.descriptions) {
-        SynthResult built =
-            bank.withSamples ? Synth::Build(name, text) : Synth::MeasureOnly(name, text);
-        if (!built.clip) {
-            bank.errors.push_back("Audio: sound " + built.error);
-            continue;
+void Keep(Bank& bank, const std::string& name, SynthResult built) {
+    if (!built.clip) {
+        bank.errors.push_back("Audio: sound " + built.error);
+        return;
+    }
+    AudioClip& clip = bank.clips.find(name)->second;
+    clip.samples = std::move(built.clip->samples);
+    clip.silentLength = built.clip->silentLength;
+}
+
+// One piece of the bank: a piece of the clip being made, or a whole clip measured. False
+// once every clip is made and the bank is ready.
+bool BuildPiece(Bank& bank) {
+    if (bank.next < bank.descriptions.size()) {
+        const auto& [name, text] = bank.descriptions[bank.next];
+        if (!bank.withSamples) {
+            Keep(bank, name, Synth::MeasureOnly(name, text));
+            ++bank.next;
+            return true;
         }
-        AudioClip& clip = bank.clips.find(name)->second;
-        clip.samples = std::move(built.clip->samples);
-        clip.silentLength = built.clip->silentLength;
+        if (!bank.job)
+            bank.job.emplace(name, text);
+        if (!bank.job->Step()) {
+            Keep(bank, name, bank.job->TakeResult());
+            bank.job.reset();
+            ++bank.next;
+        }
+        return true;
     }
     // The descriptions are not needed again, and rendering left megabytes of freed scratch
     // buffers in the heap: both go back to the system.
@@ -57,6 +79,12 @@ void BuildClips(Bank& bank) {
     if (bank.withSamples)
         ReturnFreeMemory();
     bank.ready.store(true, std::memory_order_release);
+    return false;
+}
+
+void BuildClips(Bank& bank) {
+    while (BuildPiece(bank)) {
+    }
 }
 
 } // namespace
@@ -81,6 +109,25 @@ void SoundBank::StartLoading(bool withSamples) {
     if (withSamples)
         bank.worker = std::thread([&bank] { BuildClips(bank); });
 #endif
+}
+
+bool SoundBank::ContinueLoading(double seconds) {
+    Bank& bank = TheBank();
+    StartLoading();
+    if (bank.finished)
+        return true;
+    if (bank.worker.joinable()) {
+        if (!Ready())
+            return false;
+    } else {
+        const auto start = std::chrono::steady_clock::now();
+        while (BuildPiece(bank))
+            if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >=
+                seconds)
+                return false;
+    }
+    FinishLoading();
+    return true;
 }
 
 bool SoundBank::FinishLoading() {

@@ -27,6 +27,10 @@ public:
     // and logs as a built bank does.
     static void StartLoading(bool withSamples = true);
     static bool FinishLoading();
+    // Builds for about `seconds` (at least one piece: a note or a stretch of an effect), for
+    // a page that must hand the browser back its thread; with a worker, only looks whether it
+    // is done. True once the bank is finished (as FinishLoading leaves it).
+    static bool ContinueLoading(double seconds);
     static bool Ready();
     // Whether `clip` is one of the bank's (a clip of the bank is silent until Ready()).
     static bool Owns(const AudioClip* clip);

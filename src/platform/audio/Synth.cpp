@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <initializer_list>
+#include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -490,35 +492,86 @@ void RenderNote(const Note& n, std::vector<float>& out) {
 }
 
 // The effects run in place, one sample at a time, keeping only their delay lines: a second
-// buffer as long as the clip would double the memory taken while the music is made.
-void ApplyEcho(const Description& d, std::vector<float>& buf) {
-    std::size_t delay = static_cast<std::size_t>(std::lround(d.echoDelay * SR));
-    if (delay == 0 || delay >= buf.size()) {
-        // Nothing echoes inside the clip; a zero delay feeds back on itself at once.
-        if (delay == 0)
-            for (float& v : buf)
-                v += static_cast<float>(d.echoMix) * v;
-        return;
+// buffer as long as the clip would double the memory taken while the music is made. Each
+// runs over the buffer in stretches, keeping its state between them.
+class Echo {
+public:
+    Echo(const Description& d, std::size_t size)
+        : m_Delay(static_cast<std::size_t>(std::lround(d.echoDelay * SR))),
+          m_Feedback(static_cast<float>(d.echoFeedback)), m_Mix(static_cast<float>(d.echoMix)) {
+        if (m_Delay > 0 && m_Delay < size) {
+            m_Dry.assign(m_Delay, 0.0f);
+            m_Wet.assign(m_Delay, 0.0f);
+        }
     }
-    // The dry input and the echo `delay` samples back, in rings of that length.
-    std::vector<float> dry(delay, 0.0f), wet(delay, 0.0f);
-    std::size_t pos = 0;
-    for (std::size_t i = 0; i < buf.size(); ++i) {
-        const float in = buf[i];
-        const float echo =
-            i >= delay ? dry[pos] + static_cast<float>(d.echoFeedback) * wet[pos] : 0.0f;
-        dry[pos] = in;
-        wet[pos] = echo;
-        buf[i] = in + static_cast<float>(d.echoMix) * echo;
-        if (++pos == delay)
-            pos = 0;
+
+    void Run(std::vector<float>& buf, std::size_t from, std::size_t to) {
+        if (m_Delay == 0 || m_Delay >= buf.size()) {
+            // Nothing echoes inside the clip; a zero delay feeds back on itself at once.
+            if (m_Delay == 0)
+                for (std::size_t i = from; i < to; ++i)
+                    buf[i] += m_Mix * buf[i];
+            return;
+        }
+        // The dry input and the echo `delay` samples back, in rings of that length.
+        for (std::size_t i = from; i < to; ++i) {
+            const float in = buf[i];
+            const float echo = i >= m_Delay ? m_Dry[m_Pos] + m_Feedback * m_Wet[m_Pos] : 0.0f;
+            m_Dry[m_Pos] = in;
+            m_Wet[m_Pos] = echo;
+            buf[i] = in + m_Mix * echo;
+            if (++m_Pos == m_Delay)
+                m_Pos = 0;
+        }
     }
-}
+
+private:
+    std::size_t m_Delay;
+    float m_Feedback;
+    float m_Mix;
+    std::vector<float> m_Dry, m_Wet;
+    std::size_t m_Pos = 0;
+};
 
 // A small mono reverb: four damped feedback combs in parallel, then two all-passes.
-void ApplyReverb(const Description& d, std::vector<float>& buf) {
-    static constexpr double COMB_MS[] = {29.7, 37.1, 41.1, 43.7};
-    static constexpr double ALLPASS_MS[] = {5.0, 1.7};
+class Reverb {
+public:
+    explicit Reverb(const Description& d) : m_Damp(d.reverbDamp), m_Mix(d.reverbMix) {
+        static constexpr double COMB_MS[] = {29.7, 37.1, 41.1, 43.7};
+        static constexpr double ALLPASS_MS[] = {5.0, 1.7};
+        for (size_t c = 0; c < m_Combs.size(); ++c) {
+            const double ms = COMB_MS[c];
+            m_Combs[c].line.assign(static_cast<std::size_t>(ms * SR / 1000.0), 0.0f);
+            m_Combs[c].feedback = std::pow(10.0, -3.0 * (ms / 1000.0) / d.reverbTime);
+        }
+        for (size_t a = 0; a < m_Passes.size(); ++a)
+            m_Passes[a].line.assign(static_cast<std::size_t>(ALLPASS_MS[a] * SR / 1000.0), 0.0f);
+    }
+
+    void Run(std::vector<float>& buf, std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) {
+            float wet = 0.0f;
+            for (Comb& c : m_Combs) {
+                double y = c.line[c.pos];
+                c.lp = y * (1.0 - m_Damp) + c.lp * m_Damp;
+                c.line[c.pos] = static_cast<float>(buf[i] + c.lp * c.feedback);
+                wet += static_cast<float>(y * 0.25);
+                if (++c.pos == c.line.size())
+                    c.pos = 0;
+            }
+            for (AllPass& a : m_Passes) {
+                double delayed = a.line[a.pos];
+                double x = wet;
+                a.line[a.pos] = static_cast<float>(x + delayed * 0.5);
+                wet = static_cast<float>(delayed - x * 0.5);
+                if (++a.pos == a.line.size())
+                    a.pos = 0;
+            }
+            buf[i] += static_cast<float>(m_Mix) * wet;
+        }
+    }
+
+private:
     struct Comb {
         std::vector<float> line;
         double feedback = 0;
@@ -529,37 +582,11 @@ void ApplyReverb(const Description& d, std::vector<float>& buf) {
         std::vector<float> line;
         std::size_t pos = 0;
     };
-    std::array<Comb, 4> combs;
-    for (size_t c = 0; c < combs.size(); ++c) {
-        const double ms = COMB_MS[c];
-        combs[c].line.assign(static_cast<std::size_t>(ms * SR / 1000.0), 0.0f);
-        combs[c].feedback = std::pow(10.0, -3.0 * (ms / 1000.0) / d.reverbTime);
-    }
-    std::array<AllPass, 2> passes;
-    for (size_t a = 0; a < passes.size(); ++a)
-        passes[a].line.assign(static_cast<std::size_t>(ALLPASS_MS[a] * SR / 1000.0), 0.0f);
-
-    for (std::size_t i = 0; i < buf.size(); ++i) {
-        float wet = 0.0f;
-        for (Comb& c : combs) {
-            double y = c.line[c.pos];
-            c.lp = y * (1.0 - d.reverbDamp) + c.lp * d.reverbDamp;
-            c.line[c.pos] = static_cast<float>(buf[i] + c.lp * c.feedback);
-            wet += static_cast<float>(y * 0.25);
-            if (++c.pos == c.line.size())
-                c.pos = 0;
-        }
-        for (AllPass& a : passes) {
-            double delayed = a.line[a.pos];
-            double x = wet;
-            a.line[a.pos] = static_cast<float>(x + delayed * 0.5);
-            wet = static_cast<float>(delayed - x * 0.5);
-            if (++a.pos == a.line.size())
-                a.pos = 0;
-        }
-        buf[i] += static_cast<float>(d.reverbMix) * wet;
-    }
-}
+    double m_Damp;
+    double m_Mix;
+    std::array<Comb, 4> m_Combs;
+    std::array<AllPass, 2> m_Passes;
+};
 
 // How long a clip renders (its notes and the echo and reverb tails) and how long it plays,
 // in seconds; fails when the rendering would be too long.
@@ -587,33 +614,125 @@ Span Measure(const Description& d) {
     return span;
 }
 
-AudioClip Render(std::string name, const Description& d) {
-    const Span span = Measure(d);
-    std::vector<float> buf(span.renderedSamples(), 0.0f);
-    for (const Note& n : d.notes)
-        RenderNote(n, buf);
-    if (d.hasEcho)
-        ApplyEcho(d, buf);
-    if (d.hasReverb)
-        ApplyReverb(d, buf);
-
-    AudioClip clip;
-    clip.name = std::move(name);
-    const std::size_t size = span.lengthSamples();
-    if (d.loopLength > 0 && size > 0) {
-        // Whatever rings past the loop point sounds again from its start, so the loop
-        // plays on without a seam. Folded in place, then cut to the loop's length.
-        for (std::size_t i = size; i < buf.size(); ++i)
-            buf[i % size] += buf[i];
-    }
-    buf.resize(size, 0.0f);
-    for (float& s : buf)
-        s *= static_cast<float>(d.gain);
-    clip.samples.assign(buf.begin(), buf.end());
-    return clip;
-}
+// Samples an effect runs over in one piece of a job.
+constexpr std::size_t EFFECT_STRETCH = 32768;
 
 } // namespace
+
+// The clip being made: its notes one at a time, then the echo and the reverb a stretch at a
+// time, then the loop folded and the gain applied.
+struct SynthJob::State {
+    enum class Stage { Notes, Echo, Reverb, Finish, Done };
+
+    std::string name;
+    Description d;
+    Span span;
+    std::vector<float> buf;
+    Stage stage = Stage::Done;
+    std::size_t next = 0;
+    std::optional<Echo> echo;
+    std::optional<Reverb> reverb;
+    SynthResult result;
+
+    // The stage after `done`, skipping the effects the clip does not have.
+    Stage After(Stage done) const {
+        if (done == Stage::Notes && d.hasEcho)
+            return Stage::Echo;
+        if (done <= Stage::Echo && d.hasReverb)
+            return Stage::Reverb;
+        return Stage::Finish;
+    }
+
+    void Finish() {
+        AudioClip clip;
+        clip.name = name;
+        const std::size_t size = span.lengthSamples();
+        if (d.loopLength > 0 && size > 0) {
+            // Whatever rings past the loop point sounds again from its start, so the loop
+            // plays on without a seam. Folded in place, then cut to the loop's length.
+            for (std::size_t i = size; i < buf.size(); ++i)
+                buf[i % size] += buf[i];
+        }
+        buf.resize(size, 0.0f);
+        for (float& s : buf)
+            s *= static_cast<float>(d.gain);
+        clip.samples.assign(buf.begin(), buf.end());
+        buf.clear();
+        buf.shrink_to_fit();
+        result.clip = std::move(clip);
+    }
+};
+
+SynthJob::SynthJob(std::string name, std::string_view description)
+    : m_State(std::make_unique<State>()) {
+    State& s = *m_State;
+    s.name = std::move(name);
+    Json root = Json::parse(description, nullptr, false);
+    if (root.is_discarded()) {
+        s.result.error = s.name + ": not valid JSON";
+        return;
+    }
+    try {
+        s.d = Parse(root);
+        s.span = Measure(s.d);
+        s.buf.assign(s.span.renderedSamples(), 0.0f);
+        s.stage = State::Stage::Notes;
+    } catch (const SynthError& e) {
+        s.result.error = s.name + ": " + e.text;
+    } catch (const std::exception& e) {
+        s.result.error = s.name + ": " + e.what();
+    }
+}
+
+SynthJob::~SynthJob() = default;
+SynthJob::SynthJob(SynthJob&&) noexcept = default;
+SynthJob& SynthJob::operator=(SynthJob&&) noexcept = default;
+
+bool SynthJob::Step() {
+    using Stage = State::Stage;
+    State& s = *m_State;
+    switch (s.stage) {
+    case Stage::Notes:
+        if (s.next < s.d.notes.size()) {
+            RenderNote(s.d.notes[s.next++], s.buf);
+            return true;
+        }
+        s.stage = s.After(Stage::Notes);
+        s.next = 0;
+        return true;
+    case Stage::Echo:
+    case Stage::Reverb: {
+        if (s.stage == Stage::Echo && !s.echo)
+            s.echo.emplace(s.d, s.buf.size());
+        if (s.stage == Stage::Reverb && !s.reverb)
+            s.reverb.emplace(s.d);
+        const std::size_t to = std::min(s.buf.size(), s.next + EFFECT_STRETCH);
+        if (s.stage == Stage::Echo)
+            s.echo->Run(s.buf, s.next, to);
+        else
+            s.reverb->Run(s.buf, s.next, to);
+        s.next = to;
+        if (to == s.buf.size()) {
+            s.stage = s.After(s.stage);
+            s.next = 0;
+        }
+        return true;
+    }
+    case Stage::Finish:
+        s.Finish();
+        s.echo.reset();
+        s.reverb.reset();
+        s.stage = Stage::Done;
+        return false;
+    case Stage::Done:
+        break;
+    }
+    return false;
+}
+
+SynthResult SynthJob::TakeResult() {
+    return std::move(m_State->result);
+}
 
 std::optional<double> Synth::NoteFrequency(std::string_view name) {
     static constexpr int SEMITONES[] = {9, 11, 0, 2, 4, 5, 7}; // A B C D E F G
@@ -648,14 +767,13 @@ std::optional<double> Synth::NoteFrequency(std::string_view name) {
 }
 
 SynthResult Synth::Build(std::string name, std::string_view description) {
-    return Make(std::move(name), description, true);
+    SynthJob job(std::move(name), description);
+    while (job.Step()) {
+    }
+    return job.TakeResult();
 }
 
 SynthResult Synth::MeasureOnly(std::string name, std::string_view description) {
-    return Make(std::move(name), description, false);
-}
-
-SynthResult Synth::Make(std::string name, std::string_view description, bool render) {
     SynthResult result;
     Json root = Json::parse(description, nullptr, false);
     if (root.is_discarded()) {
@@ -664,14 +782,10 @@ SynthResult Synth::Make(std::string name, std::string_view description, bool ren
     }
     try {
         const Description d = Parse(root);
-        if (render) {
-            result.clip = Render(name, d);
-        } else {
-            AudioClip clip;
-            clip.name = name;
-            clip.silentLength = Measure(d).lengthSamples();
-            result.clip = std::move(clip);
-        }
+        AudioClip clip;
+        clip.name = name;
+        clip.silentLength = Measure(d).lengthSamples();
+        result.clip = std::move(clip);
     } catch (const SynthError& e) {
         result.error = name + ": " + e.text;
     } catch (const std::exception& e) {

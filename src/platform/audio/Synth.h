@@ -4,6 +4,7 @@
 // a fixed-seed generator of its own, never from the game's random source.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,9 +43,25 @@ public:
     // The frequency of a note name such as "A4", "C#5" or "Bb3" (A4 = 440 Hz); none when
     // the text is not a note name.
     static std::optional<double> NoteFrequency(std::string_view name);
+};
+
+// One clip made a piece at a time, for a page that must hand the browser back its thread
+// between pieces: each Step renders one note, or one stretch of the echo or the reverb, and
+// says whether any piece is left. The clip is the one Build makes (Build runs a job).
+class SynthJob {
+public:
+    SynthJob(std::string name, std::string_view description);
+    ~SynthJob();
+    SynthJob(SynthJob&&) noexcept;
+    SynthJob& operator=(SynthJob&&) noexcept;
+
+    bool Step();
+    // Once Step has said no more: the clip, or why there is none.
+    SynthResult TakeResult();
 
 private:
-    static SynthResult Make(std::string name, std::string_view description, bool render);
+    struct State;
+    std::unique_ptr<State> m_State;
 };
 
 } // namespace engine

@@ -1,7 +1,8 @@
 // What a window event means for the app: the app's focus is the window being on screen (as a
-// phone app loses focus only when it leaves the screen), and a change of keyboard focus alone
-// only lets go of every finger that is down. In a page the focus follows the page's
-// visibility instead, so window events there only let go of the fingers.
+// phone app loses focus only when it leaves the screen), and a loss of keyboard focus alone
+// (another window in front) lets go of every finger that is down and is a moment to save the
+// game, but not a leave. In a page the focus follows the page's visibility instead, so window
+// events there only let go of the fingers and save.
 #pragma once
 
 #include <optional>
@@ -21,6 +22,7 @@ enum class WindowEvent {
 
 struct WindowEventEffect {
     bool letGoFingers = false;
+    bool keyboardFocusLost = false;
     std::optional<bool> focus; // the app's focus after the event; none when unchanged
 };
 
@@ -29,6 +31,7 @@ inline WindowEventEffect EffectOfWindowEvent(WindowEvent event, bool onScreen, b
     WindowEventEffect effect;
     effect.letGoFingers = event == WindowEvent::FocusLost || event == WindowEvent::Minimized ||
                           event == WindowEvent::Hidden;
+    effect.keyboardFocusLost = event == WindowEvent::FocusLost;
     if (inPage)
         return effect;
     switch (event) {

@@ -40,6 +40,9 @@ public:
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationFocus(bool /*hasFocus*/) {}
+    // The window stays on screen but another one has the keyboard (it came in front): a
+    // moment to save, not a leave.
+    virtual void OnKeyboardFocusLost() {}
     virtual void OnApplicationQuit() {}
 
     // Runs `sequence` on this behaviour at once, up to its first wait. It stops when this

@@ -1,11 +1,13 @@
 #include "platform/core/FileReplace.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <system_error>
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/core/Log.h"
@@ -15,7 +17,6 @@ namespace {
 
 std::optional<ReplaceStep> injectedStep;
 int injectedError = 0;
-thread_local std::string lastReason;
 
 // Fails the step when a test asked for it; otherwise runs the call, whose result is 0 or an
 // errno.
@@ -44,16 +45,43 @@ std::string Reason(int error) {
     return std::generic_category().message(error);
 }
 
-// "prefs.json.tmp-1234" -> 1234; 0 when the name is not a temporary file's.
-pid_t TempOwner(const std::string& name) {
+// "prefs.json.tmp-1234" -> 1234 when "prefs.json" is one of `names`; 0 for any other name.
+pid_t TempOwner(const std::string& name, const std::vector<std::string>& names) {
     const std::string::size_type at = name.rfind(".tmp-");
     if (at == std::string::npos || at == 0)
+        return 0;
+    if (std::find(names.begin(), names.end(), name.substr(0, at)) == names.end())
         return 0;
     const std::string digits = name.substr(at + 5);
     if (digits.empty() || digits.size() > 9 ||
         digits.find_first_not_of("0123456789") != std::string::npos)
         return 0;
     return static_cast<pid_t>(std::atol(digits.c_str()));
+}
+
+// The new file takes the old one's owner and permission bits. An owner that this user cannot
+// give (someone else's file in a folder this user may write) is only warned about, once per
+// file, and the group is kept where it can be: the values are saved either way.
+int KeepModeAndOwner(int fd, const struct stat& old, const std::filesystem::path& target) {
+    struct stat now {};
+    if (::fstat(fd, &now) != 0)
+        return errno;
+    if (now.st_uid != old.st_uid || now.st_gid != old.st_gid) {
+        if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
+            const std::string why = Reason(errno);
+            // The group is kept when this user belongs to it.
+            const bool groupKept =
+                now.st_gid == old.st_gid || ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0;
+            static thread_local std::string warned;
+            if (warned != target.string()) {
+                warned = target.string();
+                Log::Warning("Saving " + target.string() + " makes it this user's file" +
+                             (groupKept ? "" : ", in this user's group") +
+                             ": its owner cannot be kept (" + why + ")");
+            }
+        }
+    }
+    return ::fchmod(fd, old.st_mode & 0777) != 0 ? errno : 0;
 }
 
 } // namespace
@@ -64,6 +92,8 @@ const char* ReplaceStepName(ReplaceStep step) {
         return "create folder";
     case ReplaceStep::Open:
         return "open";
+    case ReplaceStep::KeepMode:
+        return "keep mode";
     case ReplaceStep::Write:
         return "write";
     case ReplaceStep::Fsync:
@@ -92,17 +122,34 @@ std::filesystem::path FollowLinks(const std::filesystem::path& path) {
     return current;
 }
 
-std::string ReplaceFile(const std::filesystem::path& path, const std::string& bytes) {
+Status ReplaceFile(const std::filesystem::path& path, const std::string& bytes,
+                   const ReplaceOptions& options) {
     const std::filesystem::path target = FollowLinks(path);
     const std::filesystem::path folder =
         target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
-    const std::filesystem::path temp =
-        folder / (target.filename().string() + ".tmp-" + std::to_string(::getpid()));
+    const std::string tempName =
+        options.tempName.empty() ? target.filename().string() : options.tempName;
+    const std::filesystem::path temp = folder / (tempName + ".tmp-" + std::to_string(::getpid()));
     const auto failed = [&](ReplaceStep step, const std::filesystem::path& file, int error) {
-        lastReason = Reason(error);
-        return std::string(ReplaceStepName(step)) + " of " + file.string() +
-               " failed: " + lastReason;
+        const std::string cause = Reason(error);
+        return Status::Failed(std::string(ReplaceStepName(step)) + " of " + file.string() +
+                                  " failed: " + cause,
+                              cause);
     };
+
+    // Only a regular file is replaced: a folder, a pipe or a device in its place is someone
+    // else's, and nothing is made beside it.
+    struct stat old {};
+    bool keepMode = false;
+    if (::lstat(target.c_str(), &old) == 0) {
+        if (!S_ISREG(old.st_mode))
+            return Status::Failed(target.string() + " is not a regular file, so it is left alone",
+                                  "not a regular file");
+        keepMode = true;
+    } else if (!options.modeFrom.empty() && ::stat(options.modeFrom.c_str(), &old) == 0 &&
+               S_ISREG(old.st_mode)) {
+        keepMode = true;
+    }
 
     int error = Run(ReplaceStep::CreateFolder, [&] {
         std::error_code ec;
@@ -114,7 +161,9 @@ std::string ReplaceFile(const std::filesystem::path& path, const std::string& by
 
     int fd = -1;
     error = Run(ReplaceStep::Open, [&] {
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        // Private until it has the old file's mode; a link planted at the name is not followed.
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW,
+                    keepMode ? 0600 : 0644);
         return fd < 0 ? errno : 0;
     });
     if (error) {
@@ -124,8 +173,13 @@ std::string ReplaceFile(const std::filesystem::path& path, const std::string& by
         }
         return failed(ReplaceStep::Open, temp, error);
     }
-    ReplaceStep step = ReplaceStep::Write;
-    error = Run(ReplaceStep::Write, [&] { return WriteAll(fd, bytes); });
+    ReplaceStep step = ReplaceStep::KeepMode;
+    error = Run(ReplaceStep::KeepMode,
+                [&] { return keepMode ? KeepModeAndOwner(fd, old, target) : 0; });
+    if (!error) {
+        step = ReplaceStep::Write;
+        error = Run(ReplaceStep::Write, [&] { return WriteAll(fd, bytes); });
+    }
     if (!error) {
         step = ReplaceStep::Fsync;
         error = Run(ReplaceStep::Fsync, [&] { return ::fsync(fd) != 0 ? errno : 0; });
@@ -145,8 +199,6 @@ std::string ReplaceFile(const std::filesystem::path& path, const std::string& by
         ::unlink(temp.c_str());
         return failed(step, step == ReplaceStep::Rename ? target : temp, error);
     }
-    lastReason.clear();
-
     // Without syncing the folder the rename itself may not survive a power cut.
     error = Run(ReplaceStep::FolderSync, [&] {
         const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -162,23 +214,57 @@ std::string ReplaceFile(const std::filesystem::path& path, const std::string& by
     return {};
 }
 
-const std::string& LastReplaceReason() {
-    return lastReason;
+std::filesystem::path AsideName(const std::filesystem::path& file, int64_t seconds) {
+    const std::string base = file.filename().string() + ".bad-" + std::to_string(seconds);
+    std::filesystem::path candidate = file.parent_path() / base;
+    std::error_code ignored;
+    for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(candidate, ignored));
+         ++n)
+        candidate = file.parent_path() / (base + "-" + std::to_string(n));
+    return candidate;
 }
 
-int RemoveStaleReplaceTemps(const std::filesystem::path& folder) {
+Result<std::filesystem::path> MoveAside(const std::filesystem::path& file, int64_t seconds) {
+    const std::filesystem::path to = AsideName(file, seconds);
+    const int error = Run(ReplaceStep::Rename,
+                          [&] { return ::rename(file.c_str(), to.c_str()) != 0 ? errno : 0; });
+    if (error) {
+        const std::string cause = Reason(error);
+        return Status::Failed(
+            "could not move " + file.string() + " to " + to.string() + ": " + cause, cause);
+    }
+    return to;
+}
+
+Result<std::filesystem::path> CopyAside(const std::filesystem::path& file, const std::string& bytes,
+                                        int64_t seconds) {
+    const std::filesystem::path to = AsideName(file, seconds);
+    ReplaceOptions options;
+    options.tempName = file.filename().string();
+    options.modeFrom = file;
+    if (const Status copied = ReplaceFile(to, bytes, options); !copied)
+        return Status::Failed("could not keep a copy of " + file.string() + " as " + to.string() +
+                                  ": " + copied.error(),
+                              copied.cause());
+    return to;
+}
+
+int RemoveStaleReplaceTemps(const std::filesystem::path& folder,
+                            const std::vector<std::string>& names) {
     int removed = 0;
     std::error_code ec;
     for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
          it.increment(ec)) {
-        const pid_t owner = TempOwner(it->path().filename().string());
+        const pid_t owner = TempOwner(it->path().filename().string(), names);
         if (owner <= 0 || owner == ::getpid())
             continue;
         if (::kill(owner, 0) == 0 || errno != ESRCH)
             continue; // the process still runs (or is someone else's): its file is in use
-        std::error_code ignored;
-        if (std::filesystem::is_regular_file(it->symlink_status(ignored)) &&
-            std::filesystem::remove(it->path(), ignored))
+        struct stat info {};
+        if (::lstat(it->path().c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
+            info.st_uid != ::geteuid())
+            continue;
+        if (::unlink(it->path().c_str()) == 0)
             ++removed;
     }
     return removed;

@@ -11,17 +11,29 @@ namespace engine {
 
 class ProcessLock {
 public:
-    enum class Result { Held, InUse, Unavailable };
+    enum class Outcome {
+        Held,        // this process holds the lock
+        InUse,       // another process holds it
+        Blocked,     // the lock file is there but cannot be used (a folder, a link, a hard link,
+                     // no permission): nobody can tell whether another copy runs
+        Unavailable, // the lock file cannot be made (a read-only folder): the caller may go on
+    };
 
     ~ProcessLock();
     ProcessLock(const ProcessLock&) = delete;
     ProcessLock& operator=(const ProcessLock&) = delete;
 
-    // Takes the lock on `file` (created when missing). InUse: another process holds it.
-    // Unavailable: the lock file cannot be made (a read-only folder); `error` says why, and the
-    // caller may go on without a lock.
-    static Result Acquire(const std::filesystem::path& file, std::unique_ptr<ProcessLock>& lock,
-                          std::string& error);
+    // What a try to take the lock answers: its outcome, the lock when Held, and why for
+    // Blocked and Unavailable.
+    struct [[nodiscard]] Attempt {
+        Outcome outcome = Outcome::Blocked;
+        std::unique_ptr<ProcessLock> lock;
+        std::string why;
+    };
+
+    // Takes the lock on `file` (created when missing, with its folder). A symbolic link is
+    // never followed.
+    static Attempt Acquire(const std::filesystem::path& file);
 
 private:
     explicit ProcessLock(int fd) : m_Fd(fd) {}

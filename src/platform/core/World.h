@@ -16,15 +16,20 @@
 namespace engine {
 
 class SequenceScheduler;
-class TweenManager;
 struct SeqClock;
 
-// Engine subsystems (input, UI events, audio) hook into fixed points of the frame.
+// Engine subsystems (input, UI events, audio, tweens) hook into fixed points of the frame.
 class FrameSystem {
 public:
     virtual ~FrameSystem() = default;
     // After service results are delivered and before any behaviour's Update.
     virtual void OnFrameStart() {}
+    // After the timed sequences resume and before LateUpdate, with the frame's scaled and real
+    // time steps (the tweens advance here).
+    virtual void OnFrameAdvance(float deltaTime, float unscaledDeltaTime) {
+        (void)deltaTime;
+        (void)unscaledDeltaTime;
+    }
     // After LateUpdate, before objects are released.
     virtual void OnFrameEnd() {}
     // True while the system has work for the next frame (queued input), so the loop may
@@ -84,6 +89,10 @@ public:
     const std::vector<bool>& pendingFocus() const { return m_PendingFocus; }
     // Delivers a focus change at once, outside a frame (the runtime's last act before quit).
     void DeliverFocusNow(bool hasFocus) { DeliverFocus(hasFocus); }
+    // Another window took the keyboard: behaviours hear of it in the next frame, after its
+    // focus changes. The app's focus is unchanged.
+    void QueueKeyboardFocusLost() { m_PendingKeyboardFocusLost = true; }
+    bool pendingKeyboardFocusLost() const { return m_PendingKeyboardFocusLost; }
     void SendApplicationQuit();
     // Real seconds, from the last frame, during which no frame has work to do: 0 while a
     // tween runs, a sequence waits for a frame or a condition, a service result or input is
@@ -94,11 +103,23 @@ public:
     double SecondsToNextWork() const;
     void AddFrameSystem(FrameSystem* system);
     void RemoveFrameSystem(FrameSystem* system);
+    // The frame system of type T that this world owns, made and added on first use (the tween
+    // manager is one): a subsystem above the core keeps its per-world state here, and it ends
+    // with the world, after the world's objects.
+    template <typename T> T& Own() {
+        for (const auto& owned : m_Owned)
+            if (T* system = dynamic_cast<T*>(owned.get()))
+                return *system;
+        auto made = std::make_unique<T>();
+        T& system = *made;
+        AddFrameSystem(&system);
+        m_Owned.push_back(std::move(made));
+        return system;
+    }
 
     FrameClock& clock() { return m_Clock; }
     const FrameClock& clock() const { return m_Clock; }
     SequenceScheduler& sequences() { return *m_Sequences; }
-    TweenManager& tweens() { return *m_Tweens; }
     MainThreadQueue& mainThread() { return m_MainThread; }
     bool quitRequested() const { return m_QuitRequested; }
     void RequestQuit() { m_QuitRequested = true; }
@@ -123,13 +144,14 @@ private:
     std::vector<Behaviour*> m_PendingAwake;
     std::vector<FrameSystem*> m_Systems;
     std::vector<bool> m_PendingFocus;
+    bool m_PendingKeyboardFocusLost = false;
     std::map<std::string, SceneBuilder> m_Scenes;
     std::string m_ActiveScene;
     std::string m_SceneToLoad;
     FrameClock m_Clock;
     std::unique_ptr<SeqClock> m_SeqClock;
     std::unique_ptr<SequenceScheduler> m_Sequences;
-    std::unique_ptr<TweenManager> m_Tweens;
+    std::vector<std::unique_ptr<FrameSystem>> m_Owned;
     MainThreadQueue m_MainThread;
     int m_BuildDepth = 0;
     bool m_BehavioursDirty = false;

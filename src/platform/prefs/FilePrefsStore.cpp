@@ -1,14 +1,9 @@
 #include "platform/prefs/FilePrefsStore.h"
 
-#include <cerrno>
 #include <chrono>
-#include <system_error>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include "platform/core/FileAccess.h"
 #include "platform/core/FileReplace.h"
 #include "platform/core/Log.h"
 
@@ -21,177 +16,143 @@ int64_t SystemUnixSeconds() {
         .count();
 }
 
-std::string OsError(int error) {
-    return std::generic_category().message(error);
-}
-
-enum class ReadResult { Read, Missing, TooLarge, Failed };
-
-// Reads a regular file of at most `limit` bytes. Opening does not wait on a named pipe, and
-// a device or a pipe is refused before anything is read from it.
-ReadResult ReadRegularFile(const std::filesystem::path& path, std::uintmax_t limit,
-                           std::string& out, std::string& why) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) {
-        // A folder on the way that is missing or is a file: there is no file to lose.
-        if (errno == ENOENT || errno == ENOTDIR)
-            return ReadResult::Missing;
-        why = OsError(errno);
-        return ReadResult::Failed;
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        why = "not a regular file";
-        ::close(fd);
-        return ReadResult::Failed;
-    }
-    if (static_cast<std::uintmax_t>(info.st_size) > limit) {
-        ::close(fd);
-        return ReadResult::TooLarge;
-    }
-    char buffer[4096];
-    for (;;) {
-        const ssize_t count = ::read(fd, buffer, sizeof buffer);
-        if (count < 0 && (errno == EINTR || errno == EAGAIN))
-            continue;
-        if (count < 0) {
-            why = OsError(errno);
-            ::close(fd);
-            return ReadResult::Failed;
-        }
-        if (count == 0)
-            break;
-        out.append(buffer, static_cast<std::size_t>(count));
-        if (out.size() > limit) {
-            ::close(fd);
-            return ReadResult::TooLarge;
-        }
-    }
-    ::close(fd);
-    return ReadResult::Read;
-}
-
-// The first of "<name>.bad-<seconds>", "<name>.bad-<seconds>-2", ... that does not exist.
-std::filesystem::path AsideName(const std::filesystem::path& file, int64_t seconds) {
-    const std::string base = file.filename().string() + ".bad-" + std::to_string(seconds);
-    std::filesystem::path candidate = file.parent_path() / base;
-    std::error_code ignored;
-    for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(candidate, ignored));
-         ++n)
-        candidate = file.parent_path() / (base + "-" + std::to_string(n));
-    return candidate;
-}
-
 } // namespace
 
 FilePrefsStore::FilePrefsStore(std::filesystem::path file, UnixClock clock)
     : m_Path(std::move(file)), m_Clock(clock ? clock : SystemUnixSeconds) {}
 
 FilePrefsStore::~FilePrefsStore() {
-    Flush();
+    // A failed write has been logged already; nothing is left to tell.
+    static_cast<void>(Flush());
 }
 
-bool FilePrefsStore::Load() {
+Status FilePrefsStore::Load() {
     ReplaceData(PrefsData());
     m_Unreadable.clear();
+    m_Aside = Aside::None;
+    m_AsideFailed = false;
+    m_Original.clear();
     m_Pending = false;
+    m_Failing = false;
+    m_LastWrite = {};
     SetSaveError({});
-    std::string text;
-    std::string why;
-    switch (ReadRegularFile(m_Path, MAX_FILE_BYTES, text, why)) {
-    case ReadResult::Missing:
-        return true;
-    case ReadResult::TooLarge:
-        MoveAside("larger than " + std::to_string(MAX_FILE_BYTES >> 20) + " MB");
-        return false;
-    case ReadResult::Failed:
-        m_Unreadable = m_Path.filename().string() + " cannot be read (" + why + ")";
-        Log::Error("Prefs: cannot read " + m_Path.string() + ": " + why +
+    FileRead read = ReadFileBounded(m_Path, MAX_FILE_BYTES);
+    switch (read.state) {
+    case FileState::Missing:
+        return {};
+    case FileState::TooLarge:
+        m_Aside = Aside::Move;
+        m_Fault = read.why;
+        static_cast<void>(KeepAside()); // logged; tried again at every save
+        return Status::Failed(m_Path.string() + " is " + read.why);
+    case FileState::Refused:
+        m_Unreadable = m_Path.filename().string() + " cannot be read (" + read.why + ")";
+        Log::Error("Prefs: cannot read " + m_Path.string() + ": " + read.why +
                    "; playing on with preferences in memory and leaving the file alone");
         SetSaveError(m_Unreadable);
-        return false;
-    case ReadResult::Read:
+        return Status::Failed(m_Unreadable);
+    case FileState::Regular:
         break;
     }
-    std::string fault;
     std::vector<std::string> dropped;
-    std::optional<PrefsData> data = PrefsData::FromText(text, fault, m_Rules, &dropped);
+    Result<PrefsData> data = PrefsData::FromText(read.bytes, m_Rules, &dropped);
     if (!data) {
-        MoveAside(fault);
-        return false;
+        const std::string& fault = data.error();
+        m_Aside = Aside::Move;
+        m_Fault = fault;
+        static_cast<void>(KeepAside()); // logged; tried again at every save
+        return Status::Failed(m_Path.string() + " is unreadable (" + fault + ")");
     }
-    ReplaceData(std::move(*data));
+    ReplaceData(std::move(data).value());
     if (dropped.empty())
-        return true;
+        return {};
     for (const std::string& line : dropped)
         Log::Error("Prefs: " + m_Path.string() + ": " + line);
-    CopyAside();
-    return false;
+    m_Aside = Aside::Copy;
+    m_Original = std::move(read.bytes);
+    static_cast<void>(KeepAside()); // logged; tried again at every save
+    return Status::Failed(m_Path.string() + ": " + std::to_string(dropped.size()) +
+                          " values left out");
 }
 
-void FilePrefsStore::MoveAside(const std::string& fault) {
-    const std::filesystem::path aside = AsideName(m_Path, m_Clock());
-    std::error_code error;
-    std::filesystem::rename(m_Path, aside, error);
-    const std::string what = "Prefs: " + m_Path.string() + " is unreadable (" + fault + "); ";
-    if (error)
-        Log::Error(what + "could not move it to " + aside.string() + ": " + error.message() +
-                   "; starting with empty preferences");
-    else
-        Log::Error(what + "moved it to " + aside.string() + "; starting with empty preferences");
+Status FilePrefsStore::KeepAside() {
+    if (m_Aside == Aside::None)
+        return {};
+    const bool first = !m_AsideFailed;
+    Result<std::filesystem::path> aside = m_Aside == Aside::Move
+                                              ? MoveAside(m_Path, m_Clock())
+                                              : CopyAside(m_Path, m_Original, m_Clock());
+    if (m_Aside == Aside::Move) {
+        if (aside)
+            Log::Error("Prefs: " + m_Path.string() + " is unreadable (" + m_Fault +
+                       "); moved it to " + aside->string() +
+                       (first ? "; starting with empty preferences" : ""));
+        else if (first)
+            Log::Error("Prefs: " + m_Path.string() + " is unreadable (" + m_Fault + "); " +
+                       aside.error() +
+                       "; starting with empty preferences, and the file stays as it is until "
+                       "it can be moved");
+    } else {
+        if (aside)
+            Log::Error("Prefs: kept the file as it was in " + aside->string() +
+                       "; the values left out are there");
+        else if (first)
+            Log::Error("Prefs: " + aside.error() +
+                       "; the file stays as it is until a whole copy of it is kept");
+    }
+    if (!aside) {
+        m_AsideFailed = true;
+        SetSaveError(aside.cause());
+        return aside.status();
+    }
+    m_Aside = Aside::None;
+    m_AsideFailed = false;
+    m_Original.clear();
+    m_Original.shrink_to_fit();
+    return {};
 }
 
-void FilePrefsStore::CopyAside() {
-    const std::filesystem::path aside = AsideName(m_Path, m_Clock());
-    std::error_code error;
-    std::filesystem::copy_file(m_Path, aside, error);
-    if (error)
-        Log::Error("Prefs: could not keep a copy of " + m_Path.string() + " as " + aside.string() +
-                   ": " + error.message());
-    else
-        Log::Error("Prefs: kept the file as it was in " + aside.string() +
-                   "; the values left out are there");
-}
-
-bool FilePrefsStore::Save() {
+Status FilePrefsStore::Save() {
     m_Pending = true;
     if (m_Deferred)
-        return !m_Failing;
+        return m_LastWrite;
     return Flush();
 }
 
-bool FilePrefsStore::Flush() {
+Status FilePrefsStore::Flush() {
     if (!m_Pending)
-        return !m_Failing;
+        return m_LastWrite;
     m_Pending = false;
-    return Write();
+    m_LastWrite = Write();
+    return m_LastWrite;
 }
 
-bool FilePrefsStore::Write() {
-    std::string error;
-    std::string reason;
+Status FilePrefsStore::Write() {
+    Status written;
     if (!m_Unreadable.empty()) {
-        error = "the file could not be read at start, so it is left alone";
-        reason = m_Unreadable;
-    } else {
-        error = ReplaceFile(
-            m_Path, ToJson().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
-        reason = LastReplaceReason();
+        written = Status::Failed("the file could not be read at start, so it is left alone",
+                                 m_Unreadable);
+    } else if (m_Aside != Aside::None) {
+        // The file is replaced only once what it held is kept aside.
+        written = KeepAside();
     }
-    if (error.empty()) {
+    if (written)
+        written = ReplaceFile(
+            m_Path, ToJson().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    if (written) {
         if (m_Failing)
             Log::Debug("Prefs: saving " + m_Path.string() + " works again");
         m_Failing = false;
         SetSaveError({});
-        return true;
+        return {};
     }
     // A folder that cannot be written fails every save the same way: say it once, and the
     // game goes on with its values in memory.
     if (!m_Failing)
-        Log::Error("Prefs: could not save " + m_Path.string() + ": " + error);
+        Log::Error("Prefs: could not save " + m_Path.string() + ": " + written.error());
     m_Failing = true;
-    SetSaveError(reason.empty() ? error : reason);
-    return false;
+    SetSaveError(written.cause());
+    return written;
 }
 
 } // namespace engine

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <string_view>
 #include <utility>
 
 namespace engine {
@@ -73,6 +74,131 @@ std::optional<float> ReadFloat(const nlohmann::json& value) {
     if (!(std::fabs(number) < FLOAT_LIMIT))
         return std::nullopt;
     return static_cast<float>(number);
+}
+
+// A sax reader that notes only whether the parse stopped at a number too large for a double.
+class OverflowProbe final : public nlohmann::json::json_sax_t {
+public:
+    bool overflow = false;
+
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return true; }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return true; }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::json::exception& e) override {
+        overflow = e.id == 406;
+        return false;
+    }
+};
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// The length of the JSON number at `at` (-?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?), 0 when
+// there is none, and whether it is too large for a double, as the parser judges it.
+std::size_t NumberAt(std::string_view text, std::size_t at, bool& overflows) {
+    std::size_t i = at;
+    const std::size_t n = text.size();
+    if (i < n && text[i] == '-')
+        ++i;
+    if (i >= n || !IsDigit(text[i]))
+        return 0;
+    // The decimal exponent of the first significant digit, saturated far beyond any double.
+    constexpr int64_t FAR = int64_t{1} << 40;
+    int64_t magnitude = 0;
+    bool significant = false;
+    if (text[i] == '0') {
+        ++i;
+    } else {
+        significant = true;
+        const std::size_t start = i;
+        while (i < n && IsDigit(text[i]))
+            ++i;
+        magnitude = std::min<int64_t>(static_cast<int64_t>(i - start) - 1, FAR);
+    }
+    if (i + 1 < n && text[i] == '.' && IsDigit(text[i + 1])) {
+        ++i;
+        int64_t zeros = 0;
+        while (i < n && IsDigit(text[i])) {
+            if (!significant && text[i] != '0') {
+                significant = true;
+                magnitude = -(zeros + 1);
+            }
+            zeros += significant ? 0 : 1;
+            ++i;
+        }
+    }
+    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+        std::size_t j = i + 1;
+        bool negative = false;
+        if (j < n && (text[j] == '+' || text[j] == '-'))
+            negative = text[j++] == '-';
+        if (j < n && IsDigit(text[j])) {
+            int64_t exponent = 0;
+            while (j < n && IsDigit(text[j])) {
+                exponent = std::min<int64_t>(exponent * 10 + (text[j] - '0'), FAR);
+                ++j;
+            }
+            magnitude += negative ? -exponent : exponent;
+            i = j;
+        }
+    }
+    // Below 1e308 a number always fits; from 1e309 on it never does; in between the parser
+    // itself says.
+    overflows = false;
+    if (significant && magnitude >= 309) {
+        overflows = true;
+    } else if (significant && magnitude == 308) {
+        OverflowProbe probe;
+        const std::string token(text.substr(at, i - at));
+        nlohmann::json::sax_parse(token, &probe);
+        overflows = probe.overflow;
+    }
+    return i - at;
+}
+
+// The parser stops at a number too large for a double ("1e400"), which would cost the whole
+// file. Such numbers are overwritten with null (padded with spaces) in a copy of the text, so
+// the reader drops their keys alone. True when there was one, with the copy in `out`.
+bool BlankOverflowingNumbers(const std::string& text, std::string& out) {
+    bool found = false;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+            continue;
+        }
+        if (c != '-' && !IsDigit(c))
+            continue;
+        bool overflows = false;
+        const std::size_t length = NumberAt(text, i, overflows);
+        if (overflows) {
+            if (!found)
+                out = text;
+            found = true;
+            // The shortest number that overflows ("1e309") is longer than "null".
+            out.replace(i, length, "null" + std::string(length - 4, ' '));
+        }
+        i += length > 0 ? length - 1 : 0;
+    }
+    return found;
 }
 
 std::string Quote(const std::string& text) {
@@ -247,13 +373,20 @@ private:
         if (IsScoreKey() && it != m_Data.ints.end()) {
             DropKey("appears twice; kept the greater value");
             it->second = std::max(it->second, number);
+        } else if (IsScoreKey()) {
+            // A score is a number: given also as a text or a float, the number wins.
+            DropKey("appears twice; kept the number");
+            m_Data.Erase(m_Key);
+            m_Data.ints.emplace(m_Key, number);
         } else {
             DropKey("appears twice; kept the first value");
         }
     }
 
     template <typename Map, typename Value> void PutOther(Map& map, Value value) {
-        if (m_Data.Contains(m_Key))
+        if (IsScoreKey() && m_Data.ints.contains(m_Key))
+            DropKey("appears twice; kept the number");
+        else if (m_Data.Contains(m_Key))
             DropKey("appears twice; kept the first value");
         else
             map.emplace(m_Key, std::move(value));
@@ -273,47 +406,38 @@ private:
 
 } // namespace
 
-std::optional<PrefsData> PrefsData::FromText(const std::string& text, std::string& error,
-                                             const PrefsReadRules& rules,
-                                             std::vector<std::string>* dropped) {
+Result<PrefsData> PrefsData::FromText(const std::string& text, const PrefsReadRules& rules,
+                                      std::vector<std::string>* dropped) {
     PrefsData data;
     std::vector<std::string> notes;
     LenientReader reader(data, rules, notes);
     bool parsed = false;
+    std::string blanked;
+    const std::string& source = BlankOverflowingNumbers(text, blanked) ? blanked : text;
     try {
-        parsed = nlohmann::json::sax_parse(text, &reader);
+        parsed = nlohmann::json::sax_parse(source, &reader);
     } catch (const nlohmann::json::exception& e) {
         reader.fatal = e.what();
     }
-    if (!parsed) {
-        error = reader.fatal.empty() ? "not a JSON document" : reader.fatal;
-        return std::nullopt;
-    }
+    if (!parsed)
+        return Status::Failed(reader.fatal.empty() ? "not a JSON document" : reader.fatal);
     if (dropped)
         *dropped = std::move(notes);
     return data;
 }
 
-std::optional<PrefsData> PrefsData::FromJson(const nlohmann::json& document, std::string& error) {
-    if (!document.is_object()) {
-        error = "the root is not an object";
-        return std::nullopt;
-    }
+Result<PrefsData> PrefsData::FromJson(const nlohmann::json& document) {
+    if (!document.is_object())
+        return Status::Failed("the root is not an object");
     PrefsData data;
     for (const auto& [member, values] : document.items()) {
-        if (member != INT_MEMBER && member != FLOAT_MEMBER && member != STRING_MEMBER) {
-            error = "unknown member " + Quote(member);
-            return std::nullopt;
-        }
-        if (!values.is_object()) {
-            error = "member " + Quote(member) + " is not an object";
-            return std::nullopt;
-        }
+        if (member != INT_MEMBER && member != FLOAT_MEMBER && member != STRING_MEMBER)
+            return Status::Failed("unknown member " + Quote(member));
+        if (!values.is_object())
+            return Status::Failed("member " + Quote(member) + " is not an object");
         for (const auto& [key, value] : values.items()) {
-            if (data.Contains(key)) {
-                error = "key " + Quote(key) + " appears in more than one member";
-                return std::nullopt;
-            }
+            if (data.Contains(key))
+                return Status::Failed("key " + Quote(key) + " appears in more than one member");
             const char* fault = nullptr;
             if (member == INT_MEMBER) {
                 if (const std::optional<int32_t> number = ReadInt(value))
@@ -330,10 +454,8 @@ std::optional<PrefsData> PrefsData::FromJson(const nlohmann::json& document, std
             } else {
                 fault = "is not a text";
             }
-            if (fault) {
-                error = Quote(member) + "/" + Quote(key) + " " + fault;
-                return std::nullopt;
-            }
+            if (fault)
+                return Status::Failed(Quote(member) + "/" + Quote(key) + " " + fault);
         }
     }
     return data;

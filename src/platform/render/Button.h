@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -15,14 +16,17 @@ public:
 
     bool interactable = true;
 
-    void AddListener(Listener listener) { m_Listeners.push_back(std::move(listener)); }
+    void AddListener(Listener listener) {
+        m_Listeners.push_back(std::make_shared<const Listener>(std::move(listener)));
+    }
     void RemoveAllListeners() { m_Listeners.clear(); }
     // Runs the listeners if the button is interactable, active and enabled.
     void Press();
     int pressCount() const { return m_PressCount; }
 
 private:
-    std::vector<Listener> m_Listeners;
+    // Shared, so that a press can hold on to the listeners it runs without copying them.
+    std::vector<std::shared_ptr<const Listener>> m_Listeners;
     int m_PressCount = 0;
 };
 

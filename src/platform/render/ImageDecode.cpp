@@ -1,8 +1,10 @@
 #include "platform/render/ImageDecode.h"
 
+#include <algorithm>
+#include <chrono>
 #include <climits>
-#include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <utility>
 
 #include <SDL.h>
@@ -11,98 +13,80 @@
 namespace engine {
 namespace {
 
-enum class Format { Unknown, Png, Jpeg };
+using Clock = std::chrono::steady_clock;
 
-constexpr unsigned char PNG_SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+// The picture's bytes as SDL_image reads them, with a deadline: once it has passed (or the
+// caller stops the decode) every read answers nothing, so the decoder gives up at its next
+// read.
+struct TimedSource {
+    std::string_view bytes;
+    size_t pos = 0;
+    Clock::time_point deadline;
+    const std::atomic<bool>* stop = nullptr;
+    bool expired = false;
+};
 
-uint32_t Byte(const std::string& b, size_t i) {
-    return static_cast<unsigned char>(b[i]);
+TimedSource& SourceOf(SDL_RWops* rw) {
+    return *static_cast<TimedSource*>(rw->hidden.unknown.data1);
 }
 
-uint32_t BigEndian16(const std::string& b, size_t i) {
-    return (Byte(b, i) << 8) | Byte(b, i + 1);
+Sint64 SourceSize(SDL_RWops* rw) {
+    return static_cast<Sint64>(SourceOf(rw).bytes.size());
 }
 
-uint32_t BigEndian32(const std::string& b, size_t i) {
-    return (BigEndian16(b, i) << 16) | BigEndian16(b, i + 2);
+Sint64 SourceSeek(SDL_RWops* rw, Sint64 offset, int whence) {
+    TimedSource& s = SourceOf(rw);
+    const auto size = static_cast<Sint64>(s.bytes.size());
+    Sint64 base = 0;
+    if (whence == RW_SEEK_CUR)
+        base = static_cast<Sint64>(s.pos);
+    else if (whence == RW_SEEK_END)
+        base = size;
+    const Sint64 target = base + offset;
+    if (target < 0 || target > size)
+        return SDL_SetError("seek outside the picture");
+    s.pos = static_cast<size_t>(target);
+    return target;
 }
 
-Format Sniff(const std::string& b) {
-    if (b.size() >= sizeof PNG_SIGNATURE && std::memcmp(b.data(), PNG_SIGNATURE, 8) == 0)
-        return Format::Png;
-    if (b.size() >= 3 && Byte(b, 0) == 0xff && Byte(b, 1) == 0xd8 && Byte(b, 2) == 0xff)
-        return Format::Jpeg;
-    return Format::Unknown;
-}
-
-// The size a PNG declares in its first chunk, read before anything is decoded.
-bool PngSize(const std::string& b, uint32_t& width, uint32_t& height) {
-    if (b.size() < 24 || std::memcmp(b.data() + 12, "IHDR", 4) != 0)
-        return false;
-    width = BigEndian32(b, 16);
-    height = BigEndian32(b, 20);
-    return true;
-}
-
-uint32_t Crc32(const std::string& b, size_t begin, size_t end) {
-    uint32_t crc = 0xffffffffu;
-    for (size_t i = begin; i < end; ++i) {
-        crc ^= Byte(b, i);
-        for (int k = 0; k < 8; ++k)
-            crc = (crc & 1u) ? 0xedb88320u ^ (crc >> 1) : crc >> 1;
+size_t SourceRead(SDL_RWops* rw, void* out, size_t size, size_t count) {
+    TimedSource& s = SourceOf(rw);
+    if (s.expired || Clock::now() >= s.deadline || (s.stop && s.stop->load())) {
+        s.expired = true;
+        return 0;
     }
-    return crc ^ 0xffffffffu;
+    if (size == 0)
+        return 0;
+    const size_t wanted = std::min(count, (s.bytes.size() - s.pos) / size);
+    std::memcpy(out, s.bytes.data() + s.pos, wanted * size);
+    s.pos += wanted * size;
+    return wanted;
 }
 
-// Every chunk of a PNG lies inside the file with its checksum right, up to IEND. The decoder
-// is given only such files: a damaged or cut-off one can keep it busy without end.
-bool PngChunksWhole(const std::string& b) {
-    size_t pos = sizeof PNG_SIGNATURE;
-    while (pos + 12 <= b.size()) {
-        const size_t length = BigEndian32(b, pos);
-        if (length > b.size() - pos - 12)
-            return false;
-        const size_t data = pos + 8;
-        if (Crc32(b, pos + 4, data + length) != BigEndian32(b, data + length))
-            return false;
-        if (std::memcmp(b.data() + pos + 4, "IEND", 4) == 0)
-            return true;
-        pos = data + length + 4;
-    }
-    return false;
+size_t SourceWrite(SDL_RWops*, const void*, size_t, size_t) {
+    return 0;
 }
 
-// The size in a JPEG's start-of-frame segment, found by walking the segments before it.
-bool JpegSize(const std::string& b, uint32_t& width, uint32_t& height) {
-    size_t pos = 2;
-    while (pos + 1 < b.size()) {
-        if (Byte(b, pos) != 0xff)
-            return false;
-        const uint32_t marker = Byte(b, pos + 1);
-        if (marker == 0xff) {
-            ++pos; // fill byte
-            continue;
-        }
-        pos += 2;
-        if (marker == 0x01 || (marker >= 0xd0 && marker <= 0xd8))
-            continue; // segments without a length
-        if (marker == 0xd9 || marker == 0xda || pos + 2 > b.size())
-            return false; // image data or the end before any frame header
-        const uint32_t length = BigEndian16(b, pos);
-        if (length < 2)
-            return false;
-        const bool startOfFrame =
-            marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
-        if (startOfFrame) {
-            if (length < 7 || pos + 7 > b.size())
-                return false;
-            height = BigEndian16(b, pos + 3);
-            width = BigEndian16(b, pos + 5);
-            return true;
-        }
-        pos += length;
-    }
-    return false;
+// The source is freed by its maker, after the decode.
+int SourceClose(SDL_RWops*) {
+    return 0;
+}
+
+// SDL_image keeps counts of its started decoders in plain variables: they are started once,
+// before the first decode, so decodes on several threads only read them.
+bool StartDecoders(std::string& error) {
+    static std::once_flag once;
+    static bool started = false;
+    static std::string failure;
+    std::call_once(once, [] {
+        const int wanted = IMG_INIT_PNG | IMG_INIT_JPG;
+        started = (IMG_Init(wanted) & wanted) == wanted;
+        if (!started)
+            failure = std::string("cannot start the picture decoders: ") + IMG_GetError();
+    });
+    if (!started)
+        error = failure;
+    return started;
 }
 
 bool CopyPixels(SDL_Surface* decoded, Image& out, std::string& error) {
@@ -124,54 +108,67 @@ bool CopyPixels(SDL_Surface* decoded, Image& out, std::string& error) {
     return true;
 }
 
+std::string SecondsText(double seconds) {
+    std::string text = std::to_string(seconds);
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.back() == '.')
+        text.pop_back();
+    return text;
+}
+
 } // namespace
 
-bool DecodeImage(const std::string& bytes, Image& out, std::string& error) {
-    const Format format = Sniff(bytes);
-    if (format == Format::Unknown) {
-        error = "not a PNG or JPEG picture";
-        return false;
-    }
-    uint32_t width = 0;
-    uint32_t height = 0;
-    const bool sized =
-        format == Format::Png ? PngSize(bytes, width, height) : JpegSize(bytes, width, height);
-    if (!sized) {
-        error = format == Format::Png ? "damaged PNG picture" : "damaged JPEG picture";
-        return false;
-    }
-    if (width == 0 || height == 0 || width > MAX_IMAGE_SIDE || height > MAX_IMAGE_SIDE) {
-        error = "picture size " + std::to_string(width) + "x" + std::to_string(height) +
-                " is outside 1 to " + std::to_string(MAX_IMAGE_SIDE) + " pixels a side";
-        return false;
-    }
-    if (format == Format::Png && !PngChunksWhole(bytes)) {
-        error = "damaged PNG picture";
-        return false;
-    }
-    if (bytes.size() > static_cast<size_t>(INT_MAX)) {
-        error = "the picture file is too large";
-        return false;
-    }
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    if (!rw) {
-        error = std::string("cannot read the picture: ") + SDL_GetError();
-        return false;
-    }
-    // The type is fixed, so the bytes are never tried against any other decoder.
-    SDL_Surface* decoded = IMG_LoadTyped_RW(rw, 1, format == Format::Png ? "PNG" : "JPG");
-    if (!decoded) {
-        error = std::string("cannot decode the picture: ") + IMG_GetError();
-        return false;
-    }
+Result<Image> DecodePicture(std::string_view bytes, const PictureLimits& limits,
+                            const std::atomic<bool>* stop) {
+    const Clock::time_point deadline =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                           std::chrono::duration<double>(limits.maxSeconds));
+    Result<CheckedPicture> checked = CheckPicture(bytes, limits);
+    if (!checked)
+        return checked.status();
+    const CheckedPicture& picture = *checked;
+    if (picture.decodable.size() > static_cast<size_t>(INT_MAX))
+        return Status::Failed("the picture file is too large");
+    std::string error;
+    if (!StartDecoders(error))
+        return Status::Failed(error);
+    const bool stopped = stop && stop->load();
+    if (stopped || Clock::now() >= deadline)
+        return Status::Failed(stopped ? "the decode was stopped"
+                                      : "decoding took longer than " +
+                                            SecondsText(limits.maxSeconds) + " s");
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw)
+        return Status::Failed(std::string("cannot read the picture: ") + SDL_GetError());
+    TimedSource source{picture.decodable, 0, deadline, stop, false};
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->size = SourceSize;
+    rw->seek = SourceSeek;
+    rw->read = SourceRead;
+    rw->write = SourceWrite;
+    rw->close = SourceClose;
+    rw->hidden.unknown.data1 = &source;
+    // The format is the one the first bytes declare; no other decoder is ever tried.
+    SDL_Surface* decoded =
+        picture.format == PictureFormat::Png ? IMG_LoadPNG_RW(rw) : IMG_LoadJPG_RW(rw);
+    SDL_FreeRW(rw);
+    Image out;
     bool ok = false;
-    if (decoded->w <= 0 || decoded->h <= 0 || decoded->w > MAX_IMAGE_SIDE ||
-        decoded->h > MAX_IMAGE_SIDE)
-        error = "the decoded picture has an unexpected size";
+    if (source.expired)
+        error = stop && stop->load()
+                    ? "the decode was stopped"
+                    : "decoding took longer than " + SecondsText(limits.maxSeconds) + " s";
+    else if (!decoded)
+        error = std::string("cannot decode the picture: ") + IMG_GetError();
+    else if (decoded->w != picture.width || decoded->h != picture.height)
+        error = "the decoded picture's size differs from its header";
     else
         ok = CopyPixels(decoded, out, error);
-    SDL_FreeSurface(decoded);
-    return ok;
+    if (decoded)
+        SDL_FreeSurface(decoded);
+    if (!ok)
+        return Status::Failed(error);
+    return out;
 }
 
 } // namespace engine

@@ -1,16 +1,21 @@
-// Turns the bytes of a PNG or JPEG file into an Image (downloaded icons). Other formats,
-// damaged files and pictures larger than MAX_IMAGE_SIDE on a side are refused with a reason.
+// Turns the bytes of a downloaded PNG or JPEG file into an Image (the cross-promotion icons).
+// Only the decoder of the format the first bytes declare runs; a picture larger than the
+// limits allow, damaged, or slower to decode than they allow is refused with a reason.
 #pragma once
 
+#include <atomic>
 #include <string>
+#include <string_view>
 
+#include "platform/core/Result.h"
 #include "platform/render/Image.h"
+#include "platform/render/PictureCheck.h"
 
 namespace engine {
 
-constexpr int MAX_IMAGE_SIDE = 4096;
-
-// True with `out` holding the picture; false with `error` saying why, `out` untouched.
-[[nodiscard]] bool DecodeImage(const std::string& bytes, Image& out, std::string& error);
+// The picture, or a failure saying why. Safe on any thread. Decoding stops early, as a
+// refusal, once `stop` is set.
+Result<Image> DecodePicture(std::string_view bytes, const PictureLimits& limits,
+                            const std::atomic<bool>* stop = nullptr);
 
 } // namespace engine

@@ -1,4 +1,5 @@
-// The table of designer files compiled into the binary (generated from data/ at build time).
+// A table of files compiled into the binary: the program mounts its own with
+// Resources::Mount (the game's is generated from data/ at build time).
 #pragma once
 
 #include <cstddef>
@@ -11,8 +12,5 @@ struct EmbeddedFile {
     const unsigned char* bytes;
     std::size_t size;
 };
-
-// Ends with an entry whose key is null.
-extern const EmbeddedFile kEmbeddedFiles[];
 
 } // namespace engine::res

@@ -2,8 +2,6 @@
 
 #include <map>
 
-#include "platform/res/EmbeddedData.h"
-
 namespace engine {
 namespace {
 
@@ -12,12 +10,19 @@ std::map<std::string, std::optional<std::string>, std::less<>>& Overrides() {
     return overrides;
 }
 
+const res::EmbeddedFile NO_FILES[] = {{nullptr, nullptr, nullptr, 0}};
+const res::EmbeddedFile* g_Files = NO_FILES;
+
 std::string_view BaseName(std::string_view key) {
     size_t slash = key.rfind('/');
     return slash == std::string_view::npos ? key : key.substr(slash + 1);
 }
 
 } // namespace
+
+void Resources::Mount(const res::EmbeddedFile* files) {
+    g_Files = files ? files : NO_FILES;
+}
 
 std::optional<std::string_view> Resources::LoadText(std::string_view name) {
     auto& overrides = Overrides();
@@ -28,7 +33,7 @@ std::optional<std::string_view> Resources::LoadText(std::string_view name) {
     }
     const res::EmbeddedFile* byBaseName = nullptr;
     int baseMatches = 0;
-    for (const res::EmbeddedFile* f = res::kEmbeddedFiles; f->key; ++f) {
+    for (const res::EmbeddedFile* f = g_Files; f->key; ++f) {
         if (name == f->key || name == f->path)
             return std::string_view(reinterpret_cast<const char*>(f->bytes), f->size);
         if (BaseName(f->key) == name) {
@@ -43,7 +48,7 @@ std::optional<std::string_view> Resources::LoadText(std::string_view name) {
 
 std::vector<std::string> Resources::Keys() {
     std::vector<std::string> keys;
-    for (const res::EmbeddedFile* f = res::kEmbeddedFiles; f->key; ++f)
+    for (const res::EmbeddedFile* f = g_Files; f->key; ++f)
         keys.emplace_back(f->key);
     return keys;
 }

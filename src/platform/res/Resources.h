@@ -1,6 +1,6 @@
-// Text resources loaded by name. Every file of data/ is built into the binary, so the game
-// runs from any folder; a file is found by its path under data/ without the extension, or
-// by its bare file name when that is unique ("Board_Tutorial_1").
+// Text resources loaded by name, from the table of files the program built into its binary
+// and mounted at start, so it runs from any folder; a file is found by its path under data/
+// without the extension, or by its bare file name when that is unique ("Board_Tutorial_1").
 #pragma once
 
 #include <optional>
@@ -8,10 +8,15 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/res/EmbeddedData.h"
+
 namespace engine {
 
 class Resources {
 public:
+    // The table every look-up reads, ending with an entry whose key is null; a later mount
+    // replaces an earlier one. Before any mount there are no resources.
+    static void Mount(const res::EmbeddedFile* files);
     // The resource's text, or none when there is no such resource.
     [[nodiscard]] static std::optional<std::string_view> LoadText(std::string_view name);
     // Every resource key, for tools and tests.

@@ -1,33 +1,55 @@
 #include "platform/services/AppendFile.h"
 
+#include <atomic>
 #include <cerrno>
-#include <cstring>
 #include <string>
+#include <system_error>
 
 #include <nlohmann/json.hpp>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include "platform/core/FileAccess.h"
 #include "platform/core/Log.h"
-#if defined(__EMSCRIPTEN__)
-#include "platform/web/WebPage.h"
-#endif
-
 namespace engine {
+namespace {
+
+std::atomic<AppendFile::Sink> g_Sink{nullptr};
+
+} // namespace
+
+void AppendFile::SetSink(Sink sink) {
+    g_Sink.store(sink);
+}
 
 AppendFile::~AppendFile() {
-    if (m_File)
-        std::fclose(m_File);
+    Close();
+}
+
+void AppendFile::Close() {
+    if (m_Fd >= 0)
+        ::close(m_Fd);
+    m_Fd = -1;
 }
 
 bool AppendFile::Open() {
     std::error_code ec;
     std::filesystem::create_directories(m_Path.parent_path(), ec);
-    m_File = std::fopen(m_Path.c_str(), "a");
-    if (m_File)
+    const Result<int> opened = OpenForAppend(m_Path);
+    if (opened) {
+        m_Fd = *opened;
         return true;
-    m_Failed = true;
-    Log::Error("Cannot write " + m_Path.string() + ": " + std::strerror(errno));
+    }
+    m_Fd = -1;
+    Failed(opened.error());
     return false;
+}
+
+void AppendFile::Failed(const std::string& why) {
+    if (!m_Failing)
+        Log::Error("Cannot write " + m_Path.string() + ": " + why +
+                   "; its lines are dropped until it can be written");
+    m_Failing = true;
 }
 
 // Two writers may share one file (both analytics stand-ins write analytics.jsonl): a writer
@@ -35,19 +57,17 @@ bool AppendFile::Open() {
 void AppendFile::RotateIfFull(std::size_t adding) {
     struct stat mine {};
     struct stat named {};
-    if (::fstat(::fileno(m_File), &mine) != 0)
+    if (::fstat(m_Fd, &mine) != 0)
         return;
-    if (::stat(m_Path.c_str(), &named) != 0 || named.st_ino != mine.st_ino ||
+    if (::lstat(m_Path.c_str(), &named) != 0 || named.st_ino != mine.st_ino ||
         named.st_dev != mine.st_dev) {
-        std::fclose(m_File);
-        m_File = nullptr;
+        Close();
         Open();
         return;
     }
     if (mine.st_size == 0 || mine.st_size + static_cast<long>(adding) <= m_MaxBytes)
         return;
-    std::fclose(m_File);
-    m_File = nullptr;
+    Close();
     std::filesystem::path older = m_Path;
     older += ".1";
     std::error_code ec;
@@ -56,25 +76,49 @@ void AppendFile::RotateIfFull(std::size_t adding) {
 }
 
 void AppendFile::AppendLine(std::string_view line) {
-    if (m_Failed || m_Path.empty())
+    if (m_Path.empty())
         return;
-#if defined(__EMSCRIPTEN__)
-    // A page has no data folder that outlives it: each line goes to the browser's console,
-    // after the file's name ("analytics.jsonl: {...}").
-    web::ConsoleLine(m_Path.filename().string() + ": " + std::string(line));
-    return;
-#endif
-    if (!m_File && !Open())
+    if (const Sink sink = g_Sink.load()) {
+        sink(m_Path, line);
+        return;
+    }
+    if (m_Fd < 0 && !Open())
         return;
     RotateIfFull(line.size() + 1);
-    if (!m_File)
+    if (m_Fd < 0)
         return;
-    std::fwrite(line.data(), 1, line.size(), m_File);
-    std::fputc('\n', m_File);
-    if (std::fflush(m_File) != 0 && !m_Failed) {
-        m_Failed = true;
-        Log::Error("Cannot write " + m_Path.string() + ": " + std::strerror(errno));
+    m_Line.assign(line);
+    m_Line += '\n';
+    struct stat before {};
+    if (::fstat(m_Fd, &before) != 0) {
+        Failed(std::generic_category().message(errno));
+        Close();
+        return;
     }
+    std::size_t done = 0;
+    int error = 0;
+    while (done < m_Line.size()) {
+        const ssize_t n = ::write(m_Fd, m_Line.data() + done, m_Line.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            error = n < 0 ? errno : EIO;
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (error) {
+        // The part that did fit is cut off again, so the file never holds half a line.
+        if (done > 0 && ::ftruncate(m_Fd, before.st_size) != 0)
+            Log::Error("Cannot cut the half-written line off " + m_Path.string() + ": " +
+                       std::generic_category().message(errno));
+        Failed(std::generic_category().message(error));
+        Close();
+        return;
+    }
+    if (m_Failing)
+        Log::Debug("Writing " + m_Path.string() + " works again");
+    m_Failing = false;
 }
 
 std::filesystem::path DataFile(const std::filesystem::path& dataDir, const char* name) {

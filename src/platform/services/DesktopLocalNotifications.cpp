@@ -1,12 +1,8 @@
 #include "platform/services/DesktopLocalNotifications.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <fstream>
-#include <sstream>
-#include <unistd.h>
+#include <chrono>
 
+#include "platform/core/FileAccess.h"
 #include "platform/core/FileReplace.h"
 #include "platform/core/JsonDepth.h"
 #include "platform/core/Log.h"
@@ -21,15 +17,31 @@ DesktopLocalNotifications::DesktopLocalNotifications(const std::filesystem::path
 void DesktopLocalNotifications::Load() {
     if (m_Path.empty())
         return;
-    std::ifstream in(m_Path, std::ios::binary);
-    if (!in)
+    const FileRead read = ReadFileBounded(m_Path, MAX_FILE_BYTES);
+    if (read.state == FileState::Missing)
         return;
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    nlohmann::json doc = ParseOutsideJson(bytes.str());
-    if (doc.is_discarded() || !doc.is_object()) {
-        Log::Warning("Notifications: " + m_Path.string() +
-                     " is unreadable; starting with no scheduled notifications");
+    if (read.state == FileState::Refused) {
+        // Someone else's file, or one that cannot be read: it is never written over.
+        m_LeftAlone = true;
+        Log::Error("Notifications: cannot read " + ReadProblem(m_Path, read) +
+                   "; the schedule is kept in memory only and the file is left alone");
+        return;
+    }
+    nlohmann::json doc;
+    if (read.state == FileState::Regular)
+        doc = ParseOutsideJson(read.bytes);
+    if (read.state == FileState::TooLarge || doc.is_discarded() || !doc.is_object()) {
+        const std::string why = read.state == FileState::TooLarge ? read.why : "not a schedule";
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
+                                 std::chrono::system_clock::now().time_since_epoch())
+                                 .count();
+        const Result<std::filesystem::path> aside = MoveAside(m_Path, seconds);
+        // A file that could not be kept aside is not written over either.
+        m_LeftAlone = !aside;
+        Log::Error("Notifications: " + m_Path.string() + " is unreadable (" + why + "); " +
+                   (aside ? "moved it to " + aside->string()
+                          : aside.error() + "; the schedule is kept in memory only") +
+                   "; starting with no scheduled notifications");
         return;
     }
     if (auto channel = doc.find("channel"); channel != doc.end() && channel->is_object())
@@ -50,21 +62,21 @@ void DesktopLocalNotifications::Load() {
 }
 
 void DesktopLocalNotifications::Write() {
-    if (m_Path.empty())
+    if (m_Path.empty() || m_LeftAlone)
         return;
     nlohmann::json scheduled = nlohmann::json::array();
     for (const LocalNotification& n : m_Scheduled)
         scheduled.push_back(ToJson(n));
     const nlohmann::json doc{{"channel", m_Channel}, {"scheduled", std::move(scheduled)}};
-    const std::string error =
+    const Status written =
         ReplaceFile(m_Path, doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace));
-    if (error.empty()) {
+    if (written) {
         m_WriteFailed = false;
         return;
     }
     // One line per run of failures, not one per notification.
     if (!m_WriteFailed)
-        Log::Error("Notifications: " + error);
+        Log::Error("Notifications: " + written.error());
     m_WriteFailed = true;
 }
 

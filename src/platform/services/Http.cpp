@@ -172,7 +172,7 @@ HttpClient::~HttpClient() {
             job.thread.join();
 }
 
-void HttpClient::Get(HttpRequest request, Callback done) {
+void HttpClient::Start(HttpRequest request, Finish finish, Callback done) {
     ReapFinished();
     if (RefuseUnlessHttp(request, done))
         return;
@@ -194,9 +194,11 @@ void HttpClient::Get(HttpRequest request, Callback done) {
                 if (alive.lock() && done)
                     done(std::move(delivered));
             });
-        std::thread thread([request = std::move(request), result, answer, cancelled = m_Cancelled,
-                            finished, queue = &m_MainThread]() {
+        std::thread thread([request = std::move(request), finish = std::move(finish), result,
+                            answer, cancelled = m_Cancelled, finished, queue = &m_MainThread]() {
             HttpResult performed = Perform(request, *cancelled);
+            if (finish)
+                finish(performed, *cancelled);
             *result = std::move(performed);
             queue->AnswerArrived(answer);
             finished->store(true);
@@ -206,9 +208,12 @@ void HttpClient::Get(HttpRequest request, Callback done) {
     }
     // The worker holds only shared state and the queue, which outlives this client; the
     // callback travels back in the posted task so it is destroyed on the main thread.
-    std::thread thread([request = std::move(request), done = std::move(done), alive,
-                        cancelled = m_Cancelled, finished, queue = &m_MainThread]() mutable {
+    std::thread thread([request = std::move(request), finish = std::move(finish),
+                        done = std::move(done), alive, cancelled = m_Cancelled, finished,
+                        queue = &m_MainThread]() mutable {
         HttpResult result = Perform(request, *cancelled);
+        if (finish)
+            finish(result, *cancelled);
         queue->Post([alive, done = std::move(done), result = std::move(result)]() mutable {
             if (alive.lock() && done)
                 done(std::move(result));

@@ -47,7 +47,9 @@ std::optional<double> RetryAfter(emscripten_fetch_t* fetch) {
 // until its answer, then freed there.
 struct Pending {
     HttpRequest request;
+    std::function<void(HttpResult&, const std::atomic<bool>&)> finish;
     HttpClient::Callback done;
+    std::shared_ptr<std::atomic<bool>> cancelled;
     std::weak_ptr<bool> alive;
     MainThreadQueue* queue = nullptr;
     std::shared_ptr<std::atomic<bool>> finished;
@@ -73,6 +75,10 @@ void Answer(emscripten_fetch_t* fetch) {
         }
     }
     emscripten_fetch_close(fetch);
+    // The page has no worker threads: the result's own work (a picture's decode) is done here,
+    // in the browser's answer, between frames.
+    if (pending->finish && pending->alive.lock())
+        pending->finish(result, *pending->cancelled);
     pending->finished->store(true);
     // A client destroyed meanwhile gets nothing; the request still ran to its end.
     if (pending->alive.lock()) {
@@ -96,7 +102,7 @@ HttpClient::~HttpClient() {
     m_Cancelled->store(true);
 }
 
-void HttpClient::Get(HttpRequest request, Callback done) {
+void HttpClient::Start(HttpRequest request, Finish finish, Callback done) {
     ReapFinished();
     if (RefuseUnlessHttp(request, done))
         return;
@@ -112,7 +118,8 @@ void HttpClient::Get(HttpRequest request, Callback done) {
     attr.onerror = Answer;
     const std::string url = request.url;
     attr.userData =
-        new Pending{std::move(request), std::move(done), alive, &m_MainThread, finished};
+        new Pending{std::move(request), std::move(finish), std::move(done), m_Cancelled, alive,
+                    &m_MainThread,      finished};
     emscripten_fetch(&attr, url.c_str());
     m_Jobs.push_back({std::thread(), std::move(finished)});
 }

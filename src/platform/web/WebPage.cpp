@@ -7,7 +7,9 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/backend/Letterbox.h"
+#include "platform/core/Log.h"
 #include "platform/core/Screen.h"
+#include "platform/services/AppendFile.h"
 
 namespace engine::web {
 namespace {
@@ -91,6 +93,12 @@ EM_JS(void, ShowStatus, (const char* text), {
     }
 });
 
+EM_JS(void, HideStatusLine, (), {
+    const line = document.getElementById('status');
+    if (line)
+        line.style.display = 'none';
+});
+
 EM_JS(void, ConsoleLog, (const char* text, int length, int level), {
     const line = UTF8ToString(text, length);
     if (level == 2)
@@ -139,6 +147,10 @@ void StopFrames(const std::string& message) {
     emscripten_cancel_main_loop();
     Hooks().running = false;
     ShowStatus(message.c_str());
+}
+
+void HideStatus() {
+    HideStatusLine();
 }
 
 void PauseFrames() {
@@ -201,15 +213,25 @@ void SetStateProvider(std::function<std::string()> provider) {
         InstallStateHook();
 }
 
-bool OpenInNewTab(const std::string& url, std::string& error) {
+Status OpenInNewTab(const std::string& url) {
     if (OpenTab(url.c_str()))
-        return true;
-    error = "the browser did not open a new tab";
-    return false;
+        return {};
+    return Status::Failed("the browser did not open a new tab");
 }
 
 void ConsoleLine(std::string_view line, ConsoleLevel level) {
     ConsoleLog(line.data(), static_cast<int>(line.size()), static_cast<int>(level));
+}
+
+void SendLinesToConsole() {
+    Log::SetSink([](LogLevel level, std::string_view message) {
+        ConsoleLine(message, level == LogLevel::Error     ? ConsoleLevel::Error
+                             : level == LogLevel::Warning ? ConsoleLevel::Warning
+                                                          : ConsoleLevel::Debug);
+    });
+    AppendFile::SetSink([](const std::filesystem::path& file, std::string_view line) {
+        ConsoleLine(file.filename().string() + ": " + std::string(line));
+    });
 }
 
 } // namespace engine::web

@@ -1,5 +1,6 @@
 // The synthesiser: clip length, level and pitch of a plain note, determinism, note names,
-// tails and exact loops, and the errors a bad description gives.
+// tails and exact loops, the errors a bad description gives, and a clip made a piece at a
+// time.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -163,6 +164,39 @@ TEST(SynthTest, BadDescriptionsFailWithAClearError) {
         EXPECT_FALSE(measured.clip) << c.text;
         EXPECT_EQ(measured.error, r.error);
     }
+}
+
+// A page makes its music a piece at a time between animation frames: many small pieces, each
+// job on its own (two made by turns are each what Build makes), and a bad description ends at
+// once with its error.
+TEST(SynthTest, AJobMakesTheClipInSmallPieces) {
+    const std::string music = R"({"loopLength": 4, "echo": {"delay": 0.25, "feedback": 0.4,
+        "mix": 0.3}, "reverb": {"time": 1.2, "mix": 0.2}, "tracks": [{"step": 0.5,
+        "duration": 0.4, "notes": "C4 E4 G4 C5 G4 E4 C4 G3"}]})";
+    const std::string chirp = R"({"notes": [{"wave": "saw", "freq": 220, "to": 880,
+        "duration": 1.5}], "reverb": {"time": 0.5}})";
+    engine::SynthJob a("music", music), b("chirp", chirp);
+    int pieces = 0;
+    bool moreA = true, moreB = true;
+    while (moreA || moreB) {
+        if (moreA && (moreA = a.Step()))
+            ++pieces;
+        if (moreB)
+            moreB = b.Step();
+    }
+    engine::SynthResult madeA = a.TakeResult(), madeB = b.TakeResult();
+    ASSERT_TRUE(madeA.clip) << madeA.error;
+    ASSERT_TRUE(madeB.clip) << madeB.error;
+    EXPECT_EQ(madeA.clip->samples, BuildOk(music).samples);
+    EXPECT_EQ(madeB.clip->samples, BuildOk(chirp).samples);
+    // Eight notes, then the echo and the reverb over 5.2 s of samples in stretches.
+    EXPECT_GT(pieces, 8 + 2 * 5);
+
+    engine::SynthJob bad("bad", R"({"notes": [{"freq": 5}]})");
+    EXPECT_FALSE(bad.Step());
+    engine::SynthResult none = bad.TakeResult();
+    EXPECT_FALSE(none.clip);
+    EXPECT_NE(none.error.find("bad"), std::string::npos);
 }
 
 } // namespace

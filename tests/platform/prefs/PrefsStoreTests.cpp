@@ -7,12 +7,14 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -208,8 +210,6 @@ TEST_F(FilePrefsStoreTest, UnreadableFileIsMovedAsideAndStoreStartsEmpty) {
         {"root array", R"([{"int":{}}])"},
         {"nested deeper than 64",
          R"({"int":{"a":)" + std::string(65, '[') + std::string(65, ']') + "}}"},
-        {"larger than 16 MB",
-         "{\"string\":{\"a\":\"" + std::string(FilePrefsStore::MAX_FILE_BYTES, 'x') + "\"}}"},
     };
     const fs::path aside = m_dir / "prefs.json.bad-1700000000";
     for (const auto& c : cases) {
@@ -226,6 +226,44 @@ TEST_F(FilePrefsStoreTest, UnreadableFileIsMovedAsideAndStoreStartsEmpty) {
         ASSERT_EQ(Log::RecentLines().size(), 1u);
         EXPECT_TRUE(Log::Contains(m_file.string()));
         EXPECT_TRUE(Log::Contains(aside.string()));
+        fs::remove(aside);
+    }
+}
+
+// The limits as numbers: a file of 16 MB and one nested 64 deep are read; one byte or one level
+// more and the file is moved aside whole.
+TEST_F(FilePrefsStoreTest, SizeAndDepthLimitsAreSixteenMegabytesAndSixtyFourLevels) {
+    // {"string":{"a":"xxx…"}} of exactly `bytes` bytes.
+    const auto ofSize = [](std::size_t bytes) {
+        const std::string head = R"({"int":{"keep":1},"string":{"a":")";
+        const std::string tail = R"("}})";
+        return head + std::string(bytes - head.size() - tail.size(), 'x') + tail;
+    };
+    // A value nested `levels` deep in all, the root and the "float" member counted.
+    const auto ofDepth = [](int levels) {
+        const std::size_t arrays = static_cast<std::size_t>(levels - 2);
+        return R"({"float":{"a":)" + std::string(arrays, '[') + std::string(arrays, ']') +
+               R"(},"int":{"keep":1}})";
+    };
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool movedAside;
+    } cases[] = {
+        {"16777216 bytes", ofSize(16777216), false},
+        {"16777217 bytes", ofSize(16777217), true},
+        {"64 levels", ofDepth(64), false},
+        {"65 levels", ofDepth(65), true},
+    };
+    const fs::path aside = m_dir / "prefs.json.bad-1700000000";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(m_file, c.bytes);
+        FilePrefsStore store(m_file, FixedClock);
+        static_cast<void>(store.Load());
+        EXPECT_EQ(store.GetInt("keep", 0), c.movedAside ? 0 : 1);
+        EXPECT_EQ(fs::exists(m_file), !c.movedAside);
+        EXPECT_EQ(ReadFile(c.movedAside ? aside : m_file).size(), c.bytes.size());
         fs::remove(aside);
     }
 }
@@ -270,7 +308,7 @@ TEST_F(FilePrefsStoreTest, FailedWriteKeepsOldFileAndRemovesTemporary) {
     const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &smallLimit), 0);
     Log::ClearRecent();
-    const bool saveResult = store.Save();
+    const bool saveResult = store.Save().ok();
     ::setrlimit(RLIMIT_FSIZE, &oldLimit);
     ::signal(SIGXFSZ, oldHandler);
 
@@ -311,7 +349,7 @@ TEST_F(FilePrefsStoreTest, SaveIntoReadOnlyFolderFailsAndKeepsOldFile) {
     EXPECT_FALSE(broken.Load());
     EXPECT_EQ(broken.ToJson(), EMPTY_DOCUMENT);
     EXPECT_EQ(Log::RecentLines().size(), 1u);
-    EXPECT_TRUE(Log::Contains("could not move it"));
+    EXPECT_TRUE(Log::Contains("could not move"));
     EXPECT_EQ(ReadFile(m_file), "not json");
 }
 
@@ -319,7 +357,7 @@ TEST_F(FilePrefsStoreTest, SaveIntoReadOnlyFolderFailsAndKeepsOldFile) {
 TEST_F(FilePrefsStoreTest, BadValueDropsOnlyItsKeyAndTheFileIsCopiedAside) {
     const struct {
         const char* name;
-        const char* bytes;
+        std::string bytes;
         const char* dropped; // the key or member the one log line names
     } cases[] = {
         {"unknown member", R"({"int":{"keep":7},"version":1})", "version"},
@@ -332,6 +370,14 @@ TEST_F(FilePrefsStoreTest, BadValueDropsOnlyItsKeyAndTheFileIsCopiedAside) {
         {"bool in float", R"({"int":{"keep":7},"float":{"a":true}})", "\"a\""},
         {"null in float", R"({"int":{"keep":7},"float":{"a":null}})", "\"a\""},
         {"float beyond 32 bits", R"({"int":{"keep":7},"float":{"a":1e39}})", "\"a\""},
+        {"float beyond 64 bits", R"({"int":{"keep":7},"float":{"a":1e400}})", "\"a\""},
+        {"the smallest power of ten beyond 64 bits", R"({"int":{"keep":7},"float":{"a":1e309}})",
+         "\"a\""},
+        {"negative float beyond 64 bits", R"({"float":{"a":-1.5E+400},"int":{"keep":7}})", "\"a\""},
+        {"just beyond the largest double", R"({"int":{"keep":7},"float":{"a":1.8e308}})", "\"a\""},
+        {"integer of 400 digits", R"({"int":{"a":1)" + std::string(399, '0') + R"(,"keep":7}})",
+         "\"a\""},
+        {"small digits, huge exponent", R"({"int":{"keep":7,"a":0.0001e312}})", "\"a\""},
         {"bool in string", R"({"int":{"keep":7},"string":{"a":false}})", "\"a\""},
         {"object in string", R"({"int":{"keep":7},"string":{"a":{"b":[1]}}})", "\"a\""},
     };
@@ -353,6 +399,26 @@ TEST_F(FilePrefsStoreTest, BadValueDropsOnlyItsKeyAndTheFileIsCopiedAside) {
             << Log::RecentLines()[0];
         EXPECT_TRUE(Log::Contains(aside.string()));
         fs::remove(aside);
+    }
+}
+
+// A score given as a number and again as something else keeps the number, in either order.
+TEST_F(FilePrefsStoreTest, AScoreGivenAsANumberAndAsAnythingElseKeepsTheNumber) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"text first", R"({"string":{"high":"x"},"int":{"high":7358}})"},
+        {"number first", R"({"int":{"high":7358},"string":{"high":"x"}})"},
+        {"float first", R"({"float":{"high":1.5},"int":{"high":7358}})"},
+        {"number first, then float", R"({"int":{"high":7358},"float":{"high":1.5}})"},
+    };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        WriteFile(m_file, bytes);
+        FilePrefsStore store(m_file, FixedClock);
+        store.SetReadRules({{"high"}});
+        EXPECT_FALSE(store.Load());
+        EXPECT_EQ(store.GetInt("high", 0), 7358);
+        EXPECT_EQ(store.ToJson()["string"].size() + store.ToJson()["float"].size(), 0u);
+        fs::remove(m_dir / "prefs.json.bad-1700000000");
     }
 }
 
@@ -381,8 +447,12 @@ TEST_F(FilePrefsStoreTest, FileThatCannotBeReadIsLeftAloneAndSavesReportWhy) {
         {"a folder", [](const fs::path& file, const fs::path&) { fs::create_directory(file); }},
         {"a named pipe",
          [](const fs::path& file, const fs::path&) { ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0); }},
+        // The test's own zero device as root, so that a fault cannot reach /dev/zero.
         {"a link to a device",
-         [](const fs::path& file, const fs::path&) { fs::create_symlink("/dev/zero", file); }},
+         [](const fs::path& file, const fs::path& device) {
+             const bool own = ::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 5)) == 0;
+             fs::create_symlink(own ? device : fs::path("/dev/zero"), file);
+         }},
         {"no read permission",
          [](const fs::path& file, const fs::path&) {
              WriteFile(file, R"({"int":{"prefs_high_score":900}})");
@@ -403,10 +473,16 @@ TEST_F(FilePrefsStoreTest, FileThatCannotBeReadIsLeftAloneAndSavesReportWhy) {
         EXPECT_FALSE(store.Save());
         EXPECT_EQ(store.GetInt("a", 0), 1);
         EXPECT_NE(store.SaveError().find("cannot be read"), std::string::npos);
-        EXPECT_EQ(FileNames(), std::vector<std::string>{"prefs.json"});
+        std::vector<std::string> names = FileNames();
+        std::erase(names, "elsewhere");
+        EXPECT_EQ(names, std::vector<std::string>{"prefs.json"});
+        // Given back without following a link: through the link to /dev/zero it would change
+        // the machine's device.
         std::error_code ignored;
-        fs::permissions(m_file, fs::perms::owner_all, ignored);
+        if (!fs::is_symlink(fs::symlink_status(m_file, ignored)))
+            fs::permissions(m_file, fs::perms::owner_all, ignored);
         fs::remove_all(m_file);
+        fs::remove(target, ignored);
     }
 }
 
@@ -430,13 +506,14 @@ TEST_F(FilePrefsStoreTest, AFailureAtEachWriteStepKeepsTheOldFile) {
     store.SetInt("a", 1);
     ASSERT_TRUE(store.Save());
     const std::string saved = ReadFile(m_file);
-    for (const ReplaceStep step : {ReplaceStep::CreateFolder, ReplaceStep::Open, ReplaceStep::Write,
-                                   ReplaceStep::Fsync, ReplaceStep::Close, ReplaceStep::Rename}) {
+    for (const ReplaceStep step :
+         {ReplaceStep::CreateFolder, ReplaceStep::Open, ReplaceStep::KeepMode, ReplaceStep::Write,
+          ReplaceStep::Fsync, ReplaceStep::Close, ReplaceStep::Rename}) {
         SCOPED_TRACE(engine::ReplaceStepName(step));
         store.SetInt("a", 2);
         engine::InjectReplaceFault(step, ENOSPC);
         Log::ClearRecent();
-        const bool result = store.Save();
+        const bool result = store.Save().ok();
         engine::InjectReplaceFault(std::nullopt, 0);
         EXPECT_FALSE(result);
         EXPECT_EQ(store.SaveError(), "No space left on device");
@@ -469,14 +546,152 @@ TEST_F(FilePrefsStoreTest, DeferredSavesOfOneFrameAreOneWrite) {
         EXPECT_EQ(ReadFile(m_file),
                   R"({"float":{},"int":{},"string":{"board":"new","tray":"new"}})");
         store.SetInt("score", 5);
-        store.Save();
+        static_cast<void>(store.Save());
     } // a pending save is written when the store goes, as at quit
     FilePrefsStore reloaded(m_file);
     ASSERT_TRUE(reloaded.Load());
     EXPECT_EQ(reloaded.GetInt("score", 0), 5);
 }
 
-TEST(FileReplaceTest, StaleTemporaryFilesOfDeadProcessesAreRemoved) {
+// A damaged file is replaced only once what it held is kept aside: while moving it or copying
+// it fails, every save fails and leaves it as it was, and no partial copy is left behind.
+TEST_F(FilePrefsStoreTest, ADamagedFileIsReplacedOnlyAfterItIsKeptAside) {
+    using engine::ReplaceStep;
+    const struct {
+        const char* name;
+        const char* bytes;
+        ReplaceStep failing; // the step of keeping it aside that fails
+        int error;
+        int keep; // the value the store reads from the file
+    } cases[] = {
+        {"moving a broken file aside, an I/O error", "{not json", ReplaceStep::Rename, EIO, 0},
+        {"copying a mended file, a full disk", R"({"int":{"keep":7,"bad":"x"}})",
+         ReplaceStep::Write, ENOSPC, 7},
+        {"copying a mended file, an fsync error", R"({"int":{"keep":7,"bad":"x"}})",
+         ReplaceStep::Fsync, EIO, 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(m_file, c.bytes);
+        engine::InjectReplaceFault(c.failing, c.error);
+        FilePrefsStore store(m_file, FixedClock);
+        EXPECT_FALSE(store.Load());
+        EXPECT_EQ(store.GetInt("keep", 0), c.keep);
+        EXPECT_EQ(store.SaveError(), std::generic_category().message(c.error)) << "shown at once";
+        store.SetInt("high", 5000);
+        EXPECT_FALSE(store.Save());
+        EXPECT_FALSE(store.Save());
+        EXPECT_EQ(ReadFile(m_file), c.bytes);
+        EXPECT_EQ(FileNames(), std::vector<std::string>{"prefs.json"}) << "no partial copy";
+
+        engine::InjectReplaceFault(std::nullopt, 0);
+        store.SetInt("high", 5001);
+        EXPECT_TRUE(store.Save());
+        EXPECT_EQ(store.SaveError(), "");
+        EXPECT_EQ(ReadFile(m_dir / "prefs.json.bad-1700000000"), c.bytes);
+        EXPECT_EQ(nlohmann::json::parse(ReadFile(m_file))["int"]["high"], 5001);
+        EXPECT_EQ(FileNames().size(), 2u);
+        fs::remove(m_dir / "prefs.json.bad-1700000000");
+        fs::remove(m_file);
+    }
+}
+
+// The real thing: a file size limit makes the copy fail as a full disk does, even for root.
+TEST_F(FilePrefsStoreTest, ACopyThatDoesNotFitLeavesNoEmptyCopyAndTheFileAsItWas) {
+    const std::string bytes = R"({"int":{"keep":7,"bad":")" + std::string(4096, 'x') + R"("}})";
+    WriteFile(m_file, bytes);
+    rlimit oldLimit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &oldLimit), 0);
+    rlimit smallLimit = oldLimit;
+    smallLimit.rlim_cur = 1024;
+    const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &smallLimit), 0);
+    FilePrefsStore store(m_file, FixedClock);
+    const bool loaded = store.Load().ok();
+    store.SetInt("high", 5000);
+    const bool saved = store.Save().ok();
+    ::setrlimit(RLIMIT_FSIZE, &oldLimit);
+    ::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(loaded);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(store.SaveError(), "File too large");
+    EXPECT_EQ(ReadFile(m_file), bytes);
+    EXPECT_EQ(FileNames(), std::vector<std::string>{"prefs.json"});
+    EXPECT_TRUE(store.Save()) << "room again: the copy is kept, then the file replaced";
+    EXPECT_EQ(ReadFile(m_dir / "prefs.json.bad-1700000000"), bytes);
+}
+
+// A replaced file keeps its permission bits and its owner, through a link too; a new file is
+// made 0644 (less the umask); the copy of a damaged file is as private as the file.
+TEST_F(FilePrefsStoreTest, AReplacedFileKeepsItsModeAndOwner) {
+    const fs::path real = m_dir / "real.json";
+    WriteFile(real, R"({"int":{"a":1,"bad":"x"}})");
+    ASSERT_EQ(::chmod(real.c_str(), 0600), 0);
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown(real.c_str(), 65534, 65534), 0);
+    }
+    fs::create_symlink("real.json", m_file);
+    FilePrefsStore store(m_file, FixedClock);
+    EXPECT_FALSE(store.Load());
+    store.SetInt("a", 2);
+    ASSERT_TRUE(store.Save());
+
+    struct stat info {};
+    ASSERT_EQ(::stat(real.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    if (root) {
+        EXPECT_EQ(info.st_uid, 65534u);
+        EXPECT_EQ(info.st_gid, 65534u);
+    }
+    EXPECT_TRUE(fs::is_symlink(m_file));
+    ASSERT_EQ(::stat((m_dir / "prefs.json.bad-1700000000").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u) << "the copy aside";
+
+    const mode_t oldMask = ::umask(022);
+    FilePrefsStore fresh(m_dir / "new.json");
+    fresh.SetInt("a", 1);
+    ASSERT_TRUE(fresh.Save());
+    ::umask(oldMask);
+    ASSERT_EQ(::stat((m_dir / "new.json").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0644u);
+}
+
+// Only a regular file is replaced: a pipe, a folder or a device in its place is left alone and
+// nothing is made beside it. The device is a node of this test's own (as root), never the
+// machine's: a fault here must not replace /dev/null.
+TEST(FileReplaceTest, ATargetThatIsNoRegularFileIsLeftAloneWithNothingBesideIt) {
+    const fs::path dir =
+        fs::temp_directory_path() / ("tilvara-refuse-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0644), 0);
+    fs::create_directory(dir / "folder");
+    fs::create_symlink("pipe", dir / "link");
+    std::vector<std::string> expected = {"folder", "link", "pipe"};
+    if (::mknod((dir / "null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0)
+        expected.push_back("null");
+    for (const std::string& name : expected) {
+        SCOPED_TRACE(name);
+        const engine::Status replaced = engine::ReplaceFile(dir / name, "x");
+        EXPECT_NE(replaced.error().find("not a regular file"), std::string::npos)
+            << replaced.error();
+        EXPECT_EQ(replaced.cause(), "not a regular file");
+    }
+    std::vector<std::string> left;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(left, expected);
+    EXPECT_TRUE(!fs::exists(dir / "null") || fs::is_character_file(dir / "null"));
+    fs::remove_all(dir);
+}
+
+// Only the temporary files of the names the game writes are removed, when they are this
+// user's regular files and their process is gone.
+TEST(FileReplaceTest, StaleTemporaryFilesOfTheGamesOwnNamesAreRemovedAndNoOthers) {
     const fs::path dir =
         fs::temp_directory_path() / ("tilvara-stale-" + std::to_string(::getpid()));
     fs::remove_all(dir);
@@ -485,43 +700,114 @@ TEST(FileReplaceTest, StaleTemporaryFilesOfDeadProcessesAreRemoved) {
     if (child == 0)
         ::_exit(0);
     ::waitpid(child, nullptr, 0);
-    const std::vector<std::string> kept = {
+    const std::string dead = std::to_string(child);
+    std::vector<std::string> kept = {
         "prefs.json",
         "prefs.json.tmp-" + std::to_string(::getpid()), // this process's own
         "prefs.json.tmp-1",                             // a process that runs
         "notes.tmp-abc",
+        "thesis.odt.tmp-4000000", // someone else's name, of a pid that cannot run
+        "thesis.odt.tmp-" + dead,
+        "prefs.json.bak.tmp-" + dead,
+        "prefs.json.tmp-" + dead + "x",
     };
     for (const std::string& name : kept)
         WriteFile(dir / name, "x");
-    WriteFile(dir / ("prefs.json.tmp-" + std::to_string(child)), "x");
-    WriteFile(dir / ("leaderboard.json.tmp-" + std::to_string(child)), "x");
+    WriteFile(dir / ("prefs.json.tmp-" + dead), "x");
+    WriteFile(dir / ("leaderboard.json.tmp-" + dead), "x");
+    WriteFile(dir / "elsewhere", "keep");
+    kept.push_back("elsewhere");
+    fs::create_symlink("elsewhere", dir / ("window.json.tmp-" + dead));
+    kept.push_back("window.json.tmp-" + dead); // a link is not the game's file
+    if (::geteuid() == 0) {
+        WriteFile(dir / ("notifications.json.tmp-" + dead), "x");
+        ASSERT_EQ(::chown((dir / ("notifications.json.tmp-" + dead)).c_str(), 65534, 65534), 0);
+        kept.push_back("notifications.json.tmp-" + dead); // another user's
+    }
 
-    EXPECT_EQ(engine::RemoveStaleReplaceTemps(dir), 2);
+    EXPECT_EQ(engine::RemoveStaleReplaceTemps(
+                  dir, {"prefs.json", "leaderboard.json", "window.json", "notifications.json"}),
+              2);
     std::vector<std::string> left;
     for (const fs::directory_entry& entry : fs::directory_iterator(dir))
         left.push_back(entry.path().filename().string());
     std::sort(left.begin(), left.end());
-    std::vector<std::string> expected = kept;
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(left, expected);
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(left, kept);
+    EXPECT_EQ(ReadFile(dir / "elsewhere"), "keep");
     fs::remove_all(dir);
 }
 
 TEST(ProcessLockTest, ASecondHolderIsRefusedUntilTheFirstLetsGo) {
     const fs::path file =
         fs::temp_directory_path() / ("tilvara-lock-" + std::to_string(::getpid()) + ".lock");
-    std::unique_ptr<engine::ProcessLock> first;
-    std::unique_ptr<engine::ProcessLock> second;
-    std::string error;
-    using Result = engine::ProcessLock::Result;
-    ASSERT_EQ(engine::ProcessLock::Acquire(file, first, error), Result::Held);
-    EXPECT_EQ(engine::ProcessLock::Acquire(file, second, error), Result::InUse);
-    first.reset();
-    EXPECT_EQ(engine::ProcessLock::Acquire(file, second, error), Result::Held);
-    EXPECT_EQ(engine::ProcessLock::Acquire(fs::path("/proc/no/such/folder.lock"), first, error),
-              Result::Unavailable);
-    EXPECT_FALSE(error.empty());
+    using Outcome = engine::ProcessLock::Outcome;
+    engine::ProcessLock::Attempt first = engine::ProcessLock::Acquire(file);
+    ASSERT_EQ(first.outcome, Outcome::Held);
+    ASSERT_TRUE(first.lock);
+    const engine::ProcessLock::Attempt refused = engine::ProcessLock::Acquire(file);
+    EXPECT_EQ(refused.outcome, Outcome::InUse);
+    EXPECT_FALSE(refused.lock);
+    first.lock.reset();
+    EXPECT_EQ(engine::ProcessLock::Acquire(file).outcome, Outcome::Held);
+    const engine::ProcessLock::Attempt nowhere =
+        engine::ProcessLock::Acquire(fs::path("/proc/no/such/folder.lock"));
+    EXPECT_EQ(nowhere.outcome, Outcome::Unavailable);
+    EXPECT_FALSE(nowhere.why.empty());
     fs::remove(file);
+}
+
+// A lock file that is there but is not a plain file of its own cannot be taken: nobody could
+// tell whether another copy runs.
+TEST(ProcessLockTest, ALockFileThatIsNotAPlainFileIsBlocked) {
+    const fs::path dir =
+        fs::temp_directory_path() / ("tilvara-locks-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    WriteFile(dir / "prefs.json", "{}");
+    using Outcome = engine::ProcessLock::Outcome;
+    const struct {
+        const char* name;
+        void (*make)(const fs::path& lock, const fs::path& prefs);
+        const char* why;
+    } cases[] = {
+        {"a folder", [](const fs::path& lock, const fs::path&) { fs::create_directory(lock); },
+         "a folder"},
+        {"a link to a file",
+         [](const fs::path& lock, const fs::path& prefs) { fs::create_symlink(prefs, lock); },
+         "a symbolic link"},
+        {"a dangling link",
+         [](const fs::path& lock, const fs::path&) { fs::create_symlink("nowhere", lock); },
+         "a symbolic link"},
+        {"a hard link to the preferences",
+         [](const fs::path& lock, const fs::path& prefs) { fs::create_hard_link(prefs, lock); },
+         "a hard link"},
+        {"a named pipe",
+         [](const fs::path& lock, const fs::path&) { ASSERT_EQ(::mkfifo(lock.c_str(), 0644), 0); },
+         "not a regular file"},
+        {"mode 000",
+         [](const fs::path& lock, const fs::path&) {
+             WriteFile(lock, "");
+             fs::permissions(lock, fs::perms::none);
+         },
+         "Permission denied"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (std::string(c.name) == "mode 000" && ::geteuid() == 0)
+            continue; // root opens it anyway; the e2e test runs this case unprivileged
+        const fs::path lock = dir / "prefs.json.lock";
+        c.make(lock, dir / "prefs.json");
+        const engine::ProcessLock::Attempt held = engine::ProcessLock::Acquire(lock);
+        const std::string& error = held.why;
+        EXPECT_EQ(held.outcome, Outcome::Blocked);
+        EXPECT_FALSE(held.lock);
+        EXPECT_NE(error.find(lock.string()), std::string::npos) << error;
+        EXPECT_NE(error.find(c.why), std::string::npos) << error;
+        EXPECT_EQ(ReadFile(dir / "prefs.json"), "{}");
+        fs::remove(lock);
+    }
+    fs::remove_all(dir);
 }
 
 TEST(JsonDepthTest, CountsOnlyBracketsOutsideStrings) {

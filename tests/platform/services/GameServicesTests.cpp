@@ -3,6 +3,8 @@
 // overlay with the app out of focus while it is up.
 #include "platform/services/DesktopGameServices.h"
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -117,10 +119,10 @@ TEST_F(GameServicesTest, SignInSettingTakesOnlyItsTwoWords) {
                                                                  {"Succeed", std::nullopt},
                                                                  {"yes", std::nullopt}};
     for (const auto& [text, expected] : cases) {
-        bool succeeds = !expected.value_or(true);
-        EXPECT_EQ(DesktopGameServices::ParseSignIn(text, succeeds), expected.has_value()) << text;
-        if (expected) {
-            EXPECT_EQ(succeeds, *expected) << text;
+        const engine::Result<bool> succeeds = DesktopGameServices::ParseSignIn(text);
+        EXPECT_EQ(succeeds.ok(), expected.has_value()) << text;
+        if (expected && succeeds) {
+            EXPECT_EQ(*succeeds, *expected) << text;
         }
     }
 }
@@ -149,17 +151,130 @@ TEST_F(GameServicesTest, ReportsKeepTheBestScoreOfEachPlayerInTheFile) {
     EXPECT_EQ(scores[1].score, 120);
 }
 
+// A damaged leaderboard.json is moved aside whole, and the report starts a new one. The limit as
+// a number: a file of 1 MB is read, one byte more is not this file.
 TEST_F(GameServicesTest, ADamagedFileIsMovedAsideNotLost) {
-    std::filesystem::create_directories(dir);
-    std::ofstream(dir / "leaderboard.json") << "{ not json";
-    auto services = Make();
-    ASSERT_TRUE(SignIn(*services));
-    EXPECT_TRUE(Report(*services, 70));
-    std::ifstream aside(dir / "leaderboard.json.bad");
-    std::stringstream kept;
-    kept << aside.rdbuf();
-    EXPECT_EQ(kept.str(), "{ not json");
-    EXPECT_EQ(File()["leaderboards"]["board"]["ann"], 70);
+    // A valid document of exactly `bytes` bytes, holding "old": 900 on "board".
+    const auto ofSize = [](std::size_t bytes) {
+        const std::string head = R"({"leaderboards":{"board":{"old":900}},"pad":")";
+        return head + std::string(bytes - head.size() - 2, 'x') + "\"}";
+    };
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool movedAside;
+    } cases[] = {
+        {"not JSON", "{ not json", true},
+        {"a list", "[1]", true},
+        {"no leaderboards", R"({"players":{"ann":5}})", true},
+        {"1048576 bytes", ofSize(1048576), false},
+        {"1048577 bytes", ofSize(1048577), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        std::ofstream(dir / "leaderboard.json") << c.bytes;
+        auto services = Make();
+        ASSERT_TRUE(SignIn(*services));
+        EXPECT_TRUE(Report(*services, 70));
+        EXPECT_EQ(File()["leaderboards"]["board"]["ann"], 70);
+        EXPECT_EQ(File()["leaderboards"]["board"].contains("old"), !c.movedAside);
+        std::vector<std::string> aside;
+        for (const auto& entry : std::filesystem::directory_iterator(dir))
+            if (entry.path().filename().string().rfind("leaderboard.json.bad-", 0) == 0)
+                aside.push_back(entry.path().string());
+        ASSERT_EQ(aside.size(), c.movedAside ? 1u : 0u);
+        if (c.movedAside) {
+            std::ifstream in(aside[0], std::ios::binary);
+            std::stringstream kept;
+            kept << in.rdbuf();
+            EXPECT_EQ(kept.str(), c.bytes);
+        }
+    }
+}
+
+// A leaderboard.json that is there but cannot be read (a pipe, a device, a folder) is never
+// written over, and reading it neither waits nor grows: the report fails and says which file.
+TEST_F(GameServicesTest, AFileThatCannotBeReadIsLeftAloneAndTheReportFails) {
+    const std::filesystem::path file = dir / "leaderboard.json";
+    const struct {
+        const char* name;
+        void (*make)(const std::filesystem::path& file);
+    } cases[] = {
+        {"a named pipe", [](const std::filesystem::path& f) { ::mkfifo(f.c_str(), 0644); }},
+        // A zero device of the test's own (as root; else the machine's, which this user cannot
+        // replace): a fault that wrote through the link must not reach /dev/zero.
+        {"a link to a zero device",
+         [](const std::filesystem::path& f) {
+             const std::filesystem::path zero = f.parent_path() / "zero";
+             const bool own = ::mknod(zero.c_str(), S_IFCHR | 0666, makedev(1, 5)) == 0;
+             std::filesystem::create_symlink(own ? zero : std::filesystem::path("/dev/zero"), f);
+         }},
+        {"a folder", [](const std::filesystem::path& f) { std::filesystem::create_directory(f); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        c.make(file);
+        const auto before = std::filesystem::symlink_status(file).type();
+        auto services = Make();
+        ASSERT_TRUE(SignIn(*services));
+        engine::Log::ClearRecent();
+        EXPECT_FALSE(Report(*services, 70));
+        EXPECT_TRUE(engine::Log::Contains("cannot read " + file.string()));
+        EXPECT_TRUE(services->Scores("board").empty());
+        EXPECT_EQ(std::filesystem::symlink_status(file).type(), before);
+        size_t files = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(dir))
+            files += entry.path().filename() == "zero" ? 0 : 1;
+        EXPECT_EQ(files, 1u) << "nothing is made beside it";
+        EXPECT_TRUE(!std::filesystem::exists(dir / "zero") ||
+                    std::filesystem::is_character_file(dir / "zero"));
+    }
+}
+
+// A name that is not UTF-8 is cleaned before it is a key, so each report finds the key the
+// last one wrote; a file that names a player twice keeps the better score.
+TEST_F(GameServicesTest, OneNameIsOneKeyWithTheBetterScore) {
+    const std::pair<const char*, const char*> names[] = {
+        {"caf\xe9", "caf\xef\xbf\xbd"},
+        {"a\xff\xfe"
+         "b",
+         "a\xef\xbf\xbd\xef\xbf\xbd"
+         "b"},
+        {"\xe2\x82", "\xef\xbf\xbd"},
+        {"\xed\xa0\x80", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},
+        {"日本", "日本"},
+        {"éééééééééééééééééééé", "éééééééééééééééé"},
+    };
+    for (const auto& [raw, clean] : names)
+        EXPECT_EQ(DesktopGameServices::CleanName(raw), clean) << raw;
+
+    for (const int64_t score : {10, 5, 7}) {
+        auto services = Make(true, "caf\xe9");
+        ASSERT_TRUE(SignIn(*services));
+        EXPECT_TRUE(Report(*services, score));
+    }
+    std::ifstream in(dir / "leaderboard.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(File()["leaderboards"]["board"], (nlohmann::json{{"caf\xef\xbf\xbd", 10}}));
+    size_t keys = 0;
+    for (size_t at = text.str().find("caf"); at != std::string::npos;
+         at = text.str().find("caf", at + 1))
+        ++keys;
+    EXPECT_EQ(keys, 1u) << text.str();
+
+    std::ofstream(dir / "leaderboard.json")
+        << R"({"leaderboards":{"board":{"ann":5,"bob":3,"ann":9,"ann":2},"board":{"bob":1}}})";
+    auto services = Make(true, "ann");
+    const auto scores = services->Scores("board");
+    ASSERT_EQ(scores.size(), 2u);
+    EXPECT_EQ(scores[0].player, "ann");
+    EXPECT_EQ(scores[0].score, 9);
+    EXPECT_EQ(scores[1].score, 3);
 }
 
 TEST_F(GameServicesTest, TheLeaderboardShowsTheTopTenAndThePlayerAndHoldsTheFocusWhileUp) {

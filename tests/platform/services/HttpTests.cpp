@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/services/TestHttpServer.h"
+#include "support/PictureBytes.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -112,6 +113,41 @@ TEST_F(HttpTest, OnlyHttpAndHttpsAddressesAreFetched) {
     EXPECT_EQ(server.connections(), 0);
     EXPECT_TRUE(engine::HttpClient::IsHttpUrl("HTTPS://example.org/"));
     EXPECT_TRUE(engine::HttpClient::IsHttpUrl("http://example.org/"));
+}
+
+TEST_F(HttpTest, APictureArrivesDecodedOrWithTheReasonItDidNot) {
+    server.Route("/icon.png", {200, test::FlatPng(8, 5), {}, 0.0, false});
+    server.Route("/huge.png", {200, test::FlatPng(40, 5), {}, 0.0, false});
+    server.Route("/page", {200, "<html>moved</html>", {}, 0.0, false});
+    engine::PictureLimits limits;
+    limits.maxSide = 32;
+    struct Case {
+        const char* path;
+        long status;
+        int width; // 0: no picture
+        const char* error;
+    } cases[] = {
+        {"/icon.png", 200, 8, ""},
+        {"/missing.png", 404, 0, "HTTP 404"},
+        {"/page", 200, 0, "not a PNG or JPEG picture"},
+        {"/huge.png", 200, 0, "picture size 40x5 is outside 1 to 32 pixels a side"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::optional<engine::PictureResult> result;
+        std::thread::id deliveredOn;
+        client.GetPicture({server.Url(c.path), 5.0, 1u << 20}, limits,
+                          [&](engine::PictureResult r) {
+                              deliveredOn = std::this_thread::get_id();
+                              result = std::move(r);
+                          });
+        ASSERT_TRUE(test::StepUntil(t, [&] { return result.has_value(); }));
+        EXPECT_EQ(deliveredOn, std::this_thread::get_id());
+        EXPECT_EQ(result->status, c.status);
+        EXPECT_EQ(result->error, c.error);
+        EXPECT_EQ(result->ok, c.width != 0);
+        EXPECT_EQ(result->picture ? result->picture->width() : 0, c.width);
+    }
 }
 
 TEST_F(HttpTest, DestroyingTheClientCancelsAndDropsTheResult) {

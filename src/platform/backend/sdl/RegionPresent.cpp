@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/backend/sdl/X11Display.h"
+#include "platform/core/Log.h"
+
 namespace engine {
 #if !defined(__EMSCRIPTEN__)
 namespace {
@@ -23,9 +26,10 @@ bool Listed(const char* list, const char* name) {
 } // namespace
 #endif
 
-void RegionPresent::Open(SDL_Window* window, SDL_Renderer* renderer) {
+void RegionPresent::Open(SDL_Window* window, SDL_Renderer* renderer, const X11Display* x11) {
     m_Copy = nullptr;
     m_Renderer = renderer;
+    m_X11 = x11;
 #if defined(__EMSCRIPTEN__)
     (void)window;
 #else
@@ -53,7 +57,8 @@ void RegionPresent::Open(SDL_Window* window, SDL_Renderer* renderer) {
         return;
     // The extensions usable on this display (client and server both); SDL opens screen 0.
     const char* list = extensions(display(), 0);
-    if (!list || !Listed(list, "GLX_MESA_copy_sub_buffer"))
+    // Without the server's word on the window's size, a new size could never be trusted.
+    if (!list || !Listed(list, "GLX_MESA_copy_sub_buffer") || !m_X11 || !m_X11->available())
         return;
     m_Display = display;
     m_Drawable = drawable;
@@ -61,12 +66,33 @@ void RegionPresent::Open(SDL_Window* window, SDL_Renderer* renderer) {
 #endif
 }
 
-void RegionPresent::Present(std::span<const Rect> rects, int outputHeight) {
+void RegionPresent::SizeChanged() {
+    m_Fitting = true;
+    m_FramesAtSize = 0;
+}
+
+bool RegionPresent::Present(std::span<const Rect> rects, int outputWidth, int outputHeight) {
+    if (m_Fitting) {
+        // A swap has the next drawing take a back buffer of the size the server gives the
+        // window then. Once the size has held for a few frames and the server agrees with it,
+        // the buffer has it too; until then frames are swapped whole. A server that never
+        // agrees (SDL counts the window at a size it was never given) is not waited for past
+        // a second: a copy it refuses starts the fitting again.
+        SDL_RenderPresent(m_Renderer);
+        int width = 0, height = 0;
+        ++m_FramesAtSize;
+        const bool agreed = m_FramesAtSize >= FIT_FRAMES && m_X11->ServerSize(width, height) &&
+                            width == outputWidth && height == outputHeight;
+        if (agreed)
+            m_Refusals = 0;
+        m_Fitting = !agreed && m_FramesAtSize < MAX_FIT_FRAMES;
+        return false;
+    }
     SDL_RenderFlush(m_Renderer);
     void* display = m_Display();
     const unsigned long drawable = m_Drawable();
     if (!display || drawable == 0)
-        return;
+        return true;
     for (const Rect& r : rects) {
         const int x0 = static_cast<int>(std::floor(r.x));
         const int y0 = static_cast<int>(std::floor(r.y));
@@ -76,6 +102,16 @@ void RegionPresent::Present(std::span<const Rect> rects, int outputHeight) {
         if (x1 > x0 && y1 > y0)
             m_Copy(display, drawable, x0, outputHeight - y1, x1 - x0, y1 - y0);
     }
+    return true;
+}
+
+void RegionPresent::CopyRefused() {
+    // Called from inside Xlib, which must not be called again from here.
+    if (++m_Refusals >= MAX_REFUSALS && m_Copy) {
+        m_Copy = nullptr;
+        Log::Warning("Window: the X server refuses copies of regions; frames are drawn whole");
+    }
+    SizeChanged();
 }
 
 } // namespace engine

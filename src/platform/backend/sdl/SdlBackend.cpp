@@ -7,7 +7,11 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#if !defined(__EMSCRIPTEN__)
+#include <signal.h>
+#endif
 
 #include "platform/backend/Letterbox.h"
 #include "platform/backend/WindowFocus.h"
@@ -35,6 +39,14 @@ constexpr int MAX_SKIPPED_BEHIND = 60;
 constexpr float MAX_DAMAGE_SHARE = 0.6f;
 
 std::atomic<Uint32> g_WakeEvent{0};
+// Set by SIGUSR1: a tool outside wants the state and the picture of this moment.
+std::atomic<int> g_SnapshotWanted{0}; // lock-free: safe to set in a signal handler
+
+#if !defined(__EMSCRIPTEN__)
+void OnSnapshotSignal(int) {
+    g_SnapshotWanted = 1;
+}
+#endif
 
 // Any thread: an event that ends a sleep on events.
 void WakeLoop() {
@@ -67,11 +79,12 @@ SdlBackend::~SdlBackend() {
         SDL_DestroyRenderer(m_Renderer);
     if (m_Window)
         SDL_DestroyWindow(m_Window);
+    m_X11.SetErrorListener(nullptr);
     if (m_Window || m_Renderer)
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-bool SdlBackend::Open(const BackendConfig& config, std::string& error) {
+Status SdlBackend::Open(const BackendConfig& config) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -84,8 +97,7 @@ bool SdlBackend::Open(const BackendConfig& config, std::string& error) {
     SDL_setenv("LP_NUM_THREADS", "2", 0);
 #endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        error = std::string("cannot open a window (") + SDL_GetError() + ")";
-        return false;
+        return Status::Failed(std::string("cannot open a window (") + SDL_GetError() + ")");
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
 #if defined(__EMSCRIPTEN__)
@@ -94,42 +106,34 @@ bool SdlBackend::Open(const BackendConfig& config, std::string& error) {
     // Hidden until its first picture is drawn, so it never shows an empty frame.
     flags |= SDL_WINDOW_HIDDEN;
 #endif
-    if (config.fullscreen)
-        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     WindowRect place{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.windowWidth,
                      config.windowHeight};
 #if !defined(__EMSCRIPTEN__)
-    m_PlacementFile = config.windowPlacementFile;
-    if (!config.fullscreen)
+    // A full-screen run leaves the place of the window alone.
+    if (!config.fullscreen) {
+        m_PlacementFile = config.windowPlacementFile;
         place = WindowPlacement::ForNewWindow(m_PlacementFile);
+    }
 #endif
-    m_Window =
-        SDL_CreateWindow(config.title.c_str(), place.x, place.y, place.width, place.height, flags);
-    if (!m_Window) {
-        error = std::string("cannot open a window (") + SDL_GetError() + ")";
-        return false;
-    }
-    SDL_SetWindowMinimumSize(m_Window, 180, 320);
-    m_Renderer = SDL_CreateRenderer(m_Window, -1,
-                                    SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
-                                        SDL_RENDERER_TARGETTEXTURE);
-    if (!m_Renderer)
-        m_Renderer = SDL_CreateRenderer(m_Window, -1, SDL_RENDERER_TARGETTEXTURE);
-    if (!m_Renderer) {
-        error = std::string("cannot create a renderer (") + SDL_GetError() + ")";
-        return false;
-    }
-    m_Drawer = std::make_unique<SdlRenderer>(m_Renderer);
-    m_RegionPresent.Open(m_Window, m_Renderer);
-    // Labels' rectangles are measured only where frames are drawn from their damage.
-    if (m_RegionPresent.available())
-        m_Fingerprint->SetTextMeasure(m_Drawer.get());
+    m_Title = config.title;
+    m_Place = place;
+    m_Flags = flags;
+    if (Status window = OpenWindow(flags); !window)
+        return window;
+    // The game's picture keeps the window's starting shape (before full screen changes it);
+    // resizing letterboxes it.
+    int w = 0, h = 0;
+    SDL_GetWindowSize(m_Window, &w, &h);
+    m_WantsFullScreen = config.fullscreen;
+#if !defined(__EMSCRIPTEN__)
+    // A page makes its renderer in a task of its own (FinishOpening): making it here would
+    // lengthen the first task of its start, the longest.
+    if (Status renderer = OpenRenderer(); !renderer)
+        return renderer;
+#endif
     m_ShownCalls.reserve(4096);
     m_PresentRects.reserve(DamageRegion::MAX_RECTS);
     m_CheckDamage = SDL_getenv("TILVARA_CHECK_DAMAGE") != nullptr;
-    // The game's picture keeps the window's starting shape; resizing letterboxes it.
-    int w = 0, h = 0;
-    SDL_GetWindowSize(m_Window, &w, &h);
     int gameHeight = std::max(1, 720 * h / std::max(1, w));
 #if defined(__EMSCRIPTEN__)
     // A page starts in the browser's shape, which may be landscape: the game stays portrait.
@@ -142,7 +146,105 @@ bool SdlBackend::Open(const BackendConfig& config, std::string& error) {
     if (g_WakeEvent.load() == 0)
         g_WakeEvent.store(SDL_RegisterEvents(1));
     m_ReportFirstPresent = SDL_getenv("TILVARA_REPORT_FIRST_PRESENT") != nullptr;
-    return true;
+#if !defined(__EMSCRIPTEN__)
+    struct sigaction action {};
+    action.sa_handler = &OnSnapshotSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGUSR1, &action, nullptr);
+#endif
+    return {};
+}
+
+bool SdlBackend::TakeSnapshotRequest() {
+    return g_SnapshotWanted.exchange(0) != 0;
+}
+
+void SdlBackend::GoFullScreen() {
+    // Full screen is the window manager's to grant; on an X server with none, nobody would,
+    // and SDL would count the window at the display's size while it keeps its own. There the
+    // window covers the display instead.
+    SDL_Rect bounds{};
+    if (m_X11.available() && !m_X11.HasWindowManager() &&
+        SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(m_Window)), &bounds) == 0) {
+        SDL_SetWindowBordered(m_Window, SDL_FALSE);
+        SDL_SetWindowPosition(m_Window, bounds.x, bounds.y);
+        SDL_SetWindowSize(m_Window, bounds.w, bounds.h);
+        return;
+    }
+    if (SDL_SetWindowFullscreen(m_Window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        Log::Warning(std::string("Window: no full screen: ") + SDL_GetError());
+}
+
+Status SdlBackend::OpenWindow(uint32_t flags) {
+    m_Window = SDL_CreateWindow(m_Title.c_str(), m_Place.x, m_Place.y, m_Place.width,
+                                m_Place.height, flags);
+    if (!m_Window) {
+        return Status::Failed(std::string("cannot open a window (") + SDL_GetError() + ")");
+    }
+    SDL_SetWindowMinimumSize(m_Window, 180, 320);
+    return {};
+}
+
+Status SdlBackend::CreateRenderer() {
+    m_Renderer = SDL_CreateRenderer(m_Window, -1,
+                                    SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
+                                        SDL_RENDERER_TARGETTEXTURE);
+    if (!m_Renderer)
+        m_Renderer = SDL_CreateRenderer(m_Window, -1, SDL_RENDERER_TARGETTEXTURE);
+    if (!m_Renderer) {
+        return Status::Failed(std::string("cannot create a renderer (") + SDL_GetError() + ")");
+    }
+    return {};
+}
+
+Status SdlBackend::OpenRenderer() {
+#if defined(__EMSCRIPTEN__)
+    // The renderer draws in 2D: a depth buffer as large as the canvas would cost start-up
+    // time and memory for nothing.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+#endif
+    if (Status renderer = CreateRenderer(); !renderer)
+        return renderer;
+#if defined(__EMSCRIPTEN__)
+    // Without WebGL the renderer draws in software into a picture as large as the page in CSS
+    // pixels, which the browser copies to the canvas's top left corner: on a canvas of device
+    // pixels it would cover 1/DPR of it while touches map to the whole page. The window is
+    // made again at one pixel per CSS pixel, so that the picture is the canvas and the page
+    // stretches it over the screen.
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(m_Renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) &&
+        (m_Flags & SDL_WINDOW_ALLOW_HIGHDPI)) {
+        Log::Warning("Renderer: no WebGL; the game is drawn in software at the page's own "
+                     "pixels");
+        SDL_DestroyRenderer(m_Renderer);
+        m_Renderer = nullptr;
+        SDL_DestroyWindow(m_Window);
+        m_Window = nullptr;
+        m_Flags &= ~static_cast<uint32_t>(SDL_WINDOW_ALLOW_HIGHDPI);
+        if (Status window = OpenWindow(m_Flags); !window)
+            return window;
+        if (Status renderer = CreateRenderer(); !renderer)
+            return renderer;
+    }
+#endif
+    m_Drawer = std::make_unique<SdlRenderer>(m_Renderer);
+    // On X11 an X error would end the process where it stands, without saving the game: the
+    // errors come here instead. (A GL renderer may have made the window anew: it is looked
+    // up only now.)
+    if (m_X11.Open(m_Window))
+        m_X11.SetErrorListener(this);
+    if (m_WantsFullScreen)
+        GoFullScreen();
+    m_RegionPresent.Open(m_Window, m_Renderer, &m_X11);
+    // Labels' rectangles are measured only where frames are drawn from their damage.
+    if (m_RegionPresent.available())
+        m_Fingerprint->SetTextMeasure(m_Drawer.get());
+    return {};
+}
+
+Status SdlBackend::FinishOpening() {
+    return m_Renderer ? Status() : OpenRenderer();
 }
 
 int SdlBackend::WatchEvent(void* self, SDL_Event* e) {
@@ -186,6 +288,35 @@ Vec2 SdlBackend::ToGame(Vec2 windowPoint) const {
         {windowPoint.x * sx, windowPoint.y * sy},
         {static_cast<float>(outW), static_cast<float>(outH)},
         {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())});
+}
+
+bool SdlBackend::OnProtocolError(const X11Error& error) {
+    // A region copied out of a back buffer that a new size had not reached yet: the server
+    // drops that copy, and frames are fitted to the size again.
+    if (m_RegionPresent.available() && error.request == m_X11.shmRequest() &&
+        error.minor == X11Display::SHM_PUT_IMAGE && error.code == X11Display::BAD_VALUE) {
+        m_RegionPresent.CopyRefused();
+        return true;
+    }
+    if (m_Failure.empty())
+        m_Failure = "X error " + error.text;
+    return false;
+}
+
+void SdlBackend::OnConnectionLost() {
+    // Xlib ends the process when this returns; nothing can be drawn or read any more.
+    std::fprintf(stderr, "tilvara: lost the connection to the X server\n");
+    if (m_EmergencySave)
+        m_EmergencySave();
+    std::fflush(nullptr);
+    std::_Exit(1);
+}
+
+void SdlBackend::ForgetButtonReleasedAway() {
+    if (m_MouseDown || (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) == 0 ||
+        m_X11.LeftButtonDown())
+        return;
+    m_X11.SendLeftButtonRelease();
 }
 
 void SdlBackend::SetFocus(World& world, bool focus) {
@@ -262,8 +393,12 @@ void SdlBackend::PumpEvents(World& world, InputSystem& input) {
                 m_MouseDown = false;
                 m_Fingers.clear();
             }
+            if (effect.keyboardFocusLost)
+                world.QueueKeyboardFocusLost();
             if (effect.focus)
                 SetFocus(world, *effect.focus);
+            if (effect.focus.value_or(false))
+                ForgetButtonReleasedAway();
             break;
         }
         case SDL_MOUSEBUTTONDOWN:
@@ -366,8 +501,9 @@ double SdlBackend::WaitFrame(double idleSeconds) {
     return m_Pacer.Begin(Now(), hidden());
 #else
     const bool isHidden = hidden();
-    // A picture that just changed is likely to change again: no sleeping through it.
-    const double idle = m_PictureChanged ? 0.0 : idleSeconds;
+    // A picture that just changed is likely to change again: no sleeping through it, nor
+    // through frames that are fitted to a new size.
+    const double idle = m_PictureChanged || m_RegionPresent.fitting() ? 0.0 : idleSeconds;
     const bool presentPaces = m_PresentedLast && m_PresentSeconds > VSYNC_PRESENT_SECONDS;
     const FramePacer::Plan plan = m_Pacer.Next(Now(), idle, isHidden, presentPaces);
     SleepUntil(plan.wakeAt, plan.notBefore);
@@ -382,6 +518,7 @@ void SdlBackend::ReadOutputSize() {
         m_OutputWidth = outW;
         m_OutputHeight = outH;
         m_Exposed = true;
+        m_RegionPresent.SizeChanged();
     }
 }
 
@@ -420,7 +557,8 @@ void SdlBackend::RenderFrame(World& world, const DamageRegion* damage) {
 }
 
 const DamageRegion* SdlBackend::DamageToRedraw() {
-    if (!m_RegionPresent.available() || !m_ShownCallsValid || m_Exposed)
+    if (!m_RegionPresent.available() || !m_ShownCallsValid || m_Exposed ||
+        m_RegionPresent.fitting())
         return nullptr;
     FindDamage(m_ShownCalls, m_Fingerprint->calls(), m_SinceShown);
     const float picture =
@@ -430,10 +568,10 @@ const DamageRegion* SdlBackend::DamageToRedraw() {
     return &m_SinceShown;
 }
 
-void SdlBackend::Present(const DamageRegion* redrawn) {
+bool SdlBackend::Present(const DamageRegion* redrawn) {
     if (!m_RegionPresent.available()) {
         SDL_RenderPresent(m_Renderer);
-        return;
+        return false;
     }
     m_PresentRects.clear();
     if (redrawn)
@@ -442,7 +580,7 @@ void SdlBackend::Present(const DamageRegion* redrawn) {
     else
         m_PresentRects.push_back(
             {0.0f, 0.0f, static_cast<float>(m_OutputWidth), static_cast<float>(m_OutputHeight)});
-    m_RegionPresent.Present(m_PresentRects, m_OutputHeight);
+    return m_RegionPresent.Present(m_PresentRects, m_OutputWidth, m_OutputHeight);
 }
 
 void SdlBackend::CheckDamage(World& world) {
@@ -460,7 +598,7 @@ void SdlBackend::CheckDamage(World& world) {
 void SdlBackend::Draw(World& world) {
     m_LastWorld = &world;
     m_PresentedLast = false;
-    if (hidden())
+    if (hidden() || !m_Renderer)
         return;
     ReadOutputSize();
     // While frames are due already the loop catches up first, and shows where it ends.
@@ -479,7 +617,8 @@ void SdlBackend::Draw(World& world) {
     m_DrawPass->Draw(world, *m_Fingerprint);
     const uint64_t fingerprint = m_Fingerprint->value();
     m_PictureChanged = fingerprint != m_ShownFingerprint;
-    if (!m_PictureChanged && !m_Exposed)
+    // While frames are fitted to a new size they are drawn whether or not they changed.
+    if (!m_PictureChanged && !m_Exposed && !m_RegionPresent.fitting())
         return;
     const DamageRegion* redraw = DamageToRedraw();
     RenderFrame(world, redraw);
@@ -489,12 +628,12 @@ void SdlBackend::Draw(World& world) {
             CheckDamage(world);
     }
     const double before = Now();
-    Present(redraw);
+    const bool kept = Present(redraw);
     const double took = Now() - before;
     m_PresentSeconds = m_Presented == 0 ? took : m_PresentSeconds * 0.9 + took * 0.1;
     m_ShownFingerprint = fingerprint;
     m_Fingerprint->SwapCalls(m_ShownCalls);
-    m_ShownCallsValid = true;
+    m_ShownCallsValid = kept;
     m_Exposed = false;
     m_PresentedLast = true;
     if (m_Presented++ == 0 && m_ReportFirstPresent) {

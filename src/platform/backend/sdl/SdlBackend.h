@@ -15,6 +15,8 @@
 #include "platform/backend/Backend.h"
 #include "platform/backend/FramePacer.h"
 #include "platform/backend/sdl/RegionPresent.h"
+#include "platform/backend/sdl/WindowPlacement.h"
+#include "platform/backend/sdl/X11Display.h"
 #include "platform/core/Math.h"
 #include "platform/render/DamageRegion.h"
 
@@ -28,12 +30,13 @@ class SdlRenderer;
 class DrawPass;
 class PictureFingerprint;
 
-class SdlBackend final : public Backend {
+class SdlBackend final : public Backend, private X11ErrorListener {
 public:
     SdlBackend();
     ~SdlBackend() override;
 
-    bool Open(const BackendConfig& config, std::string& error) override;
+    Status Open(const BackendConfig& config) override;
+    Status FinishOpening() override;
     void PumpEvents(World& world, InputSystem& input) override;
     bool quitRequested() const override { return m_Quit; }
     double WaitFrame(double idleSeconds) override;
@@ -41,11 +44,23 @@ public:
     void Draw(World& world) override;
     bool ReadPixels(Image& out) override;
     uint64_t presentedFrames() const override { return m_Presented; }
+    bool TakeSnapshotRequest() override;
     // The window is minimised or hidden: nothing is drawn and frames come a few a second.
     bool hidden() const override;
+    std::string failure() const override { return m_Failure; }
+    void SetEmergencySave(std::function<void()> save) override {
+        m_EmergencySave = std::move(save);
+    }
 
 private:
     static int WatchEvent(void* self, SDL_Event* event);
+    void GoFullScreen();
+    // The window, with the title and place Open was given.
+    Status OpenWindow(uint32_t flags);
+    // Its renderer: a GPU one where there is one, else SDL's software one; then the drawer
+    // and the way frames are presented.
+    Status OpenRenderer();
+    Status CreateRenderer();
     double Now() const;
     // The output's size in pixels, read once a frame; a new size needs a whole new picture.
     void ReadOutputSize();
@@ -56,21 +71,35 @@ private:
     void RenderFrame(World& world, const DamageRegion* damage = nullptr);
     // What this frame must redraw over the last picture; null for all of it.
     const DamageRegion* DamageToRedraw();
-    // Shows the frame drawn: only the redrawn rectangles where that is possible.
-    void Present(const DamageRegion* redrawn);
+    // Shows the frame drawn: only the redrawn rectangles where that is possible. True when
+    // the back buffer still holds the picture shown.
+    bool Present(const DamageRegion* redrawn);
     // With TILVARA_CHECK_DAMAGE set: the picture drawn from damage against a whole redraw.
     void CheckDamage(World& world);
     void SleepUntil(double wakeAt, double notBefore);
     Vec2 ToGame(Vec2 windowPoint) const;
     void SetFocus(World& world, bool focus);
+    // Back on screen: a left button that went up while the window was away is let go in SDL's
+    // record too, or the next press would be taken for no change and dropped.
+    void ForgetButtonReleasedAway();
+    bool OnProtocolError(const X11Error& error) override;
+    void OnConnectionLost() override;
     int FingerSlot(int64_t sdlFinger, bool create);
 
     SDL_Window* m_Window = nullptr;
     SDL_Renderer* m_Renderer = nullptr;
+    std::string m_Title;
+    WindowRect m_Place;
+    uint32_t m_Flags = 0;
+    // Asked for on the command line; granted once the renderer is made.
+    bool m_WantsFullScreen = false;
     std::unique_ptr<SdlRenderer> m_Drawer;
     std::unique_ptr<DrawPass> m_DrawPass;
     std::unique_ptr<PictureFingerprint> m_Fingerprint;
     FramePacer m_Pacer;
+    X11Display m_X11;
+    std::string m_Failure;
+    std::function<void()> m_EmergencySave;
     // The draw calls of the picture last presented, which the back buffer holds while
     // m_ShownCallsValid, and what changed since.
     RegionPresent m_RegionPresent;

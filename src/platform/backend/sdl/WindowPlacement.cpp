@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include <SDL.h>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/FileAccess.h"
 #include "platform/core/FileReplace.h"
 #include "platform/core/Log.h"
 
@@ -66,24 +65,20 @@ std::string WindowPlacement::Write(const WindowRect& rect) {
 }
 
 std::optional<WindowRect> WindowPlacement::Load(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::ostringstream text;
     // A few numbers: anything much larger is not this file.
-    text << in.rdbuf();
-    if (text.str().size() > 4096)
+    const FileRead read = ReadFileBounded(file, MAX_FILE_BYTES);
+    if (read.state == FileState::Refused || read.state == FileState::TooLarge)
+        Log::Warning("Window: not reading " + ReadProblem(file, read));
+    if (read.state != FileState::Regular)
         return std::nullopt;
-    return Parse(text.str());
+    return Parse(read.bytes);
 }
 
-bool WindowPlacement::Save(const std::filesystem::path& file, const WindowRect& rect) {
-    const std::string error = ReplaceFile(file, Write(rect));
-    if (!error.empty()) {
-        Log::Error("Cannot remember the window's place in " + file.string() + ": " + error);
-        return false;
-    }
-    return true;
+Status WindowPlacement::Save(const std::filesystem::path& file, const WindowRect& rect) {
+    const Status saved = ReplaceFile(file, Write(rect));
+    if (!saved)
+        Log::Error("Cannot remember the window's place in " + file.string() + ": " + saved.error());
+    return saved;
 }
 
 WindowRect WindowPlacement::ForNewWindow(const std::filesystem::path& file) {
@@ -112,8 +107,9 @@ void WindowPlacement::Remember(SDL_Window* window, const std::filesystem::path& 
     WindowRect r;
     SDL_GetWindowPosition(window, &r.x, &r.y);
     SDL_GetWindowSize(window, &r.width, &r.height);
+    // A place that cannot be kept is only forgotten: Save has said so.
     if (Load(file) != std::optional<WindowRect>(r))
-        Save(file, r);
+        static_cast<void>(Save(file, r));
 }
 
 } // namespace engine

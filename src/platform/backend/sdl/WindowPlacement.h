@@ -4,12 +4,15 @@
 // remembered place is a small JSON document in the data folder.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 struct SDL_Window;
+
+#include "platform/core/Result.h"
 
 namespace engine {
 
@@ -30,6 +33,8 @@ class WindowPlacement {
 public:
     static constexpr int MIN_WIDTH = 180;
     static constexpr int MIN_HEIGHT = 320;
+    // The largest window.json that is read.
+    static constexpr std::uintmax_t MAX_FILE_BYTES = 4096;
     // Share of the usable area the first window may take.
     static constexpr double SHARE = 0.9;
 
@@ -44,8 +49,8 @@ public:
     static std::string Write(const WindowRect& rect);
 
     static std::optional<WindowRect> Load(const std::filesystem::path& file);
-    // Writes the place; false (and one error line) when the file cannot be written.
-    static bool Save(const std::filesystem::path& file, const WindowRect& rect);
+    // Writes the place; fails, with one error line, when the file cannot be written.
+    static Status Save(const std::filesystem::path& file, const WindowRect& rect);
 
     // The place of a new window on this machine's displays (the video system is up), from
     // the file when it is given.

@@ -1,0 +1,59 @@
+#include "screens/SaveNotice.h"
+
+#include "content/GameSprites.h"
+#include "content/UiBuilder.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/World.h"
+#include "platform/prefs/PrefsStore.h"
+#include "platform/render/Canvas.h"
+#include "screenmgr/CanvasResize.h"
+
+namespace Orvo::app {
+
+std::string SaveNotice::TextFor(const std::string& reason) {
+    constexpr std::size_t ONE_LINE = 34;
+    return reason.size() <= ONE_LINE ? "Progress can't be saved: " + reason
+                                     : "Progress can't be saved:\n" + reason;
+}
+
+void SaveNotice::Update() {
+    const float now = engine::Time::realtimeSinceStartup();
+    if (m_Shown) {
+        if (m_Panel && m_Panel->activeSelf() && now >= m_HideAt)
+            m_Panel->SetActive(false);
+        return;
+    }
+    const engine::PrefsStore* store = engine::PrefsStore::Current();
+    if (!store || store->SaveError().empty() || !m_Panel || !m_Label)
+        return;
+    m_Shown = true;
+    m_HideAt = now + SHOW_SECONDS;
+    m_Label->text = TextFor(store->SaveError());
+    // Two lines in the same strip: a smaller size keeps a long reason inside it.
+    m_Label->fontSize = m_Label->text.find('\n') == std::string::npos ? 40.0f : 34.0f;
+    m_Panel->SetActive(true);
+}
+
+void BuildSaveNotice(engine::World& world) {
+    // A canvas of its own, drawn after every other one: the notice stays readable over an
+    // interstitial or a popup that comes up in the same moment.
+    engine::GameObject* canvas = world.CreateUIObject("SaveNoticeCanvas");
+    auto* layer = canvas->AddComponent<engine::Canvas>();
+    layer->sortingOrder = 100;
+    layer->overlay = true;
+    canvas->AddComponent<ScreenMgr::CanvasResize>();
+    engine::GameObject* holder = ui::Fill(world, "SaveNotice", canvas->transform());
+    auto* notice = holder->AddComponent<SaveNotice>();
+    engine::GameObject* panel =
+        ui::Rect(world, "Panel", holder->transform(), {0.5f, 1.0f}, {0, -300}, {1000, 150});
+    ui::Picture(panel, GameSprites::Get().Get("panel"), engine::Color{0.12f, 0.10f, 0.16f, 0.92f},
+                true)
+        ->raycastTarget = false;
+    engine::GameObject* label =
+        ui::Rect(world, "Text", panel->transform(), {0.5f, 0.5f}, {0, 0}, {960, 130});
+    notice->m_Label = ui::Label(label, "", 40, true, engine::Color::FromHex(0xFFD6A0));
+    notice->m_Panel = panel;
+    panel->SetActive(false);
+}
+
+} // namespace Orvo::app
