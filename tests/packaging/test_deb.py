@@ -6,6 +6,7 @@ nothing of it left behind.
 """
 import os
 import pathlib
+import re
 import subprocess
 import sys
 import tempfile
@@ -27,9 +28,14 @@ class Package(unittest.TestCase):
         for package in ("libc6", "libsdl2-2.0-0", "libsdl2-ttf-2.0-0", "libsdl2-image-2.0-0",
                         "libstdc++6"):
             self.assertIn(package + " (>=", depends)
-        # libcurl is loaded on the first request: the game plays without it.
-        self.assertRegex(field("Recommends"), r"^libcurl4 \(>= [0-9.]+\)$")
-        self.assertNotIn("curl", depends)
+        # The libraries loaded by name are recommended, each at the version the machine has:
+        # libcurl on the first request and libX11 on the x11 video driver; the game plays
+        # without them, so neither is a dependency.
+        recommends = dict(re.fullmatch(r"(\S+) \(>= (\S+)\)", entry).groups()
+                          for entry in field("Recommends").split(", "))
+        self.assertEqual(sorted(recommends), ["libcurl4", "libx11-6"])
+        for package in recommends:
+            self.assertNotIn(package, depends)
         self.assertEqual(field("Section"), "games")
         self.assertEqual(DEB.name, f"tilvara_{field('Version')}_{field('Architecture')}.deb")
 
