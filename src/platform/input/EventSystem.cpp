@@ -1,10 +1,12 @@
 #include "platform/input/EventSystem.h"
 
+#include "platform/core/Screen.h"
 #include "platform/core/World.h"
 #include "platform/input/ICancelHandler.h"
 #include "platform/input/Input.h"
 #include "platform/input/UIDrawOrder.h"
 #include "platform/render/Button.h"
+#include "platform/render/Canvas.h"
 #include "platform/render/CanvasGroup.h"
 
 namespace engine {
@@ -38,6 +40,34 @@ Button* EventSystem::ButtonAt(Vec2 screenPixel) {
         if (auto* b = t->gameObject().GetComponent<Button>(); b && b->isActiveAndEnabled())
             return b;
     return nullptr;
+}
+
+std::optional<Rect> EventSystem::PressableRect(const Button& button) {
+    if (!button.interactable || !button.isActiveAndEnabled())
+        return std::nullopt;
+    const RectTransform* rt = button.gameObject().rectTransform();
+    if (!rt)
+        return std::nullopt;
+    const Canvas* canvas = nullptr;
+    for (const Transform* t = &button.transform(); t && !canvas; t = t->parent())
+        canvas = t->gameObject().GetComponent<Canvas>();
+    if (!canvas)
+        canvas = Canvas::Main();
+    if (!canvas)
+        return std::nullopt;
+    const Rect r = rt->CanvasRect();
+    const Vec2 min = canvas->CanvasToScreen(r.Min());
+    const Vec2 max = canvas->CanvasToScreen(r.Max());
+    const Rect screen{min.x, min.y, max.x - min.x, max.y - min.y};
+    // A few pixels across at least: a button popping in from nothing is not there yet.
+    constexpr float SMALLEST = 4.0f;
+    const Vec2 centre = screen.Center();
+    if (screen.width < SMALLEST || screen.height < SMALLEST || centre.x < 0 || centre.y < 0 ||
+        centre.x >= Screen::width() || centre.y >= Screen::height())
+        return std::nullopt;
+    if (ButtonAt(centre) != &button)
+        return std::nullopt;
+    return screen;
 }
 
 bool EventSystem::Submit() {

@@ -6,6 +6,8 @@
 // switch: nothing is routed and a press in progress is dropped.
 #pragma once
 
+#include <optional>
+
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
@@ -36,6 +38,10 @@ public:
     static Graphic* RaycastGraphic(Vec2 screenPixel);
     // The button a pointer at a screen pixel would press, or none.
     static Button* ButtonAt(Vec2 screenPixel);
+    // Where `button` is on the screen (pixels), when a pointer could press it now: it is the
+    // button a pointer at its centre would press, it takes presses, and its centre is on the
+    // screen (not sliding in from beyond an edge, not shrunk to nothing while it pops in).
+    static std::optional<Rect> PressableRect(const Button& button);
 
     void Update() override;
     void OnDisable() override;
