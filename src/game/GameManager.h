@@ -76,6 +76,8 @@ public:
     GameState state() const { return m_State; }
     TaskState taskState() const { return m_TaskState; }
     bool placingBlock() const { return m_PlacingBlock; }
+    // The slot whose block is held now, or -1.
+    int draggedIndex() const { return m_DraggedIndex; }
     const TutorialData* currentTutorialData() const { return m_CurrentTutorialData; }
 
     // One outcome at a time: true while a flow is under way (a placement with its tutorial

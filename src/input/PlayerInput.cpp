@@ -37,14 +37,18 @@ engine::Vec3 PlayerInput::ToWorld(engine::Vec2 screen) const {
     return {w.x, w.y, 0.0f};
 }
 
-void PlayerInput::Update() {
+bool PlayerInput::acceptsTouches() const {
     if (!m_CanTouch)
-        return;
+        return false;
     // A full-screen ad (or another vendor screen) over the game takes every touch.
     if (AdmobManager::s_InstanceExists() && AdmobManager::Instance()->IsInterstitialShowing())
-        return;
-    if (const engine::GameServices* gs = engine::Services::Current().gameServices;
-        gs && gs->IsShowingUI())
+        return false;
+    const engine::GameServices* gs = engine::Services::Current().gameServices;
+    return !gs || !gs->IsShowingUI();
+}
+
+void PlayerInput::Update() {
+    if (!acceptsTouches())
         return;
     if (engine::Input::touchCount() == 1) {
         const engine::Touch& touch = engine::Input::GetTouch(0);
