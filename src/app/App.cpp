@@ -317,7 +317,7 @@ int RunApp(const std::vector<std::string>& args) {
     session->runner = std::make_unique<ScriptRunner>(
         std::move(script),
         engine::Vec2{static_cast<float>(o.screenWidth), static_cast<float>(o.screenHeight)}, world,
-        *rt.input);
+        *rt.input, rt.backend->virtualGamepad());
     if (o.autoplay)
         session->bot = std::make_unique<AutoPlayer>(*rt.input);
     if (o.check)

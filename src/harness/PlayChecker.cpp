@@ -14,6 +14,7 @@
 #include "foundation/Consts.h"
 #include "foundation/PrefsUtils.h"
 #include "game/GameManager.h"
+#include "input/ActionInput.h"
 #include "input/PlayerInput.h"
 #include "leaderboard/LeaderboardPopup.h"
 #include "platform/core/GameObject.h"
@@ -376,6 +377,7 @@ bool PlayChecker::CheckTrayDrawn(int64_t frame) {
         return true;
     const PlayerInput* input = gm->m_Input.Get();
     const bool fingerDown = engine::Input::touchCount() > 0;
+    const ActionInput* keys = engine::World::Current()->FindObjectOfType<ActionInput>();
     bool anyHeld = false;
     for (int i = 0; i < BlockSpawner::SLOT_COUNT; ++i) {
         Block* block = spawner->GetBlock(i);
@@ -388,18 +390,21 @@ bool PlayChecker::CheckTrayDrawn(int64_t frame) {
         const engine::Vec3 drawn = block->transform().position();
         const engine::Vec3 slot = spawner->m_SpawningPositions[s]->transform().position();
         const bool held =
-            fingerDown && input && input->hasSelected() && input->selectedIndex() == i;
+            (fingerDown && input && input->hasSelected() && input->selectedIndex() == i) ||
+            (keys && keys->heldSlot() == i);
         const bool moved = m_TrayHad[s] && engine::Vec3::Distance(drawn, m_TrayDrawnAt[s]) > 1e-4f;
         const bool atSlot = std::hypot(drawn.x - slot.x, drawn.y - slot.y) <= SLOT_TOLERANCE;
         const bool placing = gm->placingBlock() && block->isMoving();
         m_TrayHad[s] = true;
         m_TrayDrawnAt[s] = drawn;
         anyHeld = anyHeld || held || moved || block->isMoving();
-        // A block rests in its slot unless a finger holds it, it glides, or it is placed.
+        // A block rests in its slot unless a finger or the keys hold it, it glides, or it is
+        // placed.
         if (!atSlot && !held && !moved && !placing)
             return Fail(frame, "tray drawn",
                         "the block of slot " + std::to_string(i) + " rests at " + Point(drawn) +
-                            ", away from its slot at " + Point(slot) + ", with no finger on it");
+                            ", away from its slot at " + Point(slot) +
+                            ", with no finger or key holding it");
     }
     // A preview on the board belongs to a held block, or to the placement that lands.
     if (anyHeld || gm->placingBlock())

@@ -48,6 +48,12 @@ void SessionRecorder::Input(const engine::RawInput& event) {
     case Kind::Reset:
         line["reset"] = true;
         return Write(line);
+    case Kind::Key:
+        line["key"] = engine::KeyName(event.key);
+        return Write(line);
+    case Kind::Pad:
+        line["pad"] = engine::PadButtonName(event.pad);
+        return Write(line);
     case Kind::Down:
         line["touch"] = "began";
         break;
