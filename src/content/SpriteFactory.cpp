@@ -380,7 +380,7 @@ const Color FOCUS_EDGE = Color::FromHex(0x141833);
 
 Image SpriteFactory::MakeFocusRing() {
     Painter painter(FOCUS_RING_SIZE);
-    auto box = [](Vec2 p) { return SdRoundBox(p, {64, 64}, {58, 58}, 36); };
+    auto box = [](Vec2 p) { return SdRoundBox(p, {64, 64}, {58, 58}, 28); };
     painter.Fill([&](Vec2 p) { return std::fabs(box(p)) - 6.0f; }, FOCUS_EDGE);
     painter.Fill([&](Vec2 p) { return std::fabs(box(p)) - 4.0f; }, Color{1, 1, 1, 1});
     return painter.Finish();

@@ -243,6 +243,7 @@ void ActionInput::Act(engine::InputAction action, bool firstPress) {
         ActHolding(action);
         return;
     }
+    m_Nav.EnsureTarget();
     using engine::InputAction;
     switch (action) {
     case InputAction::Up:

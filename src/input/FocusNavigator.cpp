@@ -91,7 +91,9 @@ void FocusNavigator::Refresh(const SlotRects& slots) {
                         m_Starts.emplace_back(button);
                 }
             });
-    for (int i = 0; i < SLOTS; ++i)
+    // The tray takes the focus in play only: a screen or a popup that is up (the pause menu
+    // too) keeps it among its own buttons.
+    for (int i = 0; i < SLOTS && m_Starts.empty(); ++i)
         if (const std::optional<engine::Rect>& rect = slots[static_cast<size_t>(i)];
             rect && m_Places.size() < MAX_PLACES)
             m_Places.push_back({FocusTarget{nullptr, i}, *rect, false});
@@ -100,6 +102,7 @@ void FocusNavigator::Refresh(const SlotRects& slots) {
         m_Fresh = false;
         m_Target = ChooseStart();
         m_Return = {};
+        m_Lost = {};
     } else {
         // A selection made by someone else (a popup of the screen framework picks its own).
         engine::EventSystem* events = engine::EventSystem::Current();
@@ -116,16 +119,36 @@ void FocusNavigator::Refresh(const SlotRects& slots) {
             if (std::none_of(m_PreviousStarts.begin(), m_PreviousStarts.end(),
                              [&start](const auto& p) { return p.Get() == start.Get(); }))
                 arrived = start.Get();
-        if (arrived && m_Target.button.Get() != arrived) {
-            if (IndexOf(m_Target) >= 0)
-                m_Return = m_Target;
-            m_Target = FocusTarget{arrived, -1};
-        } else if (IndexOf(m_Target) < 0) {
-            if (IndexOf(m_Return) >= 0)
-                m_Target = m_Return;
-            else
-                m_Target = ChooseStart();
+        const bool lost = IndexOf(m_Target) < 0;
+        // A button covered by a popup coming in, or gone with its screen: the focus goes back
+        // there if it comes back soon, or returns there after a popup that comes now.
+        if (lost && m_Target.button) {
+            m_Lost = m_Target;
+            m_LostFrames = 0;
+        }
+        const bool lostRecently = !m_Lost.empty() && m_LostFrames <= RETURN_WAIT_FRAMES;
+        if (lost && IndexOf(m_Return) >= 0) {
+            // The popup has gone and what it covered takes presses again.
+            m_Target = m_Return;
             m_Return = {};
+            m_Lost = {};
+        } else if (arrived && m_Target.button.Get() != arrived) {
+            if (!lost)
+                m_Return = m_Target;
+            else if (lostRecently)
+                m_Return = m_Lost;
+            m_Lost = {};
+            m_Target = FocusTarget{arrived, -1};
+        } else if (lost && lostRecently) {
+            // A popup coming or going: the buttons it covers stop taking presses before its
+            // own are there, and its last ones leave before those take presses again. The
+            // focus waits for its way back instead of resting on whatever is left.
+            m_Target = {};
+            ++m_LostFrames;
+        } else if (lost) {
+            m_Target = ChooseStart();
+            m_Return = {};
+            m_Lost = {};
         }
     }
     if (m_Target.slot >= 0)
@@ -166,9 +189,21 @@ void FocusNavigator::Select(const FocusTarget& target) {
     m_Selected = &button->gameObject();
 }
 
+void FocusNavigator::EnsureTarget() {
+    if (IndexOf(m_Target) >= 0)
+        return;
+    m_Target = ChooseStart();
+    m_Return = {};
+    m_Lost = {};
+    Select(m_Target);
+}
+
 void FocusNavigator::Focus(const FocusTarget& target) {
     if (IndexOf(target) < 0)
         return;
+    // The player chose where the focus is: no way back to an earlier place is kept.
+    m_Return = {};
+    m_Lost = {};
     m_Target = target;
     if (target.slot >= 0)
         m_TraySlot = target.slot;

@@ -35,12 +35,19 @@ class FocusNavigator {
 public:
     static constexpr int SLOTS = 3;
     static constexpr size_t MAX_PLACES = 48;
+    // How long a focus that lost its button waits, with nowhere to rest, for that button to
+    // take presses again or for the next screen's start button (3 s): a popup covers the
+    // buttons before its own are there, its buttons leave before the covered ones are back,
+    // and a screen's main button pops in after its other parts. A key pressed meanwhile
+    // starts the focus at once.
+    static constexpr int RETURN_WAIT_FRAMES = 180;
     using SlotRects = std::array<std::optional<engine::Rect>, SLOTS>;
 
     FocusNavigator();
 
     // Reads what can take the focus now: every button a finger could press (focusable ones),
-    // and the tray slots given (screen rectangles of the slots a finger could pick from).
+    // and, while no screen or popup with a start button is up, the tray slots given (screen
+    // rectangles of the tray's blocks).
     // Keeps the focus where it is while that place is still there, and moves it as the
     // screens come and go (see above).
     void Refresh(const SlotRects& slots);
@@ -62,6 +69,8 @@ public:
     // Tab: the next (1) or previous (-1) button in reading order.
     void Step(int delta);
     void Focus(const FocusTarget& target);
+    // A key was pressed: with the focus nowhere (waiting for a popup to go), it starts.
+    void EnsureTarget();
 
 private:
     struct Place {
@@ -82,6 +91,9 @@ private:
     FocusTarget m_Target;
     // Where the focus was when a popup's start button took it, to go back to after.
     FocusTarget m_Return;
+    // The button the focus lost (covered, or gone with its screen), and how many frames ago.
+    FocusTarget m_Lost;
+    int m_LostFrames = 0;
     // The tray slot the focus was last on, so that it comes back near there.
     int m_TraySlot = 0;
     bool m_Fresh = true;
