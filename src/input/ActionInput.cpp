@@ -258,7 +258,9 @@ void ActionInput::Act(engine::InputAction action, bool firstPress) {
     case InputAction::Previous: {
         const int delta = action == InputAction::Next ? 1 : -1;
         if (!m_Nav.inPlay()) {
-            m_Nav.Step(delta);
+            // As an arrow's, the first press shows where the focus starts.
+            if (!firstPress)
+                m_Nav.Step(delta);
             break;
         }
         // In play Tab picks up a block: the one the ring is on, else the first (or last).

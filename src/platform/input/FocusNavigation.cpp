@@ -7,6 +7,10 @@ namespace engine::FocusNavigation {
 
 int Nearest(const Rect& from, Vec2 direction, std::span<const Rect> rects, int skip) {
     const Vec2 origin = from.Center();
+    // Ahead means a quarter of the focus's own size that way at least: a button a little
+    // higher on the same row is beside it, not above it.
+    const float reach =
+        std::fmax(1.0f, 0.25f * std::fabs(direction.x * from.width + direction.y * from.height));
     int best = -1;
     float bestScore = std::numeric_limits<float>::max();
     for (size_t i = 0; i < rects.size(); ++i) {
@@ -14,8 +18,7 @@ int Nearest(const Rect& from, Vec2 direction, std::span<const Rect> rects, int s
             continue;
         const Vec2 v = rects[i].Center() - origin;
         const float ahead = v.x * direction.x + v.y * direction.y;
-        // At least a pixel ahead: one beside the focus is no step that way.
-        if (ahead < 1.0f)
+        if (ahead < reach)
             continue;
         const float aside = std::fabs(v.x * direction.y - v.y * direction.x);
         const float score = ahead + 2.0f * aside;

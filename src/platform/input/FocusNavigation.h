@@ -11,7 +11,9 @@
 namespace engine::FocusNavigation {
 
 // The index of the rectangle nearest to `from` in `direction` (a unit vector along an axis),
-// judged between centres: it must lie ahead, and a step sideways counts twice a step ahead.
+// judged between centres: it must lie ahead by a quarter of the focus's size that way at least
+// (one on the same row a little higher is not above), and a step sideways counts twice a step
+// ahead.
 // -1 when none lies that way. `skip` is left out (the focus itself, or -1).
 int Nearest(const Rect& from, Vec2 direction, std::span<const Rect> rects, int skip = -1);
 

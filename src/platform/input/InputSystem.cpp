@@ -84,12 +84,20 @@ void InputSystem::PadPressed(PadButton button) {
 }
 
 void InputSystem::PadConnected(int padId, const std::string& name) {
-    PadDisconnected(padId);
+    std::erase_if(m_Pads, [padId](const Pad& pad) { return pad.id == padId; });
+    RawInput event;
+    event.kind = RawInput::Kind::PadIn;
+    event.name = name;
+    Tell(event);
     m_Pads.push_back({padId, name});
 }
 
 void InputSystem::PadDisconnected(int padId) {
-    std::erase_if(m_Pads, [padId](const Pad& pad) { return pad.id == padId; });
+    if (std::erase_if(m_Pads, [padId](const Pad& pad) { return pad.id == padId; }) == 0)
+        return;
+    RawInput event;
+    event.kind = RawInput::Kind::PadOut;
+    Tell(event);
 }
 
 std::vector<std::string> InputSystem::padNames() const {

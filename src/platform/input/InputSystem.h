@@ -25,12 +25,13 @@ namespace engine {
 
 // One raw event as a backend or a script handed it to the input system.
 struct RawInput {
-    enum class Kind { Down, Move, Up, Cancel, Back, Reset, Key, Pad };
+    enum class Kind { Down, Move, Up, Cancel, Back, Reset, Key, Pad, PadIn, PadOut };
     Kind kind = Kind::Down;
     int fingerId = 0;
     Vec2 pixel;
     engine::Key key = engine::Key::Enter; // of a Key
     PadButton pad = PadButton::A;         // of a Pad
+    std::string name = {};                // of a PadIn: the pad's name
 };
 
 class InputSystem : public FrameSystem {

@@ -29,8 +29,15 @@ TEST(FocusNavigationTest, AnArrowGoesToTheNearestThatWay) {
         Vec2 way;
         int to;
     } cases[] = {
-        {1, {-1, 0}, 0}, {1, {1, 0}, 2},  {0, {1, 0}, 1}, {0, {-1, 0}, -1}, {1, {0, -1}, 3},
-        {3, {0, 1}, 1},  {0, {0, -1}, 3}, {4, {0, -1}, 2}, {3, {0, -1}, -1},
+        {1, {-1, 0}, 0},
+        {1, {1, 0}, 2},
+        {0, {1, 0}, 1},
+        {0, {-1, 0}, -1},
+        {1, {0, -1}, 3},
+        {3, {0, 1}, 1},
+        {0, {0, -1}, 3},
+        {4, {0, -1}, 2},
+        {3, {0, -1}, -1},
         // The play button's centre is 10 px higher than the rate button's: still beside it.
         {2, {0, 1}, 4},
     };

@@ -28,14 +28,14 @@ TEST(InputActionsTest, EachKeyAndButtonGivesItsAction) {
     const struct {
         Key key;
         std::optional<InputAction> action;
-    } keys[] = {{Key::Up, InputAction::Up},         {Key::W, InputAction::Up},
-                {Key::Down, InputAction::Down},     {Key::S, InputAction::Down},
-                {Key::Left, InputAction::Left},     {Key::A, InputAction::Left},
-                {Key::Right, InputAction::Right},   {Key::D, InputAction::Right},
-                {Key::Tab, InputAction::Next},      {Key::ShiftTab, InputAction::Previous},
-                {Key::Enter, InputAction::Submit},  {Key::Space, InputAction::Submit},
-                {Key::Digit1, InputAction::Slot1},  {Key::Digit2, InputAction::Slot2},
-                {Key::Digit3, InputAction::Slot3},  {Key::P, InputAction::Pause},
+    } keys[] = {{Key::Up, InputAction::Up},        {Key::W, InputAction::Up},
+                {Key::Down, InputAction::Down},    {Key::S, InputAction::Down},
+                {Key::Left, InputAction::Left},    {Key::A, InputAction::Left},
+                {Key::Right, InputAction::Right},  {Key::D, InputAction::Right},
+                {Key::Tab, InputAction::Next},     {Key::ShiftTab, InputAction::Previous},
+                {Key::Enter, InputAction::Submit}, {Key::Space, InputAction::Submit},
+                {Key::Digit1, InputAction::Slot1}, {Key::Digit2, InputAction::Slot2},
+                {Key::Digit3, InputAction::Slot3}, {Key::P, InputAction::Pause},
                 {Key::Escape, std::nullopt}};
     for (const auto& k : keys)
         EXPECT_EQ(engine::ActionOfKey(k.key), k.action) << engine::KeyName(k.key);
