@@ -326,13 +326,15 @@ bool PlayChecker::CheckPresses(int64_t frame, engine::World& world) {
     const bool soundOn = SoundOn();
     if (m_PressesSeen) {
         // Pause and sound work at any time, in the frame they are pressed; only a board
-        // that starts or stops sliding away in that frame may close the menu again.
-        if (pause != m_PausePresses && menu && menuOpen == m_MenuOpenBefore && !boardHidden &&
-            !m_BoardHiddenBefore)
+        // that starts or stops sliding away in that frame may close the menu again. Two
+        // presses in one frame (keys can make them), or one with the back key that opens and
+        // closes the menu too once the player has rated, may leave it as it was.
+        if ((pause - m_PausePresses) % 2 == 1 && !engine::Input::backKeyUp() && menu &&
+            menuOpen == m_MenuOpenBefore && !boardHidden && !m_BoardHiddenBefore)
             return Fail(frame, "presses",
                         std::string("pause was pressed and the pause menu stayed ") +
                             (menuOpen ? "open" : "closed"));
-        if (sound != m_SoundPresses && soundOn == m_SoundOnBefore)
+        if ((sound - m_SoundPresses) % 2 == 1 && soundOn == m_SoundOnBefore)
             return Fail(frame, "presses",
                         std::string("the sound switch was pressed and sound stayed ") +
                             (soundOn ? "on" : "off"));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ads/AdmobManager.h"
 #include "blocks/Block.h"
 #include "blocks/BlockSpawner.h"
 #include "board/Board.h"
@@ -17,6 +18,8 @@
 #include "platform/input/Physics2D.h"
 #include "platform/render/Button.h"
 #include "platform/render/Camera.h"
+#include "platform/services/GameServices.h"
+#include "platform/services/Services.h"
 
 namespace Orvo {
 namespace {
@@ -54,6 +57,15 @@ bool TouchBegan() {
         if (engine::Input::GetTouch(i).phase == engine::TouchPhase::Began)
             return true;
     return false;
+}
+
+// A full-screen ad or the leaderboard over the game: it takes every touch, and every key.
+bool VendorScreenUp() {
+    if (Orvo::AdmobManager::s_InstanceExists() &&
+        Orvo::AdmobManager::Instance()->IsInterstitialShowing())
+        return true;
+    const engine::GameServices* gs = engine::Services::Current().gameServices;
+    return gs && gs->IsShowingUI();
 }
 
 // A round button is as wide as it is tall.
@@ -105,7 +117,7 @@ void ActionInput::Early::OnFrameStart() {
 bool ActionInput::CanPick() const {
     // As for a finger: the game takes touches, none is down and no finger holds a block.
     const PlayerInput* input = m_Input.Get();
-    return input && input->acceptsTouches() && !input->hasSelected() &&
+    return input && input->canTouch() && !VendorScreenUp() && !input->hasSelected() &&
            engine::Input::touchCount() == 0;
 }
 
@@ -162,6 +174,10 @@ void ActionInput::FrameStart() {
         m_KeysInUse = false;
         m_Drag.PutBack();
     }
+    // A full-screen ad or the leaderboard coming up over a held block ends the hold, as it
+    // ends a finger's drag: the block is not left lifted under it.
+    if (VendorScreenUp())
+        m_Drag.PutBack();
     m_Drag.Follow();
     if (m_Drag.holding() && engine::Input::backKeyUp()) {
         // Escape puts the held block back, and is no back key this frame.
@@ -201,7 +217,7 @@ void ActionInput::ActHolding(engine::InputAction action) {
     // Nothing moves the block while a drop waits for it to arrive, or while the game takes
     // no touches (a placement landing).
     const PlayerInput* input = m_Input.Get();
-    if (m_Drag.dropPending() || !input || !input->acceptsTouches())
+    if (m_Drag.dropPending() || !input || !input->canTouch() || VendorScreenUp())
         return;
     using engine::InputAction;
     switch (action) {

@@ -37,18 +37,14 @@ engine::Vec3 PlayerInput::ToWorld(engine::Vec2 screen) const {
     return {w.x, w.y, 0.0f};
 }
 
-bool PlayerInput::acceptsTouches() const {
+void PlayerInput::Update() {
     if (!m_CanTouch)
-        return false;
+        return;
     // A full-screen ad (or another vendor screen) over the game takes every touch.
     if (AdmobManager::s_InstanceExists() && AdmobManager::Instance()->IsInterstitialShowing())
-        return false;
-    const engine::GameServices* gs = engine::Services::Current().gameServices;
-    return !gs || !gs->IsShowingUI();
-}
-
-void PlayerInput::Update() {
-    if (!acceptsTouches())
+        return;
+    if (const engine::GameServices* gs = engine::Services::Current().gameServices;
+        gs && gs->IsShowingUI())
         return;
     if (engine::Input::touchCount() == 1) {
         const engine::Touch& touch = engine::Input::GetTouch(0);

@@ -32,9 +32,6 @@ public:
     void Update() override;
 
     bool canTouch() const { return m_CanTouch; }
-    // Touches reach the tray now: the game takes them and no vendor screen (a full-screen ad,
-    // the leaderboard) covers it. The keyboard's picks follow the same rule.
-    bool acceptsTouches() const;
     bool hasSelected() const { return m_HasSelected; }
     int32_t selectedIndex() const { return m_SelectedIndex; }
     FingerTouchState touchState() const { return m_CurrentTouchState; }
