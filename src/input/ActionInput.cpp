@@ -1,6 +1,7 @@
 #include "input/ActionInput.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "ads/AdmobManager.h"
@@ -127,6 +128,12 @@ FocusNavigator::SlotRects ActionInput::TraySlots() const {
     const engine::Camera* camera = engine::Camera::Main();
     if (!spawner || !camera)
         return rects;
+    // Where a finger would press each slot: nothing of the UI over it (one walk over the UI
+    // for the three), and the slot's own hit area.
+    std::array<engine::Vec2, FocusNavigator::SLOTS> presses{};
+    std::array<engine::Vec2, FocusNavigator::SLOTS> pixels{};
+    std::array<engine::Graphic*, FocusNavigator::SLOTS> covers{};
+    std::array<bool, FocusNavigator::SLOTS> candidate{};
     for (int i = 0; i < FocusNavigator::SLOTS; ++i) {
         const Block* block = spawner->GetBlock(i);
         const size_t s = static_cast<size_t>(i);
@@ -136,11 +143,19 @@ FocusNavigator::SlotRects ActionInput::TraySlots() const {
         const auto* collider = area ? area->GetComponent<engine::BoxCollider2D>() : nullptr;
         if (!collider)
             continue;
-        // Where a finger would press: nothing of the UI over it, and the slot's own hit area.
-        const engine::Vec2 press = collider->bounds().Center();
-        if (engine::EventSystem::RaycastGraphic(
-                camera->WorldToScreenPoint({press.x, press.y, 0}).xy()))
+        presses[s] = collider->bounds().Center();
+        pixels[s] = camera->WorldToScreenPoint({presses[s].x, presses[s].y, 0}).xy();
+        candidate[s] = true;
+    }
+    if (std::none_of(candidate.begin(), candidate.end(), [](bool c) { return c; }))
+        return rects;
+    engine::EventSystem::RaycastGraphics(pixels, covers);
+    for (int i = 0; i < FocusNavigator::SLOTS; ++i) {
+        const size_t s = static_cast<size_t>(i);
+        if (!candidate[s] || covers[s])
             continue;
+        const Block* block = spawner->GetBlock(i);
+        const engine::Vec2 press = presses[s];
         const engine::BoxCollider2D* hit = engine::Physics2D::OverlapPoint(press);
         if (!hit || !hit->gameObject().CompareTag(PlayerInput::SELECTION_AREA_TAGS[s]))
             continue;

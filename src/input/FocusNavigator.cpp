@@ -6,13 +6,13 @@
 #include "platform/core/World.h"
 #include "platform/input/EventSystem.h"
 #include "platform/input/FocusNavigation.h"
-#include "platform/input/UIDrawOrder.h"
 #include "platform/render/Button.h"
-#include "platform/render/Graphic.h"
 
 namespace Orvo {
 
 FocusNavigator::FocusNavigator() {
+    // Twice over: the buttons, and their centres' hits while they are found.
+    m_Pressable.reserve(2 * MAX_PLACES);
     m_Places.reserve(MAX_PLACES);
     m_Rects.reserve(MAX_PLACES);
     m_Order.reserve(MAX_PLACES);
@@ -74,23 +74,14 @@ std::optional<engine::Rect> FocusNavigator::targetRect() const {
 void FocusNavigator::Refresh(const SlotRects& slots) {
     m_Places.clear();
     m_Starts.clear();
-    if (engine::World* world = engine::World::Current())
-        engine::UIDrawOrder::ForEachGraphic(
-            *world, [this](engine::Graphic& g, const engine::Canvas&) {
-                engine::Button* button = nullptr;
-                for (engine::Transform* t = &g.transform(); t && !button; t = t->parent())
-                    if (auto* b = t->gameObject().GetComponent<engine::Button>();
-                        b && b->isActiveAndEnabled())
-                        button = b;
-                if (!button || !button->focusable || Has(button) || m_Places.size() >= MAX_PLACES)
-                    return;
-                if (const std::optional<engine::Rect> rect =
-                        engine::EventSystem::PressableRect(*button)) {
-                    m_Places.push_back({FocusTarget{button, -1}, *rect, button->focusStart});
-                    if (button->focusStart)
-                        m_Starts.emplace_back(button);
-                }
-            });
+    engine::EventSystem::CollectPressable(m_Pressable);
+    for (const engine::EventSystem::Pressable& p : m_Pressable) {
+        if (!p.button->focusable || m_Places.size() >= MAX_PLACES)
+            continue;
+        m_Places.push_back({FocusTarget{p.button, -1}, p.rect, p.button->focusStart});
+        if (p.button->focusStart)
+            m_Starts.emplace_back(p.button);
+    }
     // The tray takes the focus in play only: a screen or a popup that is up (the pause menu
     // too) keeps it among its own buttons.
     for (int i = 0; i < SLOTS && m_Starts.empty(); ++i)

@@ -13,6 +13,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
+#include "platform/input/EventSystem.h"
 
 namespace engine {
 class Button;
@@ -82,6 +83,7 @@ private:
     FocusTarget ChooseStart() const;
     void Select(const FocusTarget& target);
 
+    std::vector<engine::EventSystem::Pressable> m_Pressable;
     std::vector<Place> m_Places;
     std::vector<engine::Rect> m_Rects;
     std::vector<int> m_Order;

@@ -136,12 +136,19 @@ TEST_F(InputActionsFrameTest, PadsAreListedWhileInAndRecordingsSeeEveryPress) {
     input.KeyPressed(Key::ShiftTab);
     input.PadPressed(PadButton::RightShoulder);
     input.PadPressed(PadButton::B);
-    ASSERT_EQ(seen.size(), 3u);
-    EXPECT_EQ(seen[0].kind, engine::RawInput::Kind::Key);
-    EXPECT_EQ(seen[0].key, Key::ShiftTab);
-    EXPECT_EQ(seen[1].kind, engine::RawInput::Kind::Pad);
-    EXPECT_EQ(seen[1].pad, PadButton::RightShoulder);
-    EXPECT_EQ(seen[2].kind, engine::RawInput::Kind::Back);
+    input.PadDisconnected(4); // gone already: nothing to record
+    using Kind = engine::RawInput::Kind;
+    ASSERT_EQ(seen.size(), 6u);
+    EXPECT_EQ(seen[0].kind, Kind::PadIn);
+    EXPECT_EQ(seen[0].name, "Pad A");
+    EXPECT_EQ(seen[1].kind, Kind::PadIn);
+    EXPECT_EQ(seen[1].name, "Pad B");
+    EXPECT_EQ(seen[2].kind, Kind::PadOut);
+    EXPECT_EQ(seen[3].kind, Kind::Key);
+    EXPECT_EQ(seen[3].key, Key::ShiftTab);
+    EXPECT_EQ(seen[4].kind, Kind::Pad);
+    EXPECT_EQ(seen[4].pad, PadButton::RightShoulder);
+    EXPECT_EQ(seen[5].kind, Kind::Back);
     input.SetListener(nullptr);
 }
 
