@@ -724,10 +724,14 @@ bool PlayChecker::Settled() const {
     const PlayerInput* input = gm->m_Input.Get();
     if (!input || !input->canTouch() || input->hasSelected())
         return false;
-    // Every tray block at rest in its slot, none held or gliding home.
+    // Every tray block at rest in its slot, none held or gliding home. A block the keys hold
+    // where they put it waits for the player's next key (Enter drops it): that is rest too.
+    const ActionInput* keys = world.FindObjectOfType<ActionInput>();
     if (BlockSpawner* spawner = gm->spawner())
         for (int i = 0; i < BlockSpawner::SLOT_COUNT; ++i)
-            if (const Block* block = spawner->GetBlock(i); block && block->isMoving())
+            if (const Block* block = spawner->GetBlock(i);
+                block && block->isMoving() &&
+                !(keys && keys->heldSlot() == i && keys->heldAtRest()))
                 return false;
     if (engine::GameObject* grid = gm->m_GridTrans.Get())
         if (std::fabs(grid->transform().localPosition.x) > 0.001f)

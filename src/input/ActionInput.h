@@ -52,6 +52,7 @@ public:
     // cell it covers.
     int heldSlot() const { return m_Drag.slot(); }
     std::optional<GridCoordinate> heldCell() const { return m_Drag.cell(); }
+    bool heldAtRest() const { return m_Drag.restingOnCursor(); }
     void HeldCells(std::vector<GridCoordinate>& out) const { m_Drag.Cells(out); }
     // Where the focus is while the ring is up; empty otherwise.
     FocusTarget focus() const;

@@ -97,6 +97,11 @@ bool KeyboardDrag::DrawnOnCursor(const Block& block) const {
                                   target->transform().position().xy()) <= ON_CELL;
 }
 
+bool KeyboardDrag::restingOnCursor() const {
+    const Block* block = HeldBlock();
+    return block && !m_DropPending && DrawnOnCursor(*block);
+}
+
 bool KeyboardDrag::Pick(int slot) {
     BlockSpawner* s = spawner.Get();
     BlockDragTarget* drag = BlockDragTarget::Current();

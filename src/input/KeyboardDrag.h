@@ -33,6 +33,8 @@ public:
     bool holding() const { return m_Slot >= 0; }
     int slot() const { return m_Slot; }
     bool dropPending() const { return m_DropPending; }
+    // A block is held and drawn where the cursor is: it waits for the player's next key.
+    bool restingOnCursor() const;
     // The cell under the held block's first element, and every cell it covers.
     std::optional<GridCoordinate> cell() const;
     void Cells(std::vector<GridCoordinate>& out) const;
