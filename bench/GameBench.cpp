@@ -19,6 +19,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Screen.h"
 #include "platform/core/World.h"
+#include "platform/input/InputActions.h"
 #include "platform/input/InputSystem.h"
 #include "platform/prefs/MemoryPrefsStore.h"
 #include "platform/render/DrawPass.h"
@@ -91,6 +92,42 @@ void BM_SteadyPlayFrame(benchmark::State& state) {
         static_cast<double>(allocations) / static_cast<double>(micros.size());
 }
 BENCHMARK(BM_SteadyPlayFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Keys playing, the focus ring up: every half second a block is picked (by its number or by
+// Tab), moved, and dropped or put back, and Enter replays a lost game from its ring; the CPU
+// time of a frame and its heap allocations once warmed up.
+void BM_KeysPlayFrame(benchmark::State& state) {
+    Game game;
+    const engine::Key cycle[] = {engine::Key::Digit1, engine::Key::Left,   engine::Key::Down,
+                                 engine::Key::Enter,  engine::Key::Tab,    engine::Key::Right,
+                                 engine::Key::Up,     engine::Key::Space,  engine::Key::Digit3,
+                                 engine::Key::Escape, engine::Key::Digit2, engine::Key::Enter};
+    int64_t frame = 0;
+    auto step = [&] {
+        if (frame % 5 == 0)
+            game.input.KeyPressed(cycle[(frame / 5) % std::size(cycle)]);
+        ++frame;
+        game.world.Tick(FRAME);
+    };
+    for (int i = 0; i < 18000; ++i)
+        step();
+    uint64_t allocations = 0;
+    double sum = 0.0;
+    constexpr int FRAMES = 18000; // five minutes of play
+    for (auto _ : state) {
+        const uint64_t before = bench::AllocationCount();
+        for (int i = 0; i < FRAMES; ++i) {
+            auto start = Clock::now();
+            step();
+            sum += std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+        }
+        allocations = bench::AllocationCount() - before;
+    }
+    state.counters["mean_us"] = sum / FRAMES;
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / FRAMES;
+    state.counters["placed"] = Orvo::GameManager::Instance()->placedBlockCount();
+}
+BENCHMARK(BM_KeysPlayFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Headless start-up in process: from an empty process state (no world, no designer data, no
 // sprites, no sounds) to the first frame of the start-up scene drawn with the software

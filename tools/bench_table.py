@@ -84,6 +84,7 @@ def main():
     b = medians(bench)
     cpu, peak_mb = hour_of_autoplay(game)
     steady = b["BM_SteadyPlayFrame"]
+    keys = b["BM_KeysPlayFrame"]
     scene_load = scene_load_ms(bench)
     draw_ms = ms(b["BM_DrawFullBoard"])
     walk = b["BM_DrawPassWalk"]
@@ -98,6 +99,9 @@ def main():
          status(steady["mean_us"] <= 18.0)),
         ("heap allocations per frame after warm-up (10 min of autoplay; every malloc, calloc, "
          "realloc and new of the process)", f"{allocs:.4g}", "0", status(allocs == 0)),
+        ("keys playing with the focus ring up (5 min): CPU per frame / heap allocations per "
+         "frame", f"{keys['mean_us']:.1f} µs / {keys['allocs_per_frame']:.4g}", "≤ 18 µs / 0",
+         status(keys["mean_us"] <= 18.0 and keys["allocs_per_frame"] == 0)),
         ("headless start-up in process: designer data, sprites, sound lengths and the start-up "
          "scene built, first frame drawn (software renderer; no process launch, no window)", f"{scene_load:.1f} ms", "≤ 50 ms",
          status(scene_load <= 50.0)),

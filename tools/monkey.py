@@ -7,10 +7,11 @@ Each run is one process: a preference file made from the run's seed (a fresh pla
 tutorial, a game in progress, a board near a loss; rated or not; sound on or off), build
 settings (ad fill and latency) and a --script of G games. A game is a stretch of input (finger
 paths a person makes: flicks, rests, slow drags, taps that do not move, cancels, a second
-finger, lifts off the board; taps on every button; back keys; focus changes; another window
-taking the keyboard) followed by a pause: after the run's last game (and after one game in five) long enough that the game must
+finger, lifts off the board; taps on every button; back keys; blocks picked, moved, dropped,
+put back and swapped by keys and by a gamepad's buttons, the focus ring moved and buttons
+pressed from it; focus changes; another window taking the keyboard) followed by a pause: after the run's last game (and after one game in five) long enough that the game must
 settle in it, after the others a short one. The player is restless: inputs come on top of each
-other (a second finger, the back key, a button or a focus change while a finger is down, in the
+other (a second finger, the back key, a key, a button or a focus change while a finger is down, in the
 frames a release, a placement or a slide ends, and in the first frames of the start-up), and a
 run that begins in the tutorial plays its steps under that noise. One run in four is cut short
 at a random frame, most often in its first frames: it quits (the focus is lost, the game saved)
@@ -44,6 +45,10 @@ BUTTONS = ["MenuPauseButton", "MenuSoundButton", "MenuReplayButton", "MenuLeader
            "GameOverReplayButton", "GameOverLeaderboardButton", "GameOverRateButton",
            "GameOverPolicyButton", "GameOverAds1Button", "GameOverAds2Button",
            "LeaderboardCloseButton", "AdBanner", "AdClose", "AdCallToAction"]
+# The keys a player presses and a gamepad's buttons, as scripts name them.
+KEYS = ["up", "down", "left", "right", "w", "a", "s", "d", "tab", "shift+tab", "enter", "space",
+        "1", "2", "3", "p", "escape"]
+PAD = ["up", "down", "left", "right", "a", "b", "start", "lb", "rb"]
 # Quitting ends the run at once; it is pressed rarely so that most runs play on.
 RARE_BUTTONS = {"QuitYesButton"}
 
@@ -106,9 +111,20 @@ def cell_point(rng):
             BOARD_BOTTOM + rng.uniform(-3.5 * CELL, 5 * CELL))
 
 
+def key_press(rng, frame, out):
+    """A key, or now and then a gamepad's button."""
+    if rng.random() < 0.25:
+        out.append({"frame": frame, "pad": rng.choice(PAD)})
+    else:
+        out.append({"frame": frame, "key": rng.choice(KEYS)})
+
+
 def noise(rng, frame, out):
-    """One input that lands on whatever is going on at `frame`: the back key, a tap on a
-    button, leaving and coming back, a second finger, or every finger let go."""
+    """One input that lands on whatever is going on at `frame`: the back key, a key, a tap on
+    a button, leaving and coming back, a second finger, or every finger let go."""
+    if rng.random() < 0.15:
+        key_press(rng, frame, out)
+        return
     r = rng.random()
     if r < 0.3:
         out.append({"frame": frame, "key": "back"})
@@ -176,6 +192,45 @@ def finger_path(rng, frame, finger, out):
     if finger == 0:
         restless(rng, first, frame, out)
     return frame
+
+
+def keys_play(rng, frame, out):
+    """A block played by keys or by a pad: picked up, moved a few cells (some presses in one
+    frame), then dropped, put back or swapped for another, with restless input around.
+    Returns the frame after it."""
+    pad = rng.random() < 0.3
+    device = "pad" if pad else "key"
+    first = frame
+    out.append({"frame": frame, device: rng.choice(["rb", "lb"] if pad else
+                                                   ["1", "2", "3", "tab", "shift+tab"])})
+    frame += rng.choice([0, 1, rng.randint(2, 30)])
+    moves = ["up", "down", "left", "right"] + ([] if pad else ["w", "a", "s", "d"])
+    for _ in range(rng.randint(0, 8)):
+        out.append({"frame": frame, device: rng.choice(moves)})
+        frame += rng.choice([0, 1, 2, rng.randint(3, 12)])
+    r = rng.random()
+    if r < 0.7:
+        end = "a" if pad else rng.choice(["enter", "space"])
+    elif r < 0.85:
+        end = "b" if pad else "escape"
+    else:
+        end = rng.choice(["rb", "lb"]) if pad else rng.choice(["tab", "shift+tab", "1", "2", "3"])
+    out.append({"frame": frame, device: end})
+    restless(rng, first, frame, out)
+    return frame + 1
+
+
+def screen_keys(rng, frame, out):
+    """The focus ring moved over whatever is up and what it rests on pressed, by keys or a
+    pad. Returns the frame after it."""
+    pad = rng.random() < 0.3
+    device = "pad" if pad else "key"
+    steps = PAD[:4] + ["lb", "rb"] if pad else ["up", "down", "left", "right", "tab", "shift+tab"]
+    for _ in range(rng.randint(1, 6)):
+        out.append({"frame": frame, device: rng.choice(steps)})
+        frame += rng.randint(1, 20)
+    out.append({"frame": frame, device: "a" if pad else rng.choice(["enter", "space", "p"])})
+    return frame + 1
 
 
 def tap(rng, frame, out, point=None):
@@ -259,6 +314,10 @@ def game(rng, frame, out):
             frame = held_back_then_later(rng, frame, out)
         elif r < 0.93:
             frame = dropped_then_home(rng, frame, out)
+        elif r < 0.96:
+            frame = keys_play(rng, frame, out)
+        elif r < 0.975:
+            frame = screen_keys(rng, frame, out)
         else:
             frame += rng.randint(30, 300)  # a rest
     return frame + 1
@@ -392,9 +451,10 @@ def run_one(binary, seed, games, keep):
         if why:
             reason = f"restart after the {cut[1]} at frame {cut[0]}: {why}"
     else:
-        # The run settled after its last input: no block is held, so no cell is previewed.
+        # The run settled after its last input: no finger holds a block, so no cell is
+        # previewed unless the keys hold one.
         doc = json.loads(p.stdout.splitlines()[-1])
-        if doc.get("highlightedCells"):
+        if doc.get("highlightedCells") and doc.get("keyboard", {}).get("held") is None:
             reason = (f"state document: \"highlightedCells\" lists {doc['highlightedCells'][:4]} "
                       "with no block held")
     if reason is None:

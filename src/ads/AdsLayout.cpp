@@ -79,6 +79,9 @@ void BuildBanner(engine::World& world, engine::Transform& canvas, AdStandInPrese
     rect.sizeDelta = {0.0f, AD_BANNER_HEIGHT};
     Flat(banner, Color::FromHex(0xF5F6FB));
     auto* button = banner->AddComponent<engine::Button>();
+    // The ad network's own buttons are left to the pointer; the keys' focus never rests on
+    // an ad.
+    button->focusable = false;
     engine::Ref<AdStandInPresenter> owner(&presenter);
     button->AddListener([owner] {
         if (owner)
@@ -201,6 +204,7 @@ void BuildInterstitial(engine::World& world, engine::Transform& canvas,
     GameObject* cross = ui::Rect(world, "Icon", close->transform(), {0.5f, 0.5f}, {0, 0}, {44, 44});
     ui::Picture(cross, sprites.Get("icon_close"), NAVY)->raycastTarget = false;
     auto* closeButton = close->AddComponent<engine::Button>();
+    closeButton->focusStart = true;
 
     BuildHero(world, safe->transform());
 
@@ -217,6 +221,7 @@ void BuildInterstitial(engine::World& world, engine::Transform& canvas,
     auto* ctaText =
         ui::Label(ui::Fill(world, "Label", cta->transform()), "", 58, true, Color::White());
     auto* ctaButton = cta->AddComponent<engine::Button>();
+    ctaButton->focusable = false;
 
     GameObject* footer =
         ui::Rect(world, "Footer", safe->transform(), {0.5f, 0.0f}, {0, 90}, {900, 50});

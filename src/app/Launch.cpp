@@ -223,7 +223,7 @@ engine::Status StartScene(Session& session, Launch& launch) {
     session.runner = std::make_unique<ScriptRunner>(
         std::move(launch.script),
         engine::Vec2{static_cast<float>(o.screenWidth), static_cast<float>(o.screenHeight)}, world,
-        *rt.input);
+        *rt.input, rt.backend->virtualGamepad());
     if (o.autoplay)
         session.bot = std::make_unique<AutoPlayer>(*rt.input);
     if (o.check)

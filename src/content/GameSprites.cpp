@@ -63,6 +63,32 @@ std::vector<engine::SpriteLibrary::Drawing> RoundButtonDrawings() {
     return drawings;
 }
 
+// The keyboard's focus ring: a rounded rectangle that slices, and two circles whose lines are
+// about 12 canvas units wide around a small and a large round button.
+void AddFocusRings(std::vector<engine::SpriteLibrary::Drawing>& drawings) {
+    using engine::SpriteFactory;
+    drawings.push_back({"focus_ring",
+                        engine::SpriteLibrary::UI_PIXELS_PER_UNIT,
+                        {0.5f, 0.5f},
+                        SpriteFactory::FOCUS_RING_BORDER,
+                        [] { return SpriteFactory::MakeFocusRing(); }});
+    drawings.push_back(
+        {"focus_circle_small", engine::SpriteLibrary::UI_PIXELS_PER_UNIT, {0.5f, 0.5f}, {}, [] {
+             return SpriteFactory::MakeFocusCircle(SpriteFactory::FOCUS_CIRCLE_STROKE_SMALL);
+         }});
+    drawings.push_back(
+        {"focus_circle_large", engine::SpriteLibrary::UI_PIXELS_PER_UNIT, {0.5f, 0.5f}, {}, [] {
+             return SpriteFactory::MakeFocusCircle(SpriteFactory::FOCUS_CIRCLE_STROKE_LARGE);
+         }});
+}
+
+// The game's own drawings beside the library's: the bar's round buttons and the focus rings.
+std::vector<engine::SpriteLibrary::Drawing> ExtraDrawings() {
+    std::vector<engine::SpriteLibrary::Drawing> drawings = RoundButtonDrawings();
+    AddFocusRings(drawings);
+    return drawings;
+}
+
 struct Drawn {
     engine::SpriteLibrary library;
     GameSprites::TileColors tileColors{};
@@ -85,7 +111,7 @@ const engine::SpriteLibrary& GameSprites::Get() {
             }
         } else {
             d.tileColors = ReadTileColors();
-            d.library.Build(d.tileColors, RoundButtonDrawings());
+            d.library.Build(d.tileColors, ExtraDrawings());
         }
         d.ready = true;
     }
@@ -99,7 +125,7 @@ bool GameSprites::Prepare(double seconds) {
     const auto start = std::chrono::steady_clock::now();
     if (!d.begun) {
         d.tileColors = ReadTileColors();
-        d.library.Begin(d.tileColors, RoundButtonDrawings());
+        d.library.Begin(d.tileColors, ExtraDrawings());
         d.begun = true;
     }
     // At least one picture, then as many as the time allows.

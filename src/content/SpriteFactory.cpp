@@ -372,6 +372,36 @@ Image SpriteFactory::MakeCircle(int size) {
     return painter.Finish();
 }
 
+namespace {
+
+const Color FOCUS_EDGE = Color::FromHex(0x141833);
+
+} // namespace
+
+Image SpriteFactory::MakeFocusRing() {
+    Painter painter(FOCUS_RING_SIZE);
+    auto box = [](Vec2 p) { return SdRoundBox(p, {64, 64}, {58, 58}, 28); };
+    painter.Fill([&](Vec2 p) { return std::fabs(box(p)) - 6.0f; }, FOCUS_EDGE);
+    painter.Fill([&](Vec2 p) { return std::fabs(box(p)) - 4.0f; }, Color{1, 1, 1, 1});
+    return painter.Finish();
+}
+
+Image SpriteFactory::MakeFocusCircle(float stroke) {
+    Painter painter(FOCUS_CIRCLE_SIZE);
+    const float r = 63.0f - stroke * 0.5f;
+    painter.Fill(
+        [&](Vec2 p) {
+            return std::fabs(SdCircle(p, {64, 64}, r)) - stroke * 0.5f;
+        },
+        FOCUS_EDGE);
+    painter.Fill(
+        [&](Vec2 p) {
+            return std::fabs(SdCircle(p, {64, 64}, r)) - stroke * 0.5f * 0.66f;
+        },
+        Color{1, 1, 1, 1});
+    return painter.Finish();
+}
+
 Image SpriteFactory::MakeHand(int size) {
     Painter painter(size);
     const Color line = Color::FromHex(0x1A1D38);

@@ -35,6 +35,17 @@ public:
     // A round button of ROUND_BUTTON_SIZE: a `face` disc on a darker lip, a white icon on it.
     static constexpr int ROUND_BUTTON_SIZE = 192;
     static Image MakeRoundButton(const Color& face, Icon icon);
+    // The keyboard's focus ring: a white line with a dark edge on both sides, so that it shows
+    // on dark and light alike. The rounded rectangle slices with FOCUS_RING_BORDER at one
+    // canvas unit a pixel; the circle is `stroke` design units wide (of 128 across) and scales.
+    static constexpr int FOCUS_RING_SIZE = 128;
+    static constexpr SpriteBorder FOCUS_RING_BORDER{48.0f, 48.0f, 48.0f, 48.0f};
+    static constexpr int FOCUS_CIRCLE_SIZE = 512;
+    // The circles' line widths: about 12 canvas units around a small and a large button.
+    static constexpr float FOCUS_CIRCLE_STROKE_SMALL = 6.5f;
+    static constexpr float FOCUS_CIRCLE_STROKE_LARGE = 4.4f;
+    static Image MakeFocusRing();
+    static Image MakeFocusCircle(float stroke);
 
     // Straight-alpha "over" of finished pictures: `src`, tinted, composited onto `dst` with its
     // top left at (ox, oy); what falls outside `dst` is dropped.

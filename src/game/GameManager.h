@@ -77,6 +77,8 @@ public:
     GameState state() const { return m_State; }
     TaskState taskState() const { return m_TaskState; }
     bool placingBlock() const { return m_PlacingBlock; }
+    // The slot whose block is held now, or -1.
+    int draggedIndex() const { return m_DraggedIndex; }
     // The last placement as the model took it (what the running placement shows).
     const rules::PlacementStep& lastPlacement() const { return m_Placement; }
     const TutorialData* currentTutorialData() const { return m_CurrentTutorialData; }

@@ -54,6 +54,11 @@ void GameManagerFacade::UnselectBlock(int index, engine::Vec3 worldPos, bool has
         gm->UnselectBlock(index, worldPos, hasCanceled);
 }
 
+int GameManagerFacade::draggedIndex() const {
+    const GameManager* gm = Manager();
+    return gm ? gm->draggedIndex() : -1;
+}
+
 ScoreController* GameManagerFacade::scoreController() const {
     const GameManager* gm = Manager();
     return gm ? gm->scoreController() : nullptr;

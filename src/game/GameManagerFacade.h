@@ -24,6 +24,7 @@ public:
     void SelectBlock(int index, engine::Vec3 worldPos) override;
     void MoveBlock(int index, engine::Vec3 worldPos) override;
     void UnselectBlock(int index, engine::Vec3 worldPos, bool hasCanceled) override;
+    int draggedIndex() const override;
 
     ScoreController* scoreController() const override;
     int32_t losingScore() const override;

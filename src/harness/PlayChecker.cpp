@@ -14,6 +14,7 @@
 #include "foundation/Consts.h"
 #include "foundation/PrefsUtils.h"
 #include "game/GameManager.h"
+#include "input/ActionInput.h"
 #include "input/PlayerInput.h"
 #include "leaderboard/LeaderboardPopup.h"
 #include "platform/core/GameObject.h"
@@ -356,13 +357,14 @@ bool PlayChecker::CheckPresses(int64_t frame, engine::World& world) {
         // Pause and sound work at any time, in the frame they are pressed; only a board
         // that starts or stops sliding away in that frame may close the menu again, and a
         // full-screen ad or the leaderboard over the bar takes the press (also the end of
-        // one that began before it came up).
-        if (pause > m_PausePresses && menu && menuOpen == m_MenuOpenBefore && !boardHidden &&
-            !m_BoardHiddenBefore && !vendorUp && !m_VendorUpBefore && !backPaused)
+        // one that began before it came up). Two presses in one frame (keys can make them)
+        // leave it as it was.
+        if ((pause - m_PausePresses) % 2 == 1 && menu && menuOpen == m_MenuOpenBefore &&
+            !boardHidden && !m_BoardHiddenBefore && !vendorUp && !m_VendorUpBefore && !backPaused)
             return Fail(frame, "presses",
                         std::string("pause was pressed and the pause menu stayed ") +
                             (menuOpen ? "open" : "closed"));
-        if (sound > m_SoundPresses && soundOn == m_SoundOnBefore)
+        if ((sound - m_SoundPresses) % 2 == 1 && soundOn == m_SoundOnBefore)
             return Fail(frame, "presses",
                         std::string("the sound switch was pressed and sound stayed ") +
                             (soundOn ? "on" : "off"));
@@ -414,6 +416,7 @@ bool PlayChecker::CheckTrayDrawn(int64_t frame) {
         return true;
     const PlayerInput* input = gm->m_Input.Get();
     const bool fingerDown = engine::Input::touchCount() > 0;
+    const ActionInput* keys = engine::World::Current()->FindObjectOfType<ActionInput>();
     bool anyHeld = false;
     for (int i = 0; i < BlockSpawner::SLOT_COUNT; ++i) {
         Block* block = spawner->GetBlock(i);
@@ -426,18 +429,21 @@ bool PlayChecker::CheckTrayDrawn(int64_t frame) {
         const engine::Vec3 drawn = block->transform().position();
         const engine::Vec3 slot = spawner->m_SpawningPositions[s]->transform().position();
         const bool held =
-            fingerDown && input && input->hasSelected() && input->selectedIndex() == i;
+            (fingerDown && input && input->hasSelected() && input->selectedIndex() == i) ||
+            (keys && keys->heldSlot() == i);
         const bool moved = m_TrayHad[s] && engine::Vec3::Distance(drawn, m_TrayDrawnAt[s]) > 1e-4f;
         const bool atSlot = std::hypot(drawn.x - slot.x, drawn.y - slot.y) <= SLOT_TOLERANCE;
         const bool placing = gm->placingBlock() && block->isMoving();
         m_TrayHad[s] = true;
         m_TrayDrawnAt[s] = drawn;
         anyHeld = anyHeld || held || moved || block->isMoving();
-        // A block rests in its slot unless a finger holds it, it glides, or it is placed.
+        // A block rests in its slot unless a finger or the keys hold it, it glides, or it is
+        // placed.
         if (!atSlot && !held && !moved && !placing)
             return Fail(frame, "tray drawn",
                         "the block of slot " + std::to_string(i) + " rests at " + Point(drawn) +
-                            ", away from its slot at " + Point(slot) + ", with no finger on it");
+                            ", away from its slot at " + Point(slot) +
+                            ", with no finger or key holding it");
     }
     // A preview on the board belongs to a held block, or to the placement that lands.
     if (anyHeld || gm->placingBlock())
@@ -718,10 +724,14 @@ bool PlayChecker::Settled() const {
     const PlayerInput* input = gm->m_Input.Get();
     if (!input || !input->canTouch() || input->hasSelected())
         return false;
-    // Every tray block at rest in its slot, none held or gliding home.
+    // Every tray block at rest in its slot, none held or gliding home. A block the keys hold
+    // where they put it waits for the player's next key (Enter drops it): that is rest too.
+    const ActionInput* keys = world.FindObjectOfType<ActionInput>();
     if (BlockSpawner* spawner = gm->spawner())
         for (int i = 0; i < BlockSpawner::SLOT_COUNT; ++i)
-            if (const Block* block = spawner->GetBlock(i); block && block->isMoving())
+            if (const Block* block = spawner->GetBlock(i);
+                block && block->isMoving() &&
+                !(keys && keys->heldSlot() == i && keys->heldAtRest()))
                 return false;
     if (engine::GameObject* grid = gm->m_GridTrans.Get())
         if (std::fabs(grid->transform().localPosition.x) > 0.001f)

@@ -3,6 +3,8 @@
 #include "platform/core/JsonDepth.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -43,8 +45,9 @@ bool ParseLine(const json& obj, int line, ScriptAction& a, std::string& error) {
     if (frame == obj.end() || !ReadInt(*frame, 0, INT64_C(1) << 40, a.frame))
         return Fail(error, line, "\"frame\" must be a whole number, 0 or more");
 
-    static const char* kinds[] = {"touch", "key", "focus", "keyboardFocus", "click", "dump",
-                                  "drag",  "dt",  "reset", "tap",           "kill",  "plant"};
+    static const char* kinds[] = {"touch", "key",   "focus", "keyboardFocus", "click",
+                                  "dump",  "drag",  "dt",    "reset",         "tap",
+                                  "kill",  "plant", "pad",   "stick"};
     int found = 0;
     for (const char* k : kinds)
         found += obj.contains(k) ? 1 : 0;
@@ -52,11 +55,13 @@ bool ParseLine(const json& obj, int line, ScriptAction& a, std::string& error) {
         return Fail(
             error, line,
             "needs exactly one of \"touch\", \"key\", \"focus\", \"keyboardFocus\", "
-            "\"click\", \"dump\", \"drag\", \"dt\", \"reset\", \"tap\", \"kill\", \"plant\"");
+            "\"click\", \"dump\", \"drag\", \"dt\", \"reset\", \"tap\", \"kill\", \"plant\", "
+            "\"pad\", \"stick\"");
     for (const auto& item : obj.items()) {
-        static const char* known[] = {"frame", "touch", "key", "focus", "keyboardFocus", "click",
-                                      "dump",  "drag",  "dt",  "reset", "tap",           "kill",
-                                      "plant", "x",     "y",   "finger"};
+        static const char* known[] = {"frame", "touch", "key",   "focus", "keyboardFocus",
+                                      "click", "dump",  "drag",  "dt",    "reset",
+                                      "tap",   "kill",  "plant", "pad",   "stick",
+                                      "name",  "x",     "y",     "finger"};
         const std::string& key = item.key();
         if (std::none_of(std::begin(known), std::end(known),
                          [&](const char* k) { return key == k; }))
@@ -90,10 +95,56 @@ bool ParseLine(const json& obj, int line, ScriptAction& a, std::string& error) {
     }
     if (obj.contains("x") || obj.contains("y") || obj.contains("finger"))
         return Fail(error, line, "\"x\", \"y\" and \"finger\" belong to a touch");
+    if (obj.contains("name") && !obj.contains("pad"))
+        return Fail(error, line, "\"name\" belongs to a pad's \"connect\"");
     if (auto k = obj.find("key"); k != obj.end()) {
-        if (!k->is_string() || k->get<std::string>() != "back")
-            return Fail(error, line, "\"key\" must be \"back\"");
+        const std::optional<engine::Key> key =
+            k->is_string() ? engine::KeyNamed(k->get<std::string>()) : std::nullopt;
+        if (!key)
+            return Fail(error, line,
+                        "\"key\" must be \"back\" (or \"escape\"), \"enter\", \"space\", "
+                        "\"tab\", \"shift+tab\", \"up\", \"down\", \"left\", \"right\", \"w\", "
+                        "\"a\", \"s\", \"d\", \"1\", \"2\", \"3\" or \"p\"");
         a.kind = ScriptAction::Kind::Key;
+        a.key = *key;
+        return true;
+    }
+    if (auto p = obj.find("pad"); p != obj.end()) {
+        const std::string what = p->is_string() ? p->get<std::string>() : "";
+        a.kind = ScriptAction::Kind::Pad;
+        if (what == "connect") {
+            a.pad = ScriptAction::PadKind::Connect;
+            a.name = "Virtual Gamepad";
+            if (auto n = obj.find("name"); n != obj.end()) {
+                if (!n->is_string() || n->get<std::string>().empty() ||
+                    n->get<std::string>().size() > 64)
+                    return Fail(error, line, "a pad's \"name\" must be a text of 1 to 64 bytes");
+                a.name = n->get<std::string>();
+            }
+            return true;
+        }
+        if (obj.contains("name"))
+            return Fail(error, line, "\"name\" belongs to a pad's \"connect\"");
+        if (what == "disconnect") {
+            a.pad = ScriptAction::PadKind::Disconnect;
+            return true;
+        }
+        const std::optional<engine::PadButton> button = engine::PadButtonNamed(what);
+        if (!button)
+            return Fail(error, line,
+                        "\"pad\" must be \"connect\", \"disconnect\", \"a\", \"b\", \"start\", "
+                        "\"lb\", \"rb\", \"up\", \"down\", \"left\" or \"right\"");
+        a.pad = ScriptAction::PadKind::Press;
+        a.padButton = *button;
+        return true;
+    }
+    if (auto st = obj.find("stick"); st != obj.end()) {
+        if (!st->is_array() || st->size() != 2 || !(*st)[0].is_number() || !(*st)[1].is_number() ||
+            std::fabs((*st)[0].get<double>()) > 1.0 || std::fabs((*st)[1].get<double>()) > 1.0)
+            return Fail(error, line, "\"stick\" must be [x, y], each from -1 to 1");
+        a.kind = ScriptAction::Kind::Stick;
+        a.x = (*st)[0].get<float>();
+        a.y = (*st)[1].get<float>();
         return true;
     }
     if (auto f = obj.find("focus"); f != obj.end()) {

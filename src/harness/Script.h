@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/input/InputActions.h"
+
 namespace Orvo::app {
 
 struct ScriptAction {
@@ -21,19 +23,26 @@ struct ScriptAction {
         Reset,
         Tap,
         Kill,
-        Plant
+        Plant,
+        Pad,
+        Stick
     };
     enum class TouchKind { Began, Moved, Ended, Canceled };
+    // A pad line: a button pressed, or the pad plugged in or out.
+    enum class PadKind { Press, Connect, Disconnect };
 
     int64_t frame = 0;
     int line = 0;
     Kind kind = Kind::Dump;
     TouchKind touch = TouchKind::Began;
-    float x = 0.0f;
+    float x = 0.0f; // of a touch; a stick's tilt, -1 to 1
     float y = 0.0f;
     int finger = 0;
     bool focus = false;
-    std::string name;   // the button of a click or a tap, the fault of a plant
+    std::string name; // the button of a click or a tap, the fault of a plant, a pad's name
+    engine::Key key = engine::Key::Escape;
+    PadKind pad = PadKind::Press;
+    engine::PadButton padButton = engine::PadButton::A;
     int slot = 0;       // the tray slot of a drag
     int rest = 0;       // frames a drag's finger stays still on its goal before it lifts
     bool flick = false; // a drag's finger reaches its goal in one move

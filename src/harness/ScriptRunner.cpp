@@ -11,14 +11,15 @@
 #include "platform/core/World.h"
 #include "platform/input/EventSystem.h"
 #include "platform/input/InputSystem.h"
+#include "platform/input/VirtualGamepad.h"
 #include "platform/render/Button.h"
 
 namespace Orvo::app {
 
 ScriptRunner::ScriptRunner(Script script, engine::Vec2 scriptScreen, engine::World& world,
-                           engine::InputSystem& input)
+                           engine::InputSystem& input, engine::VirtualGamepad* pad)
     : m_Script(std::move(script)), m_ScriptScreen(scriptScreen), m_World(world), m_Input(input),
-      m_Drag(std::make_unique<DragDriver>(input)), m_Tap(input, TAP_FINGER) {}
+      m_Drag(std::make_unique<DragDriver>(input)), m_Tap(input, TAP_FINGER), m_Pad(pad) {}
 
 ScriptRunner::~ScriptRunner() = default;
 
@@ -72,10 +73,50 @@ void ScriptRunner::Tap(const std::string& name) {
         engine::Log::Warning("script: " + why);
 }
 
+bool ScriptRunner::Pad(const ScriptAction& a, std::string& error) {
+    if (!m_Pad) {
+        error = "--script: line " + std::to_string(a.line) + ": a pad needs a headless run";
+        return false;
+    }
+    m_PadUsed = true;
+    switch (a.pad) {
+    case ScriptAction::PadKind::Connect: {
+        std::string why;
+        if (!m_Pad->Connect(a.name, why))
+            engine::Log::Warning("script: no gamepad: " + why);
+        return true;
+    }
+    case ScriptAction::PadKind::Disconnect:
+        m_Pad->Disconnect();
+        m_PadDown.clear();
+        return true;
+    case ScriptAction::PadKind::Press:
+        // A press with no pad plugged in plugs one in first, as a recording's replay needs.
+        if (!m_Pad->connected()) {
+            std::string why;
+            if (!m_Pad->Connect("Virtual Gamepad", why)) {
+                engine::Log::Warning("script: no gamepad: " + why);
+                return true;
+            }
+        }
+        m_Pad->SetButton(a.padButton, true);
+        m_PadDown.push_back(a.padButton);
+        return true;
+    }
+    return true;
+}
+
 bool ScriptRunner::BeforeFrame(int64_t frame, std::string& error) {
     m_FrameTime.reset();
     m_Tap.BeforeFrame();
     m_Drag->BeforeFrame(frame);
+    if (m_Pad && !m_PadDown.empty()) {
+        for (engine::PadButton b : m_PadDown)
+            m_Pad->SetButton(b, false);
+        m_PadDown.clear();
+        // Let go before this frame's presses, so that a button pressed again is seen again.
+        m_Pad->Pump(m_Input, m_World.clock().realTime);
+    }
     while (m_Next < m_Script.actions.size() && m_Script.actions[m_Next].frame <= frame) {
         const ScriptAction& a = m_Script.actions[m_Next++];
         if (a.frame < frame)
@@ -104,7 +145,22 @@ bool ScriptRunner::BeforeFrame(int64_t frame, std::string& error) {
             break;
         }
         case ScriptAction::Kind::Key:
-            m_Input.BackKeyReleased();
+            m_Input.KeyPressed(a.key);
+            break;
+        case ScriptAction::Kind::Pad:
+            if (!Pad(a, error))
+                return false;
+            break;
+        case ScriptAction::Kind::Stick:
+            if (!m_Pad) {
+                error = "--script: line " + std::to_string(a.line) + ": a pad needs a headless run";
+                return false;
+            }
+            m_PadUsed = true;
+            if (m_Pad->connected())
+                m_Pad->SetLeftStick(a.x, a.y);
+            else
+                engine::Log::Warning("script: the stick of a pad that is not plugged in");
             break;
         case ScriptAction::Kind::Focus:
             m_World.QueueFocus(a.focus);
@@ -143,6 +199,9 @@ bool ScriptRunner::BeforeFrame(int64_t frame, std::string& error) {
             break;
         }
     }
+    // What the pad's lines changed reaches the game in this frame, as the window's events do.
+    if (m_Pad && m_PadUsed)
+        m_Pad->Pump(m_Input, m_World.clock().realTime);
     return true;
 }
 

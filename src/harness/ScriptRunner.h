@@ -1,6 +1,6 @@
-// Plays a parsed script into the running game: touches and the back key go to the input
-// system as if a person made them, focus changes to the world, clicks to the event system,
-// and dumps print the state document after their frame.
+// Plays a parsed script into the running game: touches and keys go to the input system as if
+// a person made them, pad lines press the run's virtual gamepad, focus changes go to the
+// world, clicks to the event system, and dumps print the state document after their frame.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "harness/ButtonTap.h"
 #include "harness/Script.h"
@@ -16,6 +17,7 @@
 namespace engine {
 class World;
 class InputSystem;
+class VirtualGamepad;
 } // namespace engine
 
 namespace Orvo::app {
@@ -24,8 +26,10 @@ class DragDriver;
 
 class ScriptRunner {
 public:
+    // `pad` is the run's virtual gamepad; none where there is none (a window), and a script
+    // with pad lines is then refused at its first one.
     ScriptRunner(Script script, engine::Vec2 scriptScreen, engine::World& world,
-                 engine::InputSystem& input);
+                 engine::InputSystem& input, engine::VirtualGamepad* pad = nullptr);
     ~ScriptRunner();
 
     // Input for frame `frame`, applied before the frame runs. False with `error` set when the
@@ -46,6 +50,7 @@ private:
     void Click(const std::string& name);
     void Tap(const std::string& name);
     void PlantPreview();
+    [[nodiscard]] bool Pad(const ScriptAction& a, std::string& error);
 
     // The finger of taps, apart from the ones scripts touch with.
     static constexpr int TAP_FINGER = 9;
@@ -58,6 +63,10 @@ private:
     std::unique_ptr<DragDriver> m_Drag;
     std::optional<double> m_FrameTime;
     ButtonTap m_Tap;
+    engine::VirtualGamepad* m_Pad;
+    // The pad's buttons pressed in the last frame: they let go at the start of this one.
+    std::vector<engine::PadButton> m_PadDown;
+    bool m_PadUsed = false;
 };
 
 } // namespace Orvo::app

@@ -48,6 +48,19 @@ void SessionRecorder::Input(const engine::RawInput& event) {
     case Kind::Reset:
         line["reset"] = true;
         return Write(line);
+    case Kind::Key:
+        line["key"] = engine::KeyName(event.key);
+        return Write(line);
+    case Kind::Pad:
+        line["pad"] = engine::PadButtonName(event.pad);
+        return Write(line);
+    case Kind::PadIn:
+        line["pad"] = "connect";
+        line["name"] = event.name.empty() ? std::string("Gamepad") : event.name.substr(0, 64);
+        return Write(line);
+    case Kind::PadOut:
+        line["pad"] = "disconnect";
+        return Write(line);
     case Kind::Down:
         line["touch"] = "began";
         break;

@@ -8,11 +8,14 @@
 #include "board/GridElement.h"
 #include "game/GameManager.h"
 #include "harness/ScreensDocument.h"
+#include "input/ActionInput.h"
 #include "notifications/NotificationController.h"
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
 #include "platform/core/World.h"
+#include "platform/input/InputSystem.h"
 #include "platform/prefs/PrefsStore.h"
+#include "platform/render/Button.h"
 #include "platform/render/Canvas.h"
 #include "platform/services/Facebook.h"
 #include "platform/services/Firebase.h"
@@ -32,7 +35,34 @@ nlohmann::json Cells(std::span<const GridCoordinate> cells) {
     return out;
 }
 
-void AddGame(nlohmann::json& doc) {
+// What the keyboard and gamepads hold and where their focus ring is.
+nlohmann::json DescribeKeys(engine::World& world) {
+    nlohmann::json out = {{"held", nullptr},
+                          {"cell", nullptr},
+                          {"cells", nlohmann::json::array()},
+                          {"focus", nullptr},
+                          {"ring", false}};
+    const ActionInput* keys = world.FindObjectOfType<ActionInput>();
+    if (!keys)
+        return out;
+    if (keys->heldSlot() >= 0) {
+        out["held"] = keys->heldSlot();
+        if (const std::optional<GridCoordinate> cell = keys->heldCell())
+            out["cell"] = {cell->x, cell->y};
+        std::vector<GridCoordinate> cells;
+        keys->HeldCells(cells);
+        out["cells"] = Cells(cells);
+    }
+    const FocusTarget focus = keys->focus();
+    if (const engine::Button* button = focus.button.Get())
+        out["focus"] = {{"button", button->gameObject().name()}};
+    else if (focus.slot >= 0)
+        out["focus"] = {{"slot", focus.slot}};
+    out["ring"] = keys->ringShown();
+    return out;
+}
+
+void AddGame(nlohmann::json& doc, engine::World& world) {
     if (!GameManager::s_InstanceExists())
         return;
     GameManager* gm = GameManager::Instance();
@@ -85,6 +115,7 @@ void AddGame(nlohmann::json& doc) {
                          {"isUniqueBlock", rule.isUniqueBlock}});
     }
     doc["blockKinds"] = std::move(kinds);
+    doc["keyboard"] = DescribeKeys(world);
 }
 
 // The safe area in screen pixels (origin bottom left) and the anchors the canvas gave its
@@ -123,12 +154,14 @@ nlohmann::json BuildStateDocument(engine::World& world) {
     analytics["facebook"] =
         services.facebook ? nlohmann::json(services.facebook->events()) : nlohmann::json::array();
     doc["analytics"] = std::move(analytics);
-    AddGame(doc);
+    AddGame(doc, world);
     DescribeMenuAndPopups(doc);
     DescribeHomeAndGameOver(doc);
     doc["notifications"] = DescribeNotifications();
     doc["screenManager"] = ScreenMgr::DescribeScreenManager();
     doc["ads"] = DescribeAds();
+    const engine::InputSystem* input = engine::InputSystem::Current();
+    doc["gamepads"] = input ? nlohmann::json(input->padNames()) : nlohmann::json::array();
     doc["safeArea"] = DescribeSafeArea();
     return doc;
 }

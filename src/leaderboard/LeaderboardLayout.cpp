@@ -101,6 +101,7 @@ void BuildLeaderboardPopup(World& world, Transform& canvas) {
         Panel(world, "LeaderboardCloseButton", content->transform(), {0, -580}, {400, 124}, GREEN);
     Text(world, "Label", close->transform(), {0, 4}, {380, 110}, "Close", 54, true, Color::White());
     auto* closeButton = close->AddComponent<engine::Button>();
+    closeButton->focusStart = true;
     closeButton->AddListener([ref = engine::Ref<LeaderboardPopup>(popup)] {
         if (ref)
             ref->Close();

@@ -7,6 +7,8 @@
 #include "content/UiBuilder.h"
 #include "foundation/Preload.h"
 #include "game/GameManager.h"
+#include "input/ActionInput.h"
+#include "input/FocusRing.h"
 #include "input/PlayerInput.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/SoundBank.h"
@@ -14,6 +16,7 @@
 #include "platform/input/BoxCollider2D.h"
 #include "platform/input/EventSystem.h"
 #include "platform/pool/PoolWarmer.h"
+#include "platform/render/Button.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Canvas.h"
 #include "platform/render/CanvasGroup.h"
@@ -246,6 +249,15 @@ void BuildGamePlay(engine::World& world) {
     // The ad network's stand-in draws over everything, the loading overlay included.
     BuildAds(world, canvasObject->transform());
     BuildSaveNotice(world);
+
+    // Keys and gamepads give the same input as a finger; their focus ring draws over all.
+    auto* actions = world.CreateGameObject("ActionInput")->AddComponent<ActionInput>();
+    actions->m_Input = input;
+    actions->m_Board = board;
+    actions->m_Spawner = spawner;
+    actions->m_Ring = BuildFocusRing(world);
+    if (GameObject* pause = world.Find("MenuPauseButton"))
+        actions->m_PauseButton = pause->GetComponent<engine::Button>();
 
     gm->m_Board = board;
     gm->m_Spawner = spawner;

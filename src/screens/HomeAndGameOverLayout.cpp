@@ -170,6 +170,8 @@ ButtonsAndTiles(World& world, Transform& card, Screen& screen, const std::string
                                           "icon_leaderboard", call(&Screen::OpenLeaderboard));
     GameObject* play = RoundButton(world, prefix + playName + "Button", card, 300, GREEN, playIcon,
                                    call(playHandler));
+    // The keys' focus starts on the big button: Play on home, Replay on game over.
+    play->GetComponent<engine::Button>()->focusStart = true;
     GameObject* rate = RoundButton(world, prefix + "RateButton", card, 190, GOLD, "icon_star",
                                    call(&Screen::OpenRating));
     screen.m_LeaderboardButtonMovement =

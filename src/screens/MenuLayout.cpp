@@ -158,6 +158,8 @@ void BuildMenuBar(World& world, Transform& safeArea, MenuBar& menu) {
         auto* image = ui::Picture(button, e.sprite, menu.m_TransparentColor);
         button->AddComponent<engine::Button>();
         OnClick(button, menu, e.handler);
+        // The open menu's first button takes the keys' focus.
+        button->GetComponent<engine::Button>()->focusStart = i == 0;
         menu.m_ButtonImages.emplace_back(image);
         if (i == 0)
             menu.m_SoundImage = image;
@@ -209,6 +211,7 @@ void BuildRating(World& world, Transform& canvas, GUIRating& rating) {
     GameObject* never =
         TextButton(world, "RatingNoThanksButton", p, {0.0f, -304.0f}, size, "No thanks", SLATE, 66);
     OnClick(rate, rating, &GUIRating::Rate);
+    rate->GetComponent<engine::Button>()->focusStart = true;
     OnClick(later, rating, &GUIRating::RemindLaterPressed);
     OnClick(never, rating, &GUIRating::NoThankPressed);
 
@@ -241,6 +244,8 @@ void BuildQuit(World& world, Transform& canvas, GUIQuit& quit) {
     GameObject* no = TextButton(world, "QuitNoButton", p, {200.0f, -125.0f}, size, "No", GREEN, 80);
     OnClick(yes, quit, &GUIQuit::Quit);
     OnClick(no, quit, &GUIQuit::Resume);
+    // Staying is the keys' first choice: an Enter pressed by habit does not quit.
+    no->GetComponent<engine::Button>()->focusStart = true;
 
     quit.m_ContainerRectTrans = panel;
     quit.m_ShadowImage = shadow;

@@ -21,6 +21,17 @@ class Check(unittest.TestCase):
         self.assertTrue(doc["screens"]["rating"])
         self.assertLess(doc["frame"], 1000)
 
+    def test_a_block_the_keys_hold_where_they_put_it_is_at_rest(self):
+        # The player picks a block by keys, moves it and walks away: it waits for Enter.
+        script = [{"frame": 560, "key": "2"}, {"frame": 580, "key": "left"}]
+        code, docs, err = harness.run("--headless", "--check", "--frames", "5000", "--seed", "4",
+                                      "--dump-state", prefs=harness.TUTORIAL_DONE,
+                                      script=script, settings={"ad_fill": 0}, check=False)
+        self.assertEqual(code, 0, err[-2000:])
+        doc = docs[-1]
+        self.assertEqual(doc["keyboard"]["held"], 1)
+        self.assertLess(doc["frame"], 1000)
+
     def test_a_broken_rule_stops_the_run_with_one_line_and_exit_4(self):
         # The script plants a preview on an empty cell with no block held.
         script = [{"frame": 600, "plant": "preview"}, {"frame": 900, "key": "back"}]

@@ -41,6 +41,33 @@ TEST(ScriptTest, ParsesEveryActionAndOrdersByFrame) {
     EXPECT_EQ(s.lastFrame, 9);
 }
 
+TEST(ScriptTest, KeysAndAPadAreNamedAsAPlayerPressesThem) {
+    Script s;
+    std::string error;
+    ASSERT_TRUE(ParseScript(R"({"frame": 1, "key": "shift+tab"}
+{"frame": 1, "key": "escape"}
+{"frame": 2, "key": "3"}
+{"frame": 3, "pad": "connect", "name": "Arcade Stick"}
+{"frame": 3, "pad": "connect"}
+{"frame": 4, "pad": "lb"}
+{"frame": 5, "stick": [-1, 0.25]}
+{"frame": 6, "pad": "disconnect"})",
+                            s, error))
+        << error;
+    ASSERT_EQ(s.actions.size(), 8u);
+    EXPECT_EQ(s.actions[0].key, engine::Key::ShiftTab);
+    EXPECT_EQ(s.actions[1].key, engine::Key::Escape) << "the back key by its key";
+    EXPECT_EQ(s.actions[2].key, engine::Key::Digit3);
+    EXPECT_EQ(s.actions[3].pad, ScriptAction::PadKind::Connect);
+    EXPECT_EQ(s.actions[3].name, "Arcade Stick");
+    EXPECT_FALSE(s.actions[4].name.empty()) << "a pad plugged in without a name gets one";
+    EXPECT_EQ(s.actions[5].padButton, engine::PadButton::LeftShoulder);
+    EXPECT_EQ(s.actions[6].kind, ScriptAction::Kind::Stick);
+    EXPECT_FLOAT_EQ(s.actions[6].x, -1.0f);
+    EXPECT_FLOAT_EQ(s.actions[6].y, 0.25f);
+    EXPECT_EQ(s.actions[7].pad, ScriptAction::PadKind::Disconnect);
+}
+
 TEST(ScriptTest, BadLinesAreRefusedWithTheirNumber) {
     const char* bad[] = {
         "not json",
@@ -67,6 +94,15 @@ TEST(ScriptTest, BadLinesAreRefusedWithTheirNumber) {
         R"({"frame": 1, "reset": false})",
         R"({"frame": 1, "tap": 3})",
         R"({"frame": 1, "dt": 0.02, "x": 1})",
+        R"({"frame": 1, "key": "Enter"})",
+        R"({"frame": 1, "key": 13})",
+        R"({"frame": 1, "pad": "x"})",
+        R"({"frame": 1, "pad": "a", "name": "Pad"})",
+        R"({"frame": 1, "pad": "connect", "name": ""})",
+        R"({"frame": 1, "key": "up", "name": "Pad"})",
+        R"({"frame": 1, "stick": [1.5, 0]})",
+        R"({"frame": 1, "stick": [1]})",
+        R"({"frame": 1, "stick": "left"})",
     };
     for (const char* line : bad) {
         Script s;

@@ -1,7 +1,8 @@
 // What a runtime backend provides to the frame loop. Every backend must:
 //   Open           make its window or off-screen surface (false with an error text if not);
 //                  a page's backend may leave part of it to FinishOpening;
-//   PumpEvents     turn OS events into touches, the back key, focus changes and quit;
+//   PumpEvents     turn OS events into touches, keys, gamepad presses, the back key, focus
+//                  changes and quit;
 //   WaitFrame      pace the loop and answer the seconds the next frame advances; it is told
 //                  how long the world has no work, and may sleep on events until then;
 //   Draw           show the frame if its picture differs from the one shown (or the
@@ -22,6 +23,7 @@ namespace engine {
 class World;
 class InputSystem;
 class Image;
+class VirtualGamepad;
 
 struct BackendConfig {
     std::string title = "Tilvara";
@@ -50,6 +52,8 @@ public:
         (void)idleSeconds;
         return 1;
     }
+    // The gamepad a script plugs in and presses (headless runs); none elsewhere.
+    virtual VirtualGamepad* virtualGamepad() { return nullptr; }
     // The output cannot be seen (a minimised or hidden window).
     virtual bool hidden() const { return false; }
     // Frames actually presented so far (a still picture presents none).

@@ -6,6 +6,9 @@
 // switch: nothing is routed and a press in progress is dropped.
 #pragma once
 
+#include <span>
+#include <vector>
+
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
@@ -34,8 +37,21 @@ public:
 
     // The top-most graphic under a screen pixel that catches pointers, or none.
     static Graphic* RaycastGraphic(Vec2 screenPixel);
+    // The same for several pixels in one walk over the UI: hits[i] is the top-most graphic at
+    // pixels[i], or null. Both spans have the same length.
+    static void RaycastGraphics(std::span<const Vec2> pixels, std::span<Graphic*> hits);
     // The button a pointer at a screen pixel would press, or none.
     static Button* ButtonAt(Vec2 screenPixel);
+    // A button a pointer could press now, and where it is on the screen (pixels).
+    struct Pressable {
+        Button* button = nullptr;
+        Rect rect;
+    };
+    // Every button a pointer could press now, in drawing order: it is the button a pointer at
+    // its centre would press, it takes presses, and its centre is on the screen (not sliding
+    // in from beyond an edge, not shrunk to nothing while it pops in). Two walks over the UI
+    // whatever the number of buttons; `out` is cleared first and never shrinks.
+    static void CollectPressable(std::vector<Pressable>& out);
 
     void Update() override;
     void OnDisable() override;

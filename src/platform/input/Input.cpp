@@ -33,4 +33,16 @@ bool Input::backKeyUp() {
     return s && s->backKeyUp();
 }
 
+int Input::actionCount() {
+    const InputSystem* s = InputSystem::Current();
+    return s ? s->actionCount() : 0;
+}
+
+InputAction Input::GetAction(int index) {
+    if (const InputSystem* s = InputSystem::Current())
+        return s->GetAction(index);
+    Log::Error("Input.GetAction: no input system");
+    return InputAction::Submit;
+}
+
 } // namespace engine

@@ -2,6 +2,7 @@
 // no system there are no touches and no keys.
 #pragma once
 
+#include "platform/input/InputActions.h"
 #include "platform/input/Touch.h"
 
 namespace engine {
@@ -14,6 +15,9 @@ public:
     static void SetMultiTouchEnabled(bool enabled);
     // The back key (Escape, or Android's back) was released this frame.
     static bool backKeyUp();
+    // The named actions of keys and gamepad buttons pressed for this frame, in order.
+    static int actionCount();
+    static InputAction GetAction(int index);
 };
 
 } // namespace engine

@@ -1,5 +1,7 @@
 #include "platform/input/InputSystem.h"
 
+#include <algorithm>
+
 #include "platform/core/Log.h"
 
 namespace engine {
@@ -55,6 +57,72 @@ void InputSystem::BackKeyReleased() {
     m_BackKeyPending = true;
 }
 
+void InputSystem::KeyPressed(engine::Key key) {
+    if (key == engine::Key::Escape) {
+        BackKeyReleased();
+        return;
+    }
+    RawInput event;
+    event.kind = RawInput::Kind::Key;
+    event.key = key;
+    Tell(event);
+    if (const std::optional<InputAction> action = ActionOfKey(key))
+        PushAction(*action);
+}
+
+void InputSystem::PadPressed(PadButton button) {
+    if (button == PadButton::B) {
+        BackKeyReleased();
+        return;
+    }
+    RawInput event;
+    event.kind = RawInput::Kind::Pad;
+    event.pad = button;
+    Tell(event);
+    if (const std::optional<InputAction> action = ActionOfPad(button))
+        PushAction(*action);
+}
+
+void InputSystem::PadConnected(int padId, const std::string& name) {
+    std::erase_if(m_Pads, [padId](const Pad& pad) { return pad.id == padId; });
+    RawInput event;
+    event.kind = RawInput::Kind::PadIn;
+    event.name = name;
+    Tell(event);
+    m_Pads.push_back({padId, name});
+}
+
+void InputSystem::PadDisconnected(int padId) {
+    if (std::erase_if(m_Pads, [padId](const Pad& pad) { return pad.id == padId; }) == 0)
+        return;
+    RawInput event;
+    event.kind = RawInput::Kind::PadOut;
+    Tell(event);
+}
+
+std::vector<std::string> InputSystem::padNames() const {
+    std::vector<std::string> names;
+    for (const Pad& pad : m_Pads)
+        names.push_back(pad.name);
+    return names;
+}
+
+void InputSystem::PushAction(InputAction action) {
+    // A key held down for a long time without frames (a stalled loop) repeats into a full
+    // queue: its latest presses are the ones that can wait.
+    if (m_PendingActionCount == MAX_PENDING_ACTIONS)
+        return;
+    m_PendingActions[static_cast<size_t>(m_PendingActionCount++)] = action;
+}
+
+InputAction InputSystem::GetAction(int index) const {
+    if (index < 0 || index >= m_FrameActionCount) {
+        Log::Error("Input.GetAction: index out of range");
+        return InputAction::Submit;
+    }
+    return m_FrameActions[static_cast<size_t>(index)];
+}
+
 void InputSystem::Tell(const RawInput& event) {
     if (m_Listener)
         m_Listener(event);
@@ -63,6 +131,7 @@ void InputSystem::Tell(const RawInput& event) {
 void InputSystem::Reset() {
     Tell({RawInput::Kind::Reset, 0, {}});
     m_EventCount = 0;
+    m_PendingActionCount = 0;
     m_ResetPending = true;
 }
 
@@ -176,10 +245,20 @@ void InputSystem::OnFrameStart() {
     }
     m_BackKeyUp = m_BackKeyPending;
     m_BackKeyPending = false;
+
+    // The first presses are this frame's; the others move up and wait.
+    m_FrameActionCount = std::min(m_PendingActionCount, MAX_FRAME_ACTIONS);
+    for (int i = 0; i < m_FrameActionCount; ++i)
+        m_FrameActions[static_cast<size_t>(i)] = m_PendingActions[static_cast<size_t>(i)];
+    for (int i = m_FrameActionCount; i < m_PendingActionCount; ++i)
+        m_PendingActions[static_cast<size_t>(i - m_FrameActionCount)] =
+            m_PendingActions[static_cast<size_t>(i)];
+    m_PendingActionCount -= m_FrameActionCount;
 }
 
 bool InputSystem::NeedsFrame() const {
-    if (m_EventCount > 0 || m_ResetPending || m_BackKeyPending || m_BackKeyUp)
+    if (m_EventCount > 0 || m_ResetPending || m_BackKeyPending || m_BackKeyUp ||
+        m_PendingActionCount > 0 || m_FrameActionCount > 0)
         return true;
     for (int i = 0; i < m_FingerCount; ++i)
         if (m_Fingers[static_cast<size_t>(i)].touch.phase != TouchPhase::Stationary)

@@ -15,6 +15,11 @@ public:
     using Listener = std::function<void()>;
 
     bool interactable = true;
+    // Whether the keyboard's and a gamepad's focus may rest on it (an ad's own buttons are
+    // left to the pointer).
+    bool focusable = true;
+    // The button the focus goes to when the screen or popup it is on comes up.
+    bool focusStart = false;
 
     void AddListener(Listener listener) {
         m_Listeners.push_back(std::make_shared<const Listener>(std::move(listener)));

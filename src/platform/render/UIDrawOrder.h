@@ -22,7 +22,13 @@ public:
     // visitor must not change the hierarchy.
     template <typename Visitor> static void ForEachGraphic(const World& world, Visitor&& visit) {
         std::array<Canvas*, MAX_CANVASES> canvases{};
-        int count = SortedRootCanvases(world, canvases);
+        const int count = SortedRootCanvases(world, canvases);
+        ForEachGraphic(canvases, count, visit);
+    }
+    // The same over root canvases found already: several walks in one frame find them once.
+    template <typename Visitor>
+    static void ForEachGraphic(const std::array<Canvas*, MAX_CANVASES>& canvases, int count,
+                               Visitor&& visit) {
         for (int i = 0; i < count; ++i) {
             const Canvas& canvas = *canvases[static_cast<size_t>(i)];
             Walk(canvas.transform(), canvas, visit);

@@ -292,6 +292,49 @@ TEST_F(EventSystemTest, ScriptedClickOnlyWhereAPointerCould) {
     }
 }
 
+TEST_F(EventSystemTest, PressableButtonsAreTheOnesAPointerAtTheirCentreWouldPress) {
+    // Open: a button with a label inside it. Covered: a plain graphic lies over its centre.
+    // Overlapped: a later button covers its centre. Dead: not interactable. Away: centre off
+    // the screen. A second canvas on top holds the popup's button.
+    GameObject* open = Element("Open", canvas->transform(), {200, 300}, {200, 100});
+    Element("OpenLabel", open->transform(), {200, 300}, {80, 40}, false);
+    GameObject* covered = Element("Covered", canvas->transform(), {700, 300}, {200, 100});
+    Element("Cover", canvas->transform(), {700, 300}, {60, 60}, false);
+    Element("Overlapped", canvas->transform(), {300, 900}, {200, 100});
+    GameObject* over = Element("Over", canvas->transform(), {300, 900}, {200, 100});
+    GameObject* dead = Element("Dead", canvas->transform(), {800, 900}, {200, 100});
+    dead->GetComponent<Button>()->interactable = false;
+    Element("Away", canvas->transform(), {540, -200}, {200, 100});
+    Canvas* overlay = MakeCanvas("Overlay", 5);
+    GameObject* popup = Element("Popup", overlay->transform(), {540, 1500}, {300, 120});
+
+    std::vector<engine::EventSystem::Pressable> found;
+    engine::EventSystem::CollectPressable(found);
+    std::vector<std::string> names;
+    for (const auto& p : found)
+        names.push_back(p.button->gameObject().name());
+    EXPECT_EQ(names, (std::vector<std::string>{"Open", "Over", "Popup"}));
+    ASSERT_EQ(found.size(), 3u);
+    const engine::Rect r = found[0].rect;
+    EXPECT_NEAR(r.Center().x, Px({200, 300}).x, 0.5f);
+    EXPECT_NEAR(r.Center().y, Px({200, 300}).y, 0.5f);
+    EXPECT_NEAR(r.width, 200.0f * 2 / 3, 0.5f);
+
+    // Several pixels in one walk hit what each would alone.
+    const Vec2 pixels[] = {Px({200, 300}), Px({700, 300}), Px({300, 900}), Px({540, 1500}),
+                           Px({10, 10})};
+    Graphic* hits[std::size(pixels)] = {};
+    engine::EventSystem::RaycastGraphics(pixels, hits);
+    for (size_t i = 0; i < std::size(pixels); ++i)
+        EXPECT_EQ(hits[i], engine::EventSystem::RaycastGraphic(pixels[i])) << i;
+    EXPECT_EQ(hits[0]->gameObject().name(), "OpenLabel");
+    EXPECT_EQ(hits[1]->gameObject().name(), "Cover");
+    EXPECT_EQ(hits[2], over->GetComponent<Graphic>());
+    EXPECT_EQ(hits[3], popup->GetComponent<Graphic>());
+    EXPECT_EQ(hits[4], nullptr);
+    (void)covered;
+}
+
 TEST_F(EventSystemTest, CurrentIsTheFirstOnAnActiveObject) {
     auto* second = t.world.CreateGameObject("Second")->AddComponent<engine::EventSystem>();
     EXPECT_EQ(engine::EventSystem::Current(), events);

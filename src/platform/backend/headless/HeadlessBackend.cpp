@@ -3,6 +3,7 @@
 #include <csignal>
 
 #include "platform/backend/headless/SoftwareTarget.h"
+#include "platform/backend/sdl/SdlVirtualGamepad.h"
 #include "platform/core/Screen.h"
 #include "platform/render/DrawPass.h"
 
@@ -31,6 +32,12 @@ Status HeadlessBackend::Open(const BackendConfig&) {
 }
 
 void HeadlessBackend::PumpEvents(World&, InputSystem&) {}
+
+VirtualGamepad* HeadlessBackend::virtualGamepad() {
+    if (!m_Pad)
+        m_Pad = std::make_unique<SdlVirtualGamepad>();
+    return m_Pad.get();
+}
 
 bool HeadlessBackend::quitRequested() const {
     return g_Stop != 0;

@@ -11,6 +11,7 @@ namespace engine {
 
 class SoftwareTarget;
 class DrawPass;
+class SdlVirtualGamepad;
 
 class HeadlessBackend final : public Backend {
 public:
@@ -25,8 +26,11 @@ public:
     double WaitFrame(double) override { return FRAME_SECONDS; }
     void Draw(World& world) override;
     bool ReadPixels(Image& out) override;
+    // Made when a script first plugs a pad in; SDL's controller support starts only then.
+    VirtualGamepad* virtualGamepad() override;
 
 private:
+    std::unique_ptr<SdlVirtualGamepad> m_Pad;
     std::unique_ptr<SoftwareTarget> m_Target;
     std::unique_ptr<DrawPass> m_DrawPass;
     int m_OutputWidth = 0;

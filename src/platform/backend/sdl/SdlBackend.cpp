@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #if !defined(__EMSCRIPTEN__)
 #include <signal.h>
 #endif
@@ -47,6 +48,51 @@ void OnSnapshotSignal(int) {
     g_SnapshotWanted = 1;
 }
 #endif
+
+// The game's key for a pressed key, if it has one. A key held with Ctrl, Alt or the system
+// key is the desktop's or the browser's shortcut, not the game's.
+std::optional<Key> KeyOf(const SDL_Keysym& keysym) {
+    if (keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI))
+        return std::nullopt;
+    switch (keysym.sym) {
+    case SDLK_UP:
+        return Key::Up;
+    case SDLK_DOWN:
+        return Key::Down;
+    case SDLK_LEFT:
+        return Key::Left;
+    case SDLK_RIGHT:
+        return Key::Right;
+    case SDLK_w:
+        return Key::W;
+    case SDLK_a:
+        return Key::A;
+    case SDLK_s:
+        return Key::S;
+    case SDLK_d:
+        return Key::D;
+    case SDLK_TAB:
+        return (keysym.mod & KMOD_SHIFT) ? Key::ShiftTab : Key::Tab;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        return Key::Enter;
+    case SDLK_SPACE:
+        return Key::Space;
+    case SDLK_1:
+    case SDLK_KP_1:
+        return Key::Digit1;
+    case SDLK_2:
+    case SDLK_KP_2:
+        return Key::Digit2;
+    case SDLK_3:
+    case SDLK_KP_3:
+        return Key::Digit3;
+    case SDLK_p:
+        return Key::P;
+    default:
+        return std::nullopt;
+    }
+}
 
 // Any thread: an event that ends a sleep on events.
 void WakeLoop() {
@@ -146,6 +192,8 @@ Status SdlBackend::Open(const BackendConfig& config) {
     if (g_WakeEvent.load() == 0)
         g_WakeEvent.store(SDL_RegisterEvents(1));
     m_ReportFirstPresent = SDL_getenv("TILVARA_REPORT_FIRST_PRESENT") != nullptr;
+    // Pads may be plugged in at any time; without controller support the game plays on.
+    m_Gamepads.Open();
 #if !defined(__EMSCRIPTEN__)
     struct sigaction action {};
     action.sa_handler = &OnSnapshotSignal;
@@ -439,14 +487,22 @@ void SdlBackend::PumpEvents(World& world, InputSystem& input) {
             }
             break;
         }
+        case SDL_KEYDOWN:
+            // Held keys repeat as the desktop repeats them, the ones that move and cycle only.
+            if (const std::optional<Key> key = KeyOf(e.key.keysym);
+                key && (!e.key.repeat || KeyRepeats(*key)))
+                input.KeyPressed(*key);
+            break;
         case SDL_KEYUP:
             if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)
                 input.BackKeyReleased();
             break;
         default:
+            m_Gamepads.Handle(e, input, Now());
             break;
         }
     }
+    m_Gamepads.Update(input, Now());
 }
 
 void SdlBackend::SleepUntil(double wakeAt, double notBefore) {
@@ -472,8 +528,12 @@ int SdlBackend::FramesDue(double idleSeconds) {
     // next timed wake-up, and then the skipped steps run at once, so logic sees the same
     // steps (and frame counts) as when awake. Events (touches) end the idle wait.
     const double now = Now();
+    // The browser reports a pad's buttons only when asked: with a pad in, each animation
+    // frame asks, so that a press wakes an idle page.
+    if (m_Gamepads.count() > 0)
+        SDL_JoystickUpdate();
     const bool events = SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE;
-    const double idle = m_PictureChanged || events ? 0.0 : idleSeconds;
+    const double idle = m_PictureChanged || events || m_Gamepads.holding() ? 0.0 : idleSeconds;
     const FramePacer::Plan plan = m_Pacer.Next(now, idle, hidden(), false);
     const double slack = FramePacer::STEP * 0.5;
     const double wakeAt = events ? plan.notBefore : plan.wakeAt;
@@ -503,7 +563,8 @@ double SdlBackend::WaitFrame(double idleSeconds) {
     const bool isHidden = hidden();
     // A picture that just changed is likely to change again: no sleeping through it, nor
     // through frames that are fitted to a new size.
-    const double idle = m_PictureChanged || m_RegionPresent.fitting() ? 0.0 : idleSeconds;
+    const double idle =
+        m_PictureChanged || m_RegionPresent.fitting() || m_Gamepads.holding() ? 0.0 : idleSeconds;
     const bool presentPaces = m_PresentedLast && m_PresentSeconds > VSYNC_PRESENT_SECONDS;
     const FramePacer::Plan plan = m_Pacer.Next(Now(), idle, isHidden, presentPaces);
     SleepUntil(plan.wakeAt, plan.notBefore);

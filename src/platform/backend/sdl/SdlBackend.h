@@ -15,6 +15,7 @@
 #include "platform/backend/Backend.h"
 #include "platform/backend/FramePacer.h"
 #include "platform/backend/sdl/RegionPresent.h"
+#include "platform/backend/sdl/SdlGamepads.h"
 #include "platform/backend/sdl/WindowPlacement.h"
 #include "platform/backend/sdl/X11Display.h"
 #include "platform/core/Math.h"
@@ -98,6 +99,7 @@ private:
     std::unique_ptr<PictureFingerprint> m_Fingerprint;
     FramePacer m_Pacer;
     X11Display m_X11;
+    SdlGamepads m_Gamepads;
     std::string m_Failure;
     std::function<void()> m_EmergencySave;
     // The draw calls of the picture last presented, which the back buffer holds while
