@@ -9,6 +9,7 @@
 
 #include "app/AdSettings.h"
 #include "app/CommandLine.h"
+#include "app/MotionSetting.h"
 #include "app/PageSession.h"
 #include "app/Session.h"
 #include "content/DesignerData.h"
@@ -53,6 +54,7 @@ void DeclareSettings() {
     DeclareAdSettings();
     DeclareScreenSettings();
     DeclareLeaderboardSettings();
+    DeclareMotionSetting();
 }
 
 int Fail(const std::string& message) {
@@ -260,6 +262,8 @@ int RunApp(const std::vector<std::string>& args) {
             rt.audio->Open();
     }
 
+    if (!ChooseMotion(o.headless, error))
+        return Fail(error);
     engine::DependencyStatus status = engine::DependencyStatus::Available;
     if (!engine::ParseDependencyStatus(engine::Settings::GetString("firebase_status"), status))
         return Fail("settings: \"firebase_status\" names no known status");

@@ -21,7 +21,8 @@ struct ScriptAction {
         Reset,
         Tap,
         Kill,
-        Plant
+        Plant,
+        Motion
     };
     enum class TouchKind { Began, Moved, Ended, Canceled };
 
@@ -33,10 +34,11 @@ struct ScriptAction {
     float y = 0.0f;
     int finger = 0;
     bool focus = false;
-    std::string name;   // the button of a click or a tap, the fault of a plant
-    int slot = 0;       // the tray slot of a drag
-    int rest = 0;       // frames a drag's finger stays still on its goal before it lifts
-    bool flick = false; // a drag's finger reaches its goal in one move
+    bool reduce = false; // reduced motion from this frame on
+    std::string name;    // the button of a click or a tap, the fault of a plant
+    int slot = 0;        // the tray slot of a drag
+    int rest = 0;        // frames a drag's finger stays still on its goal before it lifts
+    bool flick = false;  // a drag's finger reaches its goal in one move
     int cellX = 0;
     int cellY = 0;
     double dt = 0.0; // the length of its frame in seconds (a recorded frame time)

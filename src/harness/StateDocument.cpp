@@ -9,6 +9,7 @@
 #include "harness/ScreensDocument.h"
 #include "notifications/NotificationController.h"
 #include "platform/core/Log.h"
+#include "platform/core/Motion.h"
 #include "platform/core/Screen.h"
 #include "platform/core/World.h"
 #include "platform/prefs/PrefsStore.h"
@@ -109,6 +110,7 @@ nlohmann::json BuildStateDocument(engine::World& world) {
     doc["frame"] = clock.framesCompleted;
     doc["time"] = clock.gameTime - clock.sceneLoadGameTime;
     doc["scene"] = world.activeSceneName();
+    doc["reduceMotion"] = engine::Motion::Reduced();
     engine::PrefsStore* prefs = engine::PrefsStore::Current();
     doc["prefs"] = prefs ? prefs->ToJson() : nlohmann::json::object();
     doc["saveError"] = prefs && !prefs->SaveError().empty() ? nlohmann::json(prefs->SaveError())
