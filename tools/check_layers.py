@@ -30,6 +30,7 @@ LAYERS = [
     ["game"],
     ["scenes"],
     ["harness"],
+    ["reader"],
     ["app"],
 ]
 RANK = {folder: rank for rank, folders in enumerate(LAYERS) for folder in folders}

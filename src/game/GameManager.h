@@ -76,6 +76,11 @@ public:
     GameState state() const { return m_State; }
     TaskState taskState() const { return m_TaskState; }
     bool placingBlock() const { return m_PlacingBlock; }
+    // The slot whose block a finger holds and has moved, or -1.
+    int draggedSlot() const { return m_DraggedMoved ? m_DraggedIndex : -1; }
+    // The cells the last placement landed on and the cells of the lines it breaks.
+    const std::vector<GridCoordinate>& placementLanding() const { return m_Pending.landing; }
+    const std::vector<GridCoordinate>& placementBreaking() const { return m_Pending.breaking; }
     const TutorialData* currentTutorialData() const { return m_CurrentTutorialData; }
 
     // One outcome at a time: true while a flow is under way (a placement with its tutorial

@@ -36,6 +36,11 @@ public:
     int32_t highScore() const { return m_HighScore; }
     // Whether the last lost game beat the best score stored before it.
     bool lostGameWasBest() const { return m_LostGameWasBest; }
+    // The best score before the game in progress.
+    int32_t bestBeforeGame() const { return m_BestBeforeGame; }
+    // The word of the last praise shown ("Cool!") and how many have been shown.
+    const char* lastPraise() const { return m_LastPraise; }
+    int32_t praiseCount() const { return m_PraiseCount; }
 
     void LoadSavedData();
     void AddScore(int32_t bonusScore);
@@ -72,6 +77,8 @@ private:
     // Where the next praise stands: chosen with the floating score of the same placement.
     engine::Vec3 m_PraisePosition{0.0f, 0.0f, 0.0f};
     bool m_PraisePlaced = false;
+    const char* m_LastPraise = "";
+    int32_t m_PraiseCount = 0;
 };
 
 } // namespace Orvo
