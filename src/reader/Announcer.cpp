@@ -187,7 +187,9 @@ void Announcer::Observe(const ReaderView& before, const ReaderView& now, const G
     } else if (now.scene == Scene::Play && before.scene == Scene::Pause) {
         out.Separate(" ").Append(words::SCREEN_PLAY);
     }
-    if (now.newBest && !before.newBest)
+    // The game-over screen's badge, once the screen is in front.
+    const auto badge = [](const ReaderView& v) { return v.newBest && v.scene == Scene::GameOver; };
+    if (badge(now) && !badge(before))
         out.Separate(" ").Append(words::GAME_OVER_BEST);
 
     if (now.tutorialStep != before.tutorialStep && now.tutorialStep > 0) {

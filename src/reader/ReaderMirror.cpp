@@ -210,7 +210,9 @@ void ReaderMirror::PressSlot(int slot) {
     m_Picked = slot;
     ReaderText name;
     Announcer::AppendSlot(name, piece);
-    m_Line.Separate(" ").Format(words::PICKED, {name.view()});
+    // How a piece is placed is told with the first piece picked.
+    m_Line.Separate(" ").Format(m_HintGiven ? words::PICKED : words::PICKED_FIRST, {name.view()});
+    m_HintGiven = true;
 }
 
 bool ReaderMirror::CanDrop() const {

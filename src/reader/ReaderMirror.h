@@ -79,6 +79,7 @@ private:
     int m_ToldHeight = 0;
     bool m_FrameRan = false;
     int m_Picked = -1;
+    bool m_HintGiven = false;
     int m_PickedTold = -2;
     int64_t m_Frame = 0;
     ReaderText m_Line;

@@ -57,8 +57,9 @@ inline constexpr Text CELLS_SEPARATOR = "; ";
 inline constexpr Text LIST_SEPARATOR = ", ";
 
 // What happened, said in the live region.
-inline constexpr Text PICKED =
+inline constexpr Text PICKED_FIRST =
     "Picked {0}. Choose the cell for its top left square, the left end of its top row.";
+inline constexpr Text PICKED = "Picked {0}.";
 inline constexpr Text PICK_FIRST = "Pick a piece first.";
 inline constexpr Text NOT_NOW = "Not now: the game is busy.";
 inline constexpr Text PLACED = "Placed {0} on {1}.";

@@ -4,6 +4,7 @@
 // game sends nothing to the page.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <set>
 #include <string>
@@ -185,6 +186,14 @@ TEST_F(ReaderMirrorTest, ARefusedDropIsToldWithWhy) {
         EXPECT_EQ(s.manager().placedBlockCount(), 0);
         EXPECT_NE(sink.Said().find(c.said), std::string::npos) << sink.Said();
     }
+    // How to place a piece is told with the first pick only.
+    EXPECT_EQ(std::count(sink.said.begin(), sink.said.end(), "Picked three in a row, red."), 1)
+        << sink.Said();
+    const auto first = std::find_if(sink.said.begin(), sink.said.end(), [](const std::string& l) {
+        return l.find("Picked ") != std::string::npos;
+    });
+    ASSERT_NE(first, sink.said.end());
+    EXPECT_NE(first->find("Choose the cell for its top left square"), std::string::npos) << *first;
     // A cell pressed with no piece picked asks for one first.
     mirror->PressCell(1, 1);
     mirror->Publish();
