@@ -8,10 +8,10 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
 #include "platform/core/Screen.h"
-#include "platform/input/UIDrawOrder.h"
 #include "platform/render/Button.h"
 #include "platform/render/Canvas.h"
 #include "platform/render/CanvasGroup.h"
+#include "platform/render/UIDrawOrder.h"
 
 namespace engine {
 class World;

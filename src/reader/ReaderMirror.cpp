@@ -66,8 +66,8 @@ GameFacts ReaderMirror::Facts() const {
     if (!GameManager::s_InstanceExists())
         return facts;
     const GameManager& gm = *GameManager::Instance();
-    facts.landing = gm.placementLanding();
-    facts.breaking = gm.placementBreaking();
+    facts.landing = gm.lastPlacement().landing.span();
+    facts.breaking = gm.lastPlacement().breaking.span();
     if (const ScoreController* score = gm.scoreController())
         facts.praise = score->lastPraise();
     if (const TutorialData* step = gm.currentTutorialData())
