@@ -133,7 +133,9 @@ test('a screen-reader listener plays through the mirror and learns every placeme
   const second = await placeAPiece(page, known, first.at + 1);
   assert.match(second.line,
     /^Placed one square, blue on row 5, column 2\. Broken: row 5\. Plus 11, score 44\. No piece fits: game over\. Score 44\.$/);
-  const over = await waitForState(page, (s) => s.state === 'Lose', 'the lost game');
+  // The game is lost at once; its score is taken as the lose flow starts.
+  const over = await waitForState(page, (s) => s.state === 'Lose' && s.losingScore > 0,
+    'the lost game');
   assert.equal(over.losingScore, 44);
   assert.equal(over.placedBlockCount, 2);
   // The lost game's ad, closed as soon as its close button is there, then the game-over screen.
