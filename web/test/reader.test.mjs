@@ -82,6 +82,31 @@ async function checkAgainstTheGame(page, known) {
   assert.deepEqual(truth(state), known.board, 'the board it pictured from what it heard');
 }
 
+// Every board cell of the mirror lies over the cell drawn under it (switch access and a
+// screen reader's touch exploration press where the player sees), whatever its label's length.
+async function checkCellsLieOverTheBoard(page) {
+  const state = await page.evaluate(() => window.tilvaraState());
+  const [width, height] = state.touchPoints.screen;
+  const { box, cells } = await page.evaluate(() => ({
+    box: document.getElementById('canvas').getBoundingClientRect().toJSON(),
+    cells: [...document.querySelectorAll('#reader-board button')]
+      .map((b) => b.getBoundingClientRect().toJSON()),
+  }));
+  const scale = Math.min(box.width / width, box.height / height);
+  const left = box.left + (box.width - width * scale) / 2;
+  const top = box.top + (box.height - height * scale) / 2;
+  const [a, b] = [state.touchPoints.cells[0][0], state.touchPoints.cells[1][0]];
+  const pitch = Math.abs(b[0] - a[0]);
+  cells.forEach((cell, i) => {
+    const row = Math.floor(i / 8) + 1, column = (i % 8) + 1;
+    const x = (cell.x + cell.width / 2 - left) / scale;
+    const y = height - (cell.y + cell.height / 2 - top) / scale;
+    const [cx, cy] = state.touchPoints.cells[column - 1][8 - row];
+    assert.ok(Math.abs(x - cx) < pitch / 4 && Math.abs(y - cy) < pitch / 4,
+      `row ${row}, column ${column}: mirror at (${x.toFixed(0)}, ${y.toFixed(0)}), drawn at (${cx.toFixed(0)}, ${cy.toFixed(0)})`);
+  });
+}
+
 // Waits through a full-screen ad, pressing its close button once the mirror shows it.
 async function closeAnyAd(page) {
   for (let i = 0; i < 200; ++i) {
@@ -172,6 +197,7 @@ test('a screen-reader listener plays through the mirror and learns every placeme
     from = placed.at + 1;
     await checkAgainstTheGame(page, known);
   }
+  await checkCellsLieOverTheBoard(page);
   await page.screenshot({ path: path.join(SHOTS, 'reader-3-new-game.png') });
   writeFileSync(path.join(SHOTS, 'reader-heard.txt'), (await heard(page)).join('\n') + '\n');
   assert.deepEqual(problems, [], 'the page raised no errors');
