@@ -6,7 +6,8 @@ BUILD   := build
 PKGS    := cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev \
            nlohmann-json3-dev libcurl4-openssl-dev libgtest-dev libgmock-dev libbenchmark-dev \
            zlib1g-dev \
-           python3 strace xvfb xauth x11-apps x11-utils openbox wmctrl xdotool
+           python3 strace xvfb xauth x11-apps x11-utils openbox wmctrl xdotool \
+           appstream desktop-file-utils man-db
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
 
 .PHONY: run test build deps bench asan asan-deps tsan format format-check clean soak longplay monkey
@@ -112,15 +113,18 @@ fuzz-deps:
 
 # The web build: build-web/tilvara.html, .js and .wasm, made with Debian's emscripten against
 # SDL2, SDL2_ttf, SDL2_image and FreeType built from Debian's sources into WEB_DEPS once (kept
-# between builds; 'make clean' leaves them), then the site in build-web/site/: hashed names,
-# the app manifest with icons drawn by the desktop build's tilvara_icon, the service worker,
-# and .gz/.br beside each file. serve-web serves the site; test-web plays it in Debian's
-# Chromium; bench-web prints what the first visit downloads.
+# between builds; 'make clean' leaves them), then the site in build-web/site/: index.html,
+# hashed names, the app manifest with icons drawn by the desktop build's tilvara_icon, the
+# service worker, the software centres' screenshot taken by the desktop build, and .gz/.br
+# beside each file. dist-web packs the site as one zip; serve-web serves it (under WEB_BASE,
+# e.g. /games/tilvara/); test-web plays it in Debian's Chromium; bench-web prints what the
+# first visit downloads.
 WEB_DEPS  := build-web-deps-size
 WEB_ENV   := NODE_PATH=/usr/share/nodejs
 WEB_PORT  ?= 8000
+WEB_BASE  ?= /
 
-.PHONY: web test-web web-deps serve-web bench-web
+.PHONY: web test-web web-deps serve-web bench-web dist-web
 
 web-deps:
 	@JOBS=$(JOBS) tools/web-deps.sh $(WEB_DEPS)
@@ -129,18 +133,22 @@ web: web-deps deps
 	@[ -f build-web/build.ninja ] || $(WEB_ENV) cmake --preset web
 	$(WEB_ENV) cmake --build build-web -j $(JOBS)
 	@[ -f $(BUILD)/build.ninja ] || cmake --preset $(PRESET)
-	cmake --build $(BUILD) -j $(JOBS) --target tilvara_icon
+	cmake --build $(BUILD) -j $(JOBS) --target tilvara_icon tilvara
 	@mkdir -p build-web/icons
 	./$(BUILD)/tilvara_icon build-web/icons
+	python3 tools/store_screenshot.py $(BUILD)/tilvara build-web/icons/screenshot.png
 	python3 tools/web_site.py build-web build-web/icons
 
+dist-web: web
+	python3 tools/dist_web.py build-web/site build-web/version.txt build-web
+
 serve-web: web
-	node web/serve.mjs build-web/site $(WEB_PORT)
+	node web/serve.mjs build-web/site $(WEB_PORT) $(WEB_BASE)
 
 web/node_modules/.package-lock.json: web/package.json web/package-lock.json
 	cd web && npm ci --no-audit --no-fund
 
-test-web: web web/node_modules/.package-lock.json
+test-web: dist-web web/node_modules/.package-lock.json
 	cd web && node --test test/
 
 # The first visit's download (gzip and brotli) against its goal, then the page's main-thread
@@ -149,8 +157,44 @@ bench-web: web web/node_modules/.package-lock.json
 	python3 tools/web_size.py build-web/site
 	cd web && node bench.mjs
 
+# Installing: the program, its menu entry, icons, AppStream entry, manual page and README from
+# an optimised build (build-release/), into PREFIX under DESTDIR. 'make uninstall' removes what
+# the last install put there.
+PREFIX  ?= /usr/local
+DESTDIR ?=
+
+.PHONY: install uninstall deb test-deb
+
+install: deps
+	@[ -f build-release/build.ninja ] || cmake --preset release
+	cmake --build build-release -j $(JOBS) --target tilvara tilvara_install_files
+	DESTDIR="$(DESTDIR)" cmake --install build-release --prefix "$(PREFIX)" --strip
+
+uninstall:
+	@[ -f build-release/install_manifest.txt ] || { echo "Nothing was installed from build-release/"; exit 1; }
+	sed 's|^|$(DESTDIR)|' build-release/install_manifest.txt | xargs rm -f
+	rmdir "$(DESTDIR)$(PREFIX)/share/doc/tilvara" 2>/dev/null || true
+
+# The Debian package, build-deb/tilvara_VERSION_ARCH.deb, built with Debian's hardening flags;
+# its dependencies are read from the program (tools/make_deb.py); lintian must find no error.
+# test-deb installs it into a scratch root, runs it and removes it.
+DEB_MAINTAINER ?= The Tilvara developers <maintainers@tilvara.invalid>
+DEB_PKGS  := dpkg-dev lintian fakeroot
+DEB_FLAGS := DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
+
+deb: deps
+	@$(MAKE) --no-print-directory deps PKGS="$(DEB_PKGS)"
+	@[ -f build-deb/build.ninja ] || CXXFLAGS="$$($(DEB_FLAGS) CPPFLAGS) $$($(DEB_FLAGS) CXXFLAGS)" \
+	  LDFLAGS="$$($(DEB_FLAGS) LDFLAGS)" cmake --preset deb
+	cmake --build build-deb -j $(JOBS)
+	python3 tools/make_deb.py build-deb build-deb "$(DEB_MAINTAINER)"
+	lintian --fail-on error --display-info build-deb/tilvara_*.deb
+
+test-deb: deb
+	python3 tests/packaging/test_deb.py build-deb/tilvara_*.deb
+
 clean:
-	rm -rf build build-asan build-tsan build-release build-web
+	rm -rf build build-asan build-tsan build-release build-web build-deb
 
 deps:
 	@missing=""; \

@@ -1,13 +1,17 @@
-// Draws the web app's icons from the game's own tile art: four tiles of the board's colours
-// on the game's background, at 192 and 512 pixels, and a maskable 512 whose tiles stay inside
-// the circle that launchers keep (the middle 80 %).
+// Draws the app's icons from the game's own tile art: four tiles of the board's colours on the
+// game's background. For the web app, full squares at 192 and 512 pixels and a maskable 512
+// whose tiles stay inside the circle that launchers keep (the middle 80 %); for the desktop's
+// icon theme, a rounded square with a clear margin at the sizes menus and docks ask for.
 //
 // Usage: tilvara_icon OUTPUT_DIR   writes icon-192.png, icon-512.png, icon-maskable-512.png
+//        tilvara_icon --theme OUTPUT_DIR NAME
+//                                  writes OUTPUT_DIR/SIZExSIZE/apps/NAME.png, 16 to 512 pixels
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -86,11 +90,60 @@ Image DrawIcon(int size, float share) {
     return icon;
 }
 
+// The desktop's icon: the tiles on a rounded square of the background with a clear margin,
+// as the other icons of a menu are drawn; the square's edge is smoothed over one pixel.
+Image DrawDesktopIcon(int size) {
+    const int margin = std::max(1, static_cast<int>(std::lround(size / 16.0)));
+    const int side = size - 2 * margin;
+    const float half = side / 2.0f;
+    const float radius = side * 0.2f;
+    Image icon(size, size, 0);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            // Distance from the pixel's centre to the rounded square (negative inside).
+            const float qx = std::abs(x + 0.5f - size / 2.0f) - (half - radius);
+            const float qy = std::abs(y + 0.5f - size / 2.0f) - (half - radius);
+            const float outside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f));
+            const float d = outside + std::min(std::max(qx, qy), 0.0f) - radius;
+            const float cover = std::clamp(0.5f - d, 0.0f, 1.0f);
+            if (cover > 0)
+                icon.SetPixel(x, y,
+                              (BACKGROUND & 0x00FFFFFFu) |
+                                  (static_cast<uint32_t>(std::lround(cover * 255)) << 24));
+        }
+    const Image tiles = DrawIcon(side, 0.78f);
+    // Only the tiles: the square drawn above keeps its smoothed edge.
+    const int block = static_cast<int>(std::lround(side * 0.78f));
+    const int from = (side - block) / 2 - 1;
+    for (int y = std::max(0, from); y < std::min(side, from + block + 2); ++y)
+        for (int x = std::max(0, from); x < std::min(side, from + block + 2); ++x)
+            icon.SetPixel(margin + x, margin + y, tiles.GetPixel(x, y));
+    return icon;
+}
+
+int WriteThemeIcons(const std::string& dir, const std::string& name) {
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256, 512}) {
+        const std::string folder =
+            dir + "/" + std::to_string(size) + "x" + std::to_string(size) + "/apps";
+        std::error_code error;
+        std::filesystem::create_directories(folder, error);
+        if (error || !engine::SavePng(DrawDesktopIcon(size), folder + "/" + name + ".png")) {
+            std::fprintf(stderr, "tilvara_icon: cannot write %s/%s.png\n", folder.c_str(),
+                         name.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--theme")
+        return WriteThemeIcons(argv[2], argv[3]);
     if (argc != 2) {
-        std::fprintf(stderr, "usage: tilvara_icon OUTPUT_DIR\n");
+        std::fprintf(stderr, "usage: tilvara_icon OUTPUT_DIR\n"
+                             "       tilvara_icon --theme OUTPUT_DIR NAME\n");
         return 2;
     }
     Orvo::app::MountDesignerData();

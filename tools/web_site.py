@@ -3,10 +3,13 @@
 
     tools/web_site.py BUILD_WEB ICON_DIR
 
-BUILD_WEB/site/ gets the page (tilvara.html), the script and the wasm under names that carry
-their content hash (so servers may cache them for good), the app manifest and its icons (from
-ICON_DIR), and the service worker, whose cache is named after the hash of the whole build.
-Each file gets a .gz beside it and, where Debian's brotli tool is installed, a .br.
+BUILD_WEB/site/ gets the page (index.html, the entry a static host serves for the folder),
+the script and the wasm under names that carry their content hash (so servers may cache them
+for good), the app manifest and its icons (from ICON_DIR), the service worker, whose cache is
+named after the hash of the whole build, and screenshot.png (from ICON_DIR: the picture the
+desktop's software centres show, published with the site). Every path in them is relative, so
+the folder works at a host's root and under any sub-path. Each file gets a .gz beside it and,
+where Debian's brotli tool is installed, a .br.
 """
 import gzip
 import hashlib
@@ -18,6 +21,7 @@ import sys
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 ICONS = ["icon-192.png", "icon-512.png", "icon-maskable-512.png"]
+SCREENSHOT = "screenshot.png"
 
 
 def digest(data):
@@ -45,7 +49,7 @@ def main(build, icon_dir):
     page = (build / "tilvara.html").read_text(encoding="utf-8")
     page = replace_once(page, 'src="tilvara.js"', f'src="{script_name}"', "tilvara.html")
 
-    files = {"tilvara.html": page.encode(), script_name: script.encode(), wasm_name: wasm,
+    files = {"index.html": page.encode(), script_name: script.encode(), wasm_name: wasm,
              "manifest.webmanifest": (ROOT / "web" / "manifest.webmanifest").read_bytes()}
     for icon in ICONS:
         files[icon] = (icon_dir / icon).read_bytes()
@@ -57,6 +61,8 @@ def main(build, icon_dir):
     kept = ["./"] + sorted(name for name in files if not name.endswith(".png"))
     worker = worker.replace("@FILES@", json.dumps(kept))
     files["sw.js"] = worker.encode()
+    # Not part of the build's hash: the page never fetches it.
+    files[SCREENSHOT] = (icon_dir / SCREENSHOT).read_bytes()
 
     brotli = shutil.which("brotli")
     for name, data in files.items():

@@ -3,7 +3,8 @@
 all the game's data), the app manifest and the service worker, gzipped and as the project's
 server sends them to a browser that takes brotli (the .br, else the .gz), against the goal of
 800 KB gzipped in all. The icons are fetched only when the browser offers to install the app;
-they are listed apart.
+they are listed apart. The screenshot is for software centres, which fetch it themselves: it is
+left out.
 
     tools/web_size.py build-web/site
 """
@@ -22,7 +23,8 @@ def sent(path):
 
 
 def main(site):
-    files = sorted(p for p in site.iterdir() if p.suffix not in (".br", ".gz"))
+    files = sorted(p for p in site.iterdir()
+                   if p.suffix not in (".br", ".gz") and p.name != "screenshot.png")
     if not files:
         sys.exit(f"web_size.py: nothing in {site}: run make web")
     print(f"{'file':36} {'raw':>10} {'gzip':>10} {'sent':>10}  encoding")

@@ -43,9 +43,11 @@ export function chromiumOnPath() {
 // server; `init` runs in the page before its scripts on every load; `scale` is the device's
 // pixels per CSS pixel; `insets` ({ top, right, bottom, left } in CSS pixels) stand for a
 // notch and system bars, as env(safe-area-inset-*) reports them; `webgl: false` is a browser
-// without WebGL (switched off, or a GPU it refuses).
-export async function openPage(t, { extra = {}, init, scale = 2, insets, webgl = true } = {}) {
-  const server = await serve(SITE, extra);
+// without WebGL (switched off, or a GPU it refuses). `site` and `base` serve another copy of
+// the site, under a sub-path.
+export async function openPage(t, { extra = {}, init, scale = 2, insets, webgl = true, site = SITE,
+  base = '/' } = {}) {
+  const server = await serve(site, extra, 0, base);
   t.after(() => server.close());
   const browser = await chromium.launch({
     executablePath: chromiumOnPath(),

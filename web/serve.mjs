@@ -2,9 +2,11 @@
 // site's own files are served, and the answers a test adds (`extra`: path to { type, body });
 // anything else is a 404. A file is sent as its .br or .gz sibling when the browser takes
 // that encoding; files whose names carry a content hash may be cached for good, the others
-// are checked again at every load.
+// are checked again at every load. `base` publishes the site under a sub-path as a host
+// would (e.g. '/games/tilvara/'; its address without the final slash redirects to it), and
+// the paths answered with a 404 are kept in `missing`.
 //
-//   node web/serve.mjs [FOLDER] [PORT]     (make serve-web; PORT 0 lets the system pick)
+//   node web/serve.mjs [FOLDER] [PORT] [BASE]   (make serve-web; PORT 0 lets the system pick)
 import { createHash } from 'node:crypto';
 import { createServer } from 'node:http';
 import { readFile } from 'node:fs/promises';
@@ -41,8 +43,13 @@ async function readFirst(candidates) {
   return null;
 }
 
-export async function serve(folder, extra = {}, port = 0) {
+export async function serve(folder, extra = {}, port = 0, base = '/') {
   const root = path.resolve(folder);
+  const missing = [];
+  const notFound = (response, pathname) => {
+    missing.push(pathname);
+    response.writeHead(404).end();
+  };
   const server = createServer(async (request, response) => {
     const url = new URL(request.url, 'http://127.0.0.1');
     if (Object.hasOwn(extra, url.pathname)) {
@@ -50,10 +57,18 @@ export async function serve(folder, extra = {}, port = 0) {
       response.writeHead(200, { 'Content-Type': type, 'Cache-Control': 'no-store' }).end(body);
       return;
     }
-    const name = url.pathname === '/' ? 'tilvara.html' : url.pathname.slice(1);
+    if (base !== '/' && url.pathname === base.slice(0, -1)) {
+      response.writeHead(301, { Location: base + url.search }).end();
+      return;
+    }
+    if (!url.pathname.startsWith(base)) {
+      notFound(response, url.pathname);
+      return;
+    }
+    const name = url.pathname === base ? 'index.html' : url.pathname.slice(base.length);
     const type = TYPES[path.extname(name)];
     if (!type || name.includes('/') || name.includes('\\') || name.startsWith('.')) {
-      response.writeHead(404).end();
+      notFound(response, url.pathname);
       return;
     }
     const file = path.join(root, name);
@@ -66,7 +81,7 @@ export async function serve(folder, extra = {}, port = 0) {
     candidates.push([file, null]);
     const found = await readFirst(candidates);
     if (!found) {
-      response.writeHead(404).end();
+      notFound(response, url.pathname);
       return;
     }
     // A file checked again is not sent again while it is unchanged.
@@ -87,7 +102,8 @@ export async function serve(folder, extra = {}, port = 0) {
   });
   await new Promise((resolve) => server.listen(port, '127.0.0.1', resolve));
   return {
-    url: `http://127.0.0.1:${server.address().port}/`,
+    url: `http://127.0.0.1:${server.address().port}${base}`,
+    missing,
     // Closing waits for every connection to end; a browser that is still open may keep one
     // busy for good (a test's hooks close the server before the browser), so they are cut.
     close: () => new Promise((resolve) => {
@@ -105,6 +121,11 @@ if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.me
     console.error(`serve.mjs: no such port: ${process.argv[3]}`);
     process.exit(2);
   }
-  const { url } = await serve(folder, {}, port);
+  const base = process.argv[4] ?? '/';
+  if (!/^\/([A-Za-z0-9._~-]+\/)*$/.test(base)) {
+    console.error(`serve.mjs: a sub-path starts and ends with a slash, e.g. /games/tilvara/: ${base}`);
+    process.exit(2);
+  }
+  const { url } = await serve(folder, {}, port, base);
   console.log(`Serving ${path.resolve(folder)} at ${url} (Ctrl-C stops)`);
 }

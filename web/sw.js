@@ -1,9 +1,12 @@
 // The game's service worker: on the first visit it keeps every file the game needs in one
-// cache named after the build's content hash, so that the game starts with the network off.
-// A new build comes with a new worker (its cache name differs): it fills its own cache, takes
-// over, and removes the old one; the page runs the new build at its next start.
+// cache named after the site's folder and the build's content hash, so that the game starts
+// with the network off. A new build comes with a new worker (its cache name differs): it
+// fills its own cache, takes over, and removes the old one of its folder; the page runs the
+// new build at its next start. Copies of the game in other folders of the same host keep
+// their own caches.
 'use strict';
-const CACHE = 'tilvara-@HASH@';
+const FOLDER = `tilvara-${new URL(self.registration.scope).pathname}-`;
+const CACHE = `${FOLDER}@HASH@`;
 const FILES = @FILES@;
 
 self.addEventListener('install', (event) => {
@@ -14,7 +17,7 @@ self.addEventListener('install', (event) => {
 
 self.addEventListener('activate', (event) => {
   event.waitUntil(caches.keys()
-    .then((keys) => Promise.all(keys.filter((key) => key.startsWith('tilvara-') && key !== CACHE)
+    .then((keys) => Promise.all(keys.filter((key) => key.startsWith(FOLDER) && key !== CACHE)
       .map((key) => caches.delete(key))))
     .then(() => self.clients.claim()));
 });
@@ -27,8 +30,8 @@ self.addEventListener('fetch', (event) => {
   if (request.method !== 'GET' || url.origin !== self.location.origin)
     return;
   const scope = new URL(self.registration.scope).pathname;
-  const page = url.pathname === scope || url.pathname === `${scope}tilvara.html`;
+  const page = url.pathname === scope || url.pathname === `${scope}index.html`;
   event.respondWith(caches.open(CACHE)
-    .then((cache) => cache.match(page ? 'tilvara.html' : request))
+    .then((cache) => cache.match(page ? 'index.html' : request))
     .then((cached) => cached || fetch(request)));
 });

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "platform/core/BuildVersion.h"
+
 namespace Orvo::app {
 namespace {
 
@@ -63,6 +65,10 @@ std::string UsageText() {
            "  --fullscreen          ask for full screen\n"
            "  --help                this text\n"
            "  --version             the version\n";
+}
+
+std::string VersionText() {
+    return std::string("tilvara ") + engine::BuildVersion() + "\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {

@@ -52,5 +52,7 @@ struct ParseResult {
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args);
 std::string UsageText();
+// What --version prints: "tilvara VERSION" and a line break.
+std::string VersionText();
 
 } // namespace Orvo::app

@@ -70,7 +70,7 @@ engine::Result<Launch> ReadLaunch(const std::vector<std::string>& args) {
         return launch;
     }
     if (o.version) {
-        std::cout << "tilvara " << TILVARA_VERSION << "\n";
+        std::cout << VersionText();
         launch.answered = true;
         return launch;
     }

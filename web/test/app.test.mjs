@@ -59,7 +59,7 @@ test('installable: the manifest, its icons and the service worker; then offline 
     return { active: !!registration.active, files: (await cache.keys()).map((r) => new URL(r.url).pathname) };
   });
   assert.ok(kept.active, 'the service worker is active');
-  for (const file of ['/', '/tilvara.html', '/manifest.webmanifest'])
+  for (const file of ['/', '/index.html', '/manifest.webmanifest'])
     assert.ok(kept.files.includes(file), `${file} is kept`);
   assert.ok(kept.files.some((f) => /^\/tilvara\.[0-9a-f]{16}\.wasm$/.test(f)), 'the wasm is kept');
   assert.ok(kept.files.some((f) => /^\/tilvara\.[0-9a-f]{16}\.js$/.test(f)), 'the script is kept');

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <string>
 
 #include <curl/curl.h>
 #include <dlfcn.h>
 
+#include "platform/core/BuildVersion.h"
 #include "platform/core/MainThreadQueue.h"
 
 namespace engine {
@@ -127,7 +129,8 @@ HttpResult Perform(const HttpRequest& request, const std::atomic<bool>& cancelle
     api->easySetopt(curl, CURLOPT_XFERINFOFUNCTION, Progress);
     api->easySetopt(curl, CURLOPT_XFERINFODATA, &transfer);
     api->easySetopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
-    api->easySetopt(curl, CURLOPT_USERAGENT, "Tilvara/" TILVARA_VERSION);
+    const std::string agent = std::string("Tilvara/") + engine::BuildVersion();
+    api->easySetopt(curl, CURLOPT_USERAGENT, agent.c_str());
 
     const CURLcode code = api->easyPerform(curl);
     api->easyGetinfo(curl, CURLINFO_RESPONSE_CODE, &result.status);
