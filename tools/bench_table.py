@@ -90,6 +90,7 @@ def main():
     walk = b["BM_DrawPassWalk"]
     walk_ms = ms(walk)
     allocs = steady["allocs_per_frame"]
+    reader = b["BM_ReaderInSteadyPlay"]
     simulate_s = min(simulate_seconds(game) for _ in range(3))
     rows = [
         ("one hour of autoplay (216,000 frames, headless, no drawing)", f"{cpu:.2f} s CPU",
@@ -112,6 +113,10 @@ def main():
         ("draw pass alone on that screen (walk, order, draw calls; no pixels), time / allocations",
          f"{walk_ms:.3f} ms / {walk['allocs_per_draw']:.4g}", "≤ 0.5 ms / 0",
          status(walk_ms <= 0.5 and walk["allocs_per_draw"] == 0)),
+        ("the page's reader after every frame of autoplay (10 min): CPU per frame / heap "
+         "allocations per frame", f"{reader['reader_us_per_frame']:.1f} µs / "
+         f"{reader['allocs_per_frame']:.4g}", "≤ 20 µs / 0",
+         status(reader["reader_us_per_frame"] <= 20.0 and reader["allocs_per_frame"] == 0)),
         ("--simulate 1000: designers' report of 1000 bot games (by the rules), best of 3",
          f"{simulate_s:.2f} s", "≤ 5 s", status(simulate_s <= 5.0)),
     ]

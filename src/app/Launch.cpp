@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "app/AdSettings.h"
+#include "app/MotionSetting.h"
 #include "leaderboard/LeaderboardManager.h"
 #include "platform/audio/SoundBank.h"
 #include "platform/core/Log.h"
@@ -38,6 +39,7 @@ void DeclareSettings() {
     DeclareAdSettings();
     DeclareScreenSettings();
     DeclareLeaderboardSettings();
+    DeclareMotionSetting();
 }
 
 // Where a recording keeps the preference file it starts from.
@@ -170,6 +172,8 @@ engine::Status OpenServices(Session& session, const std::filesystem::path& dataD
     Runtime& rt = session.rt;
     const Options& o = session.options;
     engine::World& world = *rt.world;
+    if (std::string error; !ChooseMotion(o.headless, error))
+        return engine::Status::Failed(error);
     const engine::Result<engine::DependencyStatus> status =
         engine::ParseDependencyStatus(engine::Settings::GetString("firebase_status"));
     if (!status)

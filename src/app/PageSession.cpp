@@ -6,9 +6,11 @@
 #include <charconv>
 #include <cstdio>
 #include <optional>
+#include <span>
 
 #include "app/App.h"
 #include "app/Launch.h"
+#include "app/MotionSetting.h"
 #include "app/Session.h"
 #include "content/DesignerData.h"
 #include "foundation/Consts.h"
@@ -19,13 +21,16 @@
 #include "platform/backend/sdl/SdlBackend.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Log.h"
+#include "platform/core/Motion.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Settings.h"
 #include "platform/services/DesktopFirebase.h"
 #include "platform/services/DesktopGameServices.h"
 #include "platform/services/Links.h"
+#include "platform/web/PageReader.h"
 #include "platform/web/WebPage.h"
+#include "reader/ReaderMirror.h"
 #include "scenes/GameData.h"
 #include "screens/GUIRating.h"
 
@@ -41,6 +46,45 @@ bool PlainKey(const std::string& key) {
         return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
     });
 }
+
+engine::web::ReaderArea AreaOf(reader::Box box) {
+    return {box.x, box.y, box.width, box.height};
+}
+
+// The reader's mirror goes to the page's DOM.
+class PageReaderSink final : public reader::ReaderSink {
+public:
+    void Captions(std::string_view board, std::string_view tray) override {
+        engine::web::ReaderCaptions(board, tray);
+    }
+    void Layout(int width, int height, reader::Box board,
+                std::span<const reader::Box> slots) override {
+        std::array<engine::web::ReaderArea, 3> areas{};
+        for (size_t i = 0; i < areas.size() && i < slots.size(); ++i)
+            areas[i] = AreaOf(slots[i]);
+        engine::web::ReaderLayout(width, height, AreaOf(board), areas);
+    }
+    void BoardShown(bool shown) override { engine::web::ReaderBoardShown(shown); }
+    void Cell(int index, std::string_view label) override { engine::web::ReaderCell(index, label); }
+    void Slot(int slot, std::string_view label, bool enabled, bool picked) override {
+        engine::web::ReaderSlot(slot, label, enabled, picked);
+    }
+    void Scores(std::string_view label) override { engine::web::ReaderScores(label); }
+    void Button(int index, std::string_view label, reader::Box box, int pressed) override {
+        engine::web::ReaderButton(index, label, AreaOf(box), pressed);
+    }
+    void ButtonCount(int count) override { engine::web::ReaderButtonCount(count); }
+    void Text(int index, std::string_view text) override { engine::web::ReaderText(index, text); }
+    void TextCount(int count) override { engine::web::ReaderTextCount(count); }
+    void Announce(std::string_view line) override { engine::web::ReaderAnnounce(line); }
+};
+
+// The reader of the page: its sink and its mirror, made once and kept while the page lives.
+struct PageReader {
+    PageReaderSink sink;
+    reader::ReaderMirror mirror;
+    PageReader(engine::World& world, engine::InputSystem& input) : mirror(world, input, sink) {}
+};
 
 // Build settings from the page address's query (?ad_fill=0), each read as its declared type.
 // An address (a key ending in "_url") is taken only on the page's own site: a shared link
@@ -63,8 +107,11 @@ void ApplyPageSettings(const std::vector<std::pair<std::string, std::string>>& q
         }
         // These two texts are checked when the services start, where a bad one would stop
         // the game: a page address is told no at once instead.
+        std::optional<bool> motion;
+        std::string why;
         if ((key == "firebase_status" && !engine::ParseDependencyStatus(value)) ||
-            (key == "sign_in" && !engine::DesktopGameServices::ParseSignIn(value))) {
+            (key == "sign_in" && !engine::DesktopGameServices::ParseSignIn(value)) ||
+            (key == SETTING_REDUCE_MOTION && !ParseMotionSetting(value, motion, why))) {
             engine::Log::Warning("page query: \"" + key + "\" takes no such value; ignored");
             continue;
         }
@@ -132,8 +179,25 @@ void RunInPage(std::unique_ptr<Session> owned) {
         }
     });
     engine::web::FollowSafeArea();
+    // Reduced motion follows the browser's wish unless the reduce_motion setting decided.
+    std::optional<bool> decided;
+    std::string motionError;
+    if (ParseMotionSetting(engine::Settings::GetString(SETTING_REDUCE_MOTION), decided,
+                           motionError) &&
+        !decided)
+        engine::web::FollowReducedMotion([](bool reduce) {
+            if (reduce != engine::Motion::Reduced())
+                engine::Log::Debug(reduce ? "Motion: reduced, as the browser asks"
+                                          : "Motion: full, as the browser asks");
+            engine::Motion::SetReduced(reduce);
+        });
+    auto* page = new PageReader(*session->rt.world, *session->rt.input);
+    reader::ReaderMirror* mirror = &page->mirror;
+    engine::web::OnReaderPress({[mirror](int row, int column) { mirror->PressCell(row, column); },
+                                [mirror](int slot) { mirror->PressSlot(slot); },
+                                [mirror](int index) { mirror->PressButton(index); }});
     engine::web::RunFrames(
-        [session, opened = false, audioOpened = false, loading = true]() mutable {
+        [session, mirror, opened = false, audioOpened = false, loading = true]() mutable {
             // Start-up's long work runs in slices, one per animation frame, so that the page
             // never holds the browser's thread for long: the renderer, the pictures before the
             // first frame, the sounds after it (silent until they are all made), then the audio
@@ -156,8 +220,16 @@ void RunInPage(std::unique_ptr<Session> owned) {
             std::string error;
             int due = session->rt.backend->FramesDue(session->rt.world->SecondsToNextWork());
             bool running = true;
-            while (running && due-- > 0)
+            int ran = 0;
+            while (running && due-- > 0) {
+                mirror->BeforeFrame(session->frame);
                 running = session->Step(error);
+                mirror->AfterFrame();
+                ++ran;
+            }
+            // The reader follows what the frames changed; a still page costs it nothing.
+            if (ran > 0 || mirror->pending())
+                mirror->Publish();
             // The page says "Loading…" until the game's first picture is up.
             if (loading && session->rt.backend->presentedFrames() > 0) {
                 loading = false;

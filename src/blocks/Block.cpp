@@ -131,9 +131,12 @@ void Block::Reset() {
 
 void Block::ScaleWithChildren(float blockScale, float childScale, float duration,
                               Callback onComplete) {
+    // A held block is judged where it is drawn, so its size keeps its pace with reduced motion
+    // too: the same touches place the same blocks.
     for (engine::Transform* t : m_ElementTransforms)
-        engine::Tweens::Scale(*t, childScale, duration);
-    auto tween = engine::Tweens::Scale(transform(), blockScale, duration);
+        engine::Tweens::Scale(*t, childScale, duration).SetKind(engine::TweenKind::Other);
+    auto tween =
+        engine::Tweens::Scale(transform(), blockScale, duration).SetKind(engine::TweenKind::Other);
     if (onComplete)
         tween.OnComplete(std::move(onComplete));
 }

@@ -79,6 +79,8 @@ public:
     bool placingBlock() const { return m_PlacingBlock; }
     // The slot whose block is held now, or -1.
     int draggedIndex() const { return m_DraggedIndex; }
+    // The slot whose block a finger holds and has moved, or -1.
+    int draggedSlot() const { return m_DraggedMoved ? m_DraggedIndex : -1; }
     // The last placement as the model took it (what the running placement shows).
     const rules::PlacementStep& lastPlacement() const { return m_Placement; }
     const TutorialData* currentTutorialData() const { return m_CurrentTutorialData; }

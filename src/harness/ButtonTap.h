@@ -27,6 +27,8 @@ public:
     void BeforeFrame();
     // Puts the finger down on `point` (lifting it first if it is down).
     void Press(engine::Vec2 point);
+    // The finger is down, to be lifted before the next frame.
+    bool down() const { return m_Down; }
 
 private:
     engine::InputSystem& m_Input;

@@ -27,8 +27,10 @@ engine::Vec2 DragDriver::ToScreen(engine::Vec3 world) const {
     return camera ? camera->WorldToScreenPoint(world).xy() : world.xy();
 }
 
-void DragDriver::Start(int slot, int cellX, int cellY, int64_t frame, int rest, bool flick) {
+void DragDriver::Start(int slot, int cellX, int cellY, int64_t frame, int rest, bool flick,
+                       int element) {
     m_Slot = slot;
+    m_Element = element;
     m_CellX = cellX;
     m_CellY = cellY;
     m_StartFrame = frame;
@@ -45,15 +47,15 @@ void DragDriver::Start(int slot, int cellX, int cellY, int64_t frame, int rest, 
                                     : area->transform().position();
             }
     m_Finger.z = 0.0f;
-    m_Input.FingerDown(0, ToScreen(m_Finger));
+    m_Input.FingerDown(m_FingerId, ToScreen(m_Finger));
     m_State = State::Moving;
 }
 
 void DragDriver::Release(const char* warning) {
     if (warning)
-        engine::Log::Warning(std::string("script: drag of slot ") + std::to_string(m_Slot) + ": " +
-                             warning);
-    m_Input.FingerUp(0, ToScreen(m_Finger));
+        engine::Log::Warning(std::string(m_Who) + ": drag of slot " + std::to_string(m_Slot) +
+                             ": " + warning);
+    m_Input.FingerUp(m_FingerId, ToScreen(m_Finger));
     m_State = State::Idle;
 }
 
@@ -62,17 +64,18 @@ bool DragDriver::Goal(engine::Vec3& goal, bool& onCell) const {
     Block* block = spawner ? spawner->GetBlock(m_Slot) : nullptr;
     Board* board = GameManager::s_InstanceExists() ? GameManager::Instance()->board() : nullptr;
     GridElement* cell = board ? board->GetElement(m_CellX, m_CellY) : nullptr;
-    if (!block || block->elements().empty() || !cell)
+    if (!block || block->elements().size() <= static_cast<size_t>(m_Element) || m_Element < 0 ||
+        !cell)
         return false;
     engine::Vec3 cellCentre = cell->transform().position();
     // Where the first element was drawn in the last frame: what the player sees.
-    engine::Vec3 element = block->elements().front()->position();
+    const engine::Transform& chosen = *block->elements()[static_cast<size_t>(m_Element)];
+    engine::Vec3 element = chosen.position();
     onCell = engine::Vec2::Distance(element.xy(), cellCentre.xy()) <= CLOSE_ENOUGH;
     engine::Vec3 parentScale = block->transform().parent()
                                    ? block->transform().parent()->lossyScale()
                                    : engine::Vec3::One();
-    engine::Vec3 offset =
-        engine::Vec3::Scale(block->elements().front()->localPosition, parentScale);
+    engine::Vec3 offset = engine::Vec3::Scale(chosen.localPosition, parentScale);
     goal = cellCentre - offset - engine::Vec3{0.0f, Block::LIFT, 0.0f};
     goal.z = 0.0f;
     return true;
@@ -95,7 +98,7 @@ void DragDriver::BeforeFrame(int64_t frame) {
     if (m_Flick) {
         // The whole way in one move; the block catches up while the finger rests.
         m_Finger = goal;
-        m_Input.FingerMove(0, ToScreen(m_Finger));
+        m_Input.FingerMove(m_FingerId, ToScreen(m_Finger));
         m_Frames = 0;
         m_State = State::Resting;
         return;
@@ -119,7 +122,7 @@ void DragDriver::BeforeFrame(int64_t frame) {
     engine::Vec3 d = goal - m_Finger;
     float length = d.Length();
     m_Finger = length <= STEP ? goal : m_Finger + d * (STEP / length);
-    m_Input.FingerMove(0, ToScreen(m_Finger));
+    m_Input.FingerMove(m_FingerId, ToScreen(m_Finger));
 }
 
 } // namespace Orvo::app

@@ -45,9 +45,9 @@ bool ParseLine(const json& obj, int line, ScriptAction& a, std::string& error) {
     if (frame == obj.end() || !ReadInt(*frame, 0, INT64_C(1) << 40, a.frame))
         return Fail(error, line, "\"frame\" must be a whole number, 0 or more");
 
-    static const char* kinds[] = {"touch", "key",   "focus", "keyboardFocus", "click",
-                                  "dump",  "drag",  "dt",    "reset",         "tap",
-                                  "kill",  "plant", "pad",   "stick"};
+    static const char* kinds[] = {"touch", "key",  "focus", "keyboardFocus", "click",
+                                  "dump",  "drag", "dt",    "reset",         "tap",
+                                  "kill",  "plant", "pad",  "stick",         "reduceMotion"};
     int found = 0;
     for (const char* k : kinds)
         found += obj.contains(k) ? 1 : 0;
@@ -56,12 +56,12 @@ bool ParseLine(const json& obj, int line, ScriptAction& a, std::string& error) {
             error, line,
             "needs exactly one of \"touch\", \"key\", \"focus\", \"keyboardFocus\", "
             "\"click\", \"dump\", \"drag\", \"dt\", \"reset\", \"tap\", \"kill\", \"plant\", "
-            "\"pad\", \"stick\"");
+            "\"pad\", \"stick\", \"reduceMotion\"");
     for (const auto& item : obj.items()) {
         static const char* known[] = {"frame", "touch", "key",   "focus", "keyboardFocus",
                                       "click", "dump",  "drag",  "dt",    "reset",
                                       "tap",   "kill",  "plant", "pad",   "stick",
-                                      "name",  "x",     "y",     "finger"};
+                                      "name",  "x",     "y",     "finger", "reduceMotion"};
         const std::string& key = item.key();
         if (std::none_of(std::begin(known), std::end(known),
                          [&](const char* k) { return key == k; }))
@@ -159,6 +159,13 @@ bool ParseLine(const json& obj, int line, ScriptAction& a, std::string& error) {
         if (!f->is_boolean() || f->get<bool>())
             return Fail(error, line, "\"keyboardFocus\" must be false (another window in front)");
         a.kind = ScriptAction::Kind::KeyboardFocusLost;
+        return true;
+    }
+    if (auto m = obj.find("reduceMotion"); m != obj.end()) {
+        if (!m->is_boolean())
+            return Fail(error, line, "\"reduceMotion\" must be true or false");
+        a.kind = ScriptAction::Kind::Motion;
+        a.reduce = m->get<bool>();
         return true;
     }
     if (auto c = obj.find("tap"); c != obj.end()) {

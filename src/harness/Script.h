@@ -25,7 +25,8 @@ struct ScriptAction {
         Kill,
         Plant,
         Pad,
-        Stick
+        Stick,
+        Motion
     };
     enum class TouchKind { Began, Moved, Ended, Canceled };
     // A pad line: a button pressed, or the pad plugged in or out.
@@ -39,6 +40,7 @@ struct ScriptAction {
     float y = 0.0f;
     int finger = 0;
     bool focus = false;
+    bool reduce = false; // reduced motion from this frame on
     std::string name; // the button of a click or a tap, the fault of a plant, a pad's name
     engine::Key key = engine::Key::Escape;
     PadKind pad = PadKind::Press;

@@ -6,6 +6,7 @@
 #include "harness/DragDriver.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/Motion.h"
 #include "platform/core/Screen.h"
 #include "platform/core/SuddenDeath.h"
 #include "platform/core/World.h"
@@ -181,6 +182,9 @@ bool ScriptRunner::BeforeFrame(int64_t frame, std::string& error) {
             break;
         case ScriptAction::Kind::Plant:
             PlantPreview();
+            break;
+        case ScriptAction::Kind::Motion:
+            engine::Motion::SetReduced(a.reduce);
             break;
         case ScriptAction::Kind::Kill:
             // Killed before the frame runs: what the earlier frames saved is all there is.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "harness/Script.h"
+#include "platform/core/Motion.h"
 #include "platform/input/InputSystem.h"
 
 namespace Orvo::app {
@@ -15,6 +16,9 @@ bool SessionRecorder::Open(const std::string& path, engine::Vec2 screen, std::st
         return false;
     }
     m_Screen = screen;
+    // A session that starts with reduced motion (the desktop asked for it) replays with it.
+    if (engine::Motion::Reduced())
+        Write({{"frame", 0}, {"reduceMotion", true}});
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include "input/ActionInput.h"
 #include "notifications/NotificationController.h"
 #include "platform/core/Log.h"
+#include "platform/core/Motion.h"
 #include "platform/core/Screen.h"
 #include "platform/core/World.h"
 #include "platform/input/InputSystem.h"
@@ -142,6 +143,7 @@ nlohmann::json BuildStateDocument(engine::World& world) {
     doc["frame"] = clock.framesCompleted;
     doc["time"] = clock.gameTime - clock.sceneLoadGameTime;
     doc["scene"] = world.activeSceneName();
+    doc["reduceMotion"] = engine::Motion::Reduced();
     engine::PrefsStore* prefs = engine::PrefsStore::Current();
     doc["prefs"] = prefs ? prefs->ToJson() : nlohmann::json::object();
     doc["saveError"] = prefs && !prefs->SaveError().empty() ? nlohmann::json(prefs->SaveError())

@@ -31,25 +31,10 @@ nlohmann::json PointJson(engine::Vec2 p) {
 // screen pixels.
 nlohmann::json DescribeButtons(engine::World& world) {
     nlohmann::json buttons = nlohmann::json::object();
-    engine::UIDrawOrder::ForEachGraphic(
-        world, [&](engine::Graphic& g, const engine::Canvas& canvas) {
-            if (!g.raycastTarget || !engine::CanvasGroup::AllowsPointer(g.gameObject()))
-                return;
-            for (const engine::Transform* t = &g.transform(); t; t = t->parent()) {
-                auto* button = t->gameObject().GetComponent<engine::Button>();
-                if (!button || !button->isActiveAndEnabled())
-                    continue;
-                const engine::RectTransform* rect = button->gameObject().rectTransform();
-                if (!rect || !button->interactable)
-                    return;
-                // A button still sliding in from outside the screen is not there yet.
-                const engine::Vec2 centre = canvas.CanvasToScreen(rect->CanvasRect().Center());
-                if (centre.x >= 0 && centre.y >= 0 && centre.x < engine::Screen::width() &&
-                    centre.y < engine::Screen::height())
-                    buttons[button->gameObject().name()] = PointJson(centre);
-                return;
-            }
-        });
+    ForEachPressableButton(world, [&](engine::Button& button, engine::Rect area) {
+        buttons[button.gameObject().name()] =
+            PointJson({area.x + area.width * 0.5f, area.y + area.height * 0.5f});
+    });
     return buttons;
 }
 

@@ -16,6 +16,8 @@ public:
     int32_t highScore() const { return m_HighScore; }
     // Whether the last lost game beat the best score of before it.
     bool lostGameWasBest() const { return m_LostGameWasBest; }
+    // The best score before the game in progress.
+    int32_t bestBeforeGame() const { return m_BestBeforeGame; }
 
     // The scores as stored: the game in progress and the best.
     void LoadSavedData(int32_t lastScore, int32_t highScore);

@@ -99,6 +99,8 @@ void ScoreController::AddHighlightText(int32_t brokenRowColCount) {
         m_PraisePosition = ScoreTextPlacement::For(boardCentre, boardCentre, true).praise;
     }
     m_PraisePlaced = false;
+    m_LastPraise = word;
+    ++m_PraiseCount;
     if (m_HighlightTextPrefab)
         if (engine::GameObject* go =
                 engine::ObjectPool::Spawn(*m_HighlightTextPrefab, m_PraisePosition, nullptr))

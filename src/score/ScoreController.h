@@ -44,6 +44,11 @@ public:
     const rules::ScoreModel& model() const { return m_Model; }
     int32_t shownScore() const { return m_ShownScore; }
     int32_t shownHighScore() const { return m_ShownHighScore; }
+    // The best score before the game in progress.
+    int32_t bestBeforeGame() const { return m_Model.bestBeforeGame(); }
+    // The word of the last praise shown ("Cool!") and how many have been shown.
+    const char* lastPraise() const { return m_LastPraise; }
+    int32_t praiseCount() const { return m_PraiseCount; }
 
     void LoadSavedData();
     void AddScore(int32_t bonusScore);
@@ -82,6 +87,8 @@ private:
     // Where the next praise stands: chosen with the floating score of the same placement.
     engine::Vec3 m_PraisePosition{0.0f, 0.0f, 0.0f};
     bool m_PraisePlaced = false;
+    const char* m_LastPraise = "";
+    int32_t m_PraiseCount = 0;
 };
 
 } // namespace Orvo

@@ -63,6 +63,7 @@ test('the query sets only what it may, and remote data comes through fetch',
     privacy_policy_url: 'https://elsewhere.invalid/privacy',
     no_such_setting: '1',
     firebase_status: 'Bogus',
+    reduce_motion: 'sideways',
     prefs_shown_tutorial: '1',
     prefs_high_score: '77',
     prefs_not_a_key: '3',
@@ -80,7 +81,8 @@ test('the query sets only what it may, and remote data comes through fetch',
   assert.equal(s.prefs.int.prefs_sound_switch, undefined);
   const warnings = consoleLines.filter((line) => line.includes('page query'));
   for (const expected of ['"privacy_policy_url" must be an address on this page\'s own site',
-    'unknown key "no_such_setting"', '"firebase_status" takes no such value', '"prefs_not_a_key" is no preset preference',
+    'unknown key "no_such_setting"', '"firebase_status" takes no such value',
+    '"reduce_motion" takes no such value', '"prefs_not_a_key" is no preset preference',
     '"prefs_sound_switch" must be a whole number'])
     assert.ok(warnings.some((line) => line.includes(expected)), `warned: ${expected}`);
   assert.deepEqual(problems, []);

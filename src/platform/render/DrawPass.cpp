@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Motion.h"
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Canvas.h"
@@ -105,7 +106,9 @@ int DrawPass::CollectSprites(const World& world) {
                 if (tm->enabled() && !tm->IsDestroyRequested() && !tm->text.empty())
                     m_Sprites.push_back({tm->sortingOrder, sequence++, nullptr, tm, nullptr});
             } else if (auto* pb = dynamic_cast<const ParticleBurst*>(c.get())) {
-                if (pb->enabled() && !pb->IsDestroyRequested() && pb->sprite && pb->isPlaying())
+                // With reduced motion no shards fly: the burst runs on unseen, as it sounds.
+                if (pb->enabled() && !pb->IsDestroyRequested() && pb->sprite && pb->isPlaying() &&
+                    !Motion::Reduced())
                     m_Sprites.push_back({pb->sortingOrder, sequence++, nullptr, nullptr, pb});
             }
         }

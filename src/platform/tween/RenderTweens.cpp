@@ -12,31 +12,36 @@ namespace engine {
 TweenHandle RenderTweens::Color(SpriteRenderer& r, engine::Color to, float duration) {
     SpriteRenderer* p = &r;
     return Tweens::ToColor(
-        r, [p] { return p->color; }, [p](engine::Color c) { p->color = c; }, to, duration);
+               r, [p] { return p->color; }, [p](engine::Color c) { p->color = c; }, to, duration)
+        .SetKind(TweenKind::Fade);
 }
 
 TweenHandle RenderTweens::Alpha(SpriteRenderer& r, float to, float duration) {
     SpriteRenderer* p = &r;
     return Tweens::To(
-        r, [p] { return p->color.a; }, [p](float a) { p->color.a = a; }, to, duration);
+               r, [p] { return p->color.a; }, [p](float a) { p->color.a = a; }, to, duration)
+        .SetKind(TweenKind::Fade);
 }
 
 TweenHandle RenderTweens::Color(Graphic& g, engine::Color to, float duration) {
     Graphic* p = &g;
     return Tweens::ToColor(
-        g, [p] { return p->color; }, [p](engine::Color c) { p->color = c; }, to, duration);
+               g, [p] { return p->color; }, [p](engine::Color c) { p->color = c; }, to, duration)
+        .SetKind(TweenKind::Fade);
 }
 
 TweenHandle RenderTweens::Alpha(Graphic& g, float to, float duration) {
     Graphic* p = &g;
     return Tweens::To(
-        g, [p] { return p->color.a; }, [p](float a) { p->color.a = a; }, to, duration);
+               g, [p] { return p->color.a; }, [p](float a) { p->color.a = a; }, to, duration)
+        .SetKind(TweenKind::Fade);
 }
 
 TweenHandle RenderTweens::Alpha(CanvasGroup& group, float to, float duration) {
     CanvasGroup* p = &group;
     return Tweens::To(
-        group, [p] { return p->alpha; }, [p](float a) { p->alpha = a; }, to, duration);
+               group, [p] { return p->alpha; }, [p](float a) { p->alpha = a; }, to, duration)
+        .SetKind(TweenKind::Fade);
 }
 
 TweenHandle RenderTweens::Fill(ui::Image& image, float to, float duration) {

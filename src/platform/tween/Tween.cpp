@@ -47,6 +47,10 @@ TweenHandle TweenHandle::SetRelative(bool relative) const {
     return Edit([&](auto& s) { s.relative = relative; });
 }
 
+TweenHandle TweenHandle::SetKind(TweenKind kind) const {
+    return Edit([&](auto& s) { s.kind = kind; });
+}
+
 TweenHandle TweenHandle::OnComplete(TweenCallback callback) const {
     return Edit([&](auto& s) { s.onComplete = std::move(callback); });
 }

@@ -26,6 +26,11 @@ enum class LoopType {
     Yoyo,    // odd loops play back from the end value to the start value
 };
 
+// What a tween changes, for a player who asks for reduced motion (platform/core/Motion.h): a
+// movement, a size or a fade is shortened; anything else (a fill bar, a value of the game's own)
+// plays as written. The helpers of Tweens and RenderTweens set it.
+enum class TweenKind : std::uint8_t { Other, Movement, Size, Fade };
+
 // Tags select tweens for KillByTag; strings are hashed so killing by tag never allocates.
 using TweenTag = std::uint64_t; // 0 = untagged
 
@@ -55,6 +60,7 @@ public:
     TweenHandle SetUpdate(bool ignoreTimeScale) const;
     // The end value becomes start + end, taken when the start value is captured.
     TweenHandle SetRelative(bool relative = true) const;
+    TweenHandle SetKind(TweenKind kind) const;
     // Called once when the tween completes (or is killed with complete = true).
     TweenHandle OnComplete(TweenCallback callback) const;
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/core/Log.h"
+#include "platform/core/Motion.h"
 #include "platform/tween/AnimationCurve.h"
 
 namespace engine {
@@ -159,7 +160,30 @@ void TweenManager::Capture(Slot& s) {
             s.to[c] += s.from[c];
 }
 
+bool TweenManager::HeldStill(const Slot& s) {
+    if (LoopCount(s) != 1)
+        return true;
+    // A squash or a stretch on the way to the size a button settles at: it keeps its size.
+    return s.kind == TweenKind::Size && s.channels >= 2 && s.to[0] != s.to[1];
+}
+
+float TweenManager::ShortenedProgress(const Slot& s, float local) {
+    const float length = std::min(s.duration, Motion::REDUCED_SECONDS);
+    return length > 0.0f ? Clamp01(local / length) : 1.0f;
+}
+
 void TweenManager::Apply(Slot& s, Position p) {
+    if (s.kind != TweenKind::Other && Motion::Reduced()) {
+        // The change is drawn in its first moments, without overshoot or a bounce; the tween
+        // still ends when it would have.
+        const float eased =
+            HeldStill(s) ? 0.0f : Evaluate(DEFAULT_EASE, ShortenedProgress(s, p.local));
+        float value[MAX_CHANNELS];
+        for (int c = 0; c < s.channels; ++c)
+            value[c] = Lerp(s.from[c], s.to[c], eased);
+        s.setter(value);
+        return;
+    }
     float t = s.duration > 0.0f ? Clamp01(p.local / s.duration) : 1.0f;
     if (Backward(s, p.loop))
         t = 1.0f - t;

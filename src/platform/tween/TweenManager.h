@@ -127,6 +127,7 @@ private:
         bool relative = false;
         bool captured = false; // start value read (tweens)
         LoopType loopType = LoopType::Restart;
+        TweenKind kind = TweenKind::Other;
         Ease ease = DEFAULT_EASE;
         int channels = 0;
         int loops = 1;                  // -1 = forever
@@ -189,6 +190,10 @@ private:
     static Position Final(const Slot& s);
     static void Capture(Slot& s);
     static void Apply(Slot& s, Position p);
+    // With reduced motion: whether the tween holds its start value (a repeating pulse, a squash
+    // or a stretch), and otherwise the progress of its shortened change at `local` seconds.
+    static bool HeldStill(const Slot& s);
+    static float ShortenedProgress(const Slot& s, float local);
     static bool GotoTween(Slot& s, float position);
 
     // Timeline playback. GotoTimeline returns whether the end was reached; Seek and MoveHead

@@ -28,32 +28,36 @@ namespace {
 // One axis of the world position, of the local position, of the anchored position.
 TweenHandle MoveAxis(Transform& t, float Vec3::*axis, float value, float duration) {
     return Tweens::To(
-        t.gameObject(), [&t, axis] { return t.position().*axis; },
-        [&t, axis](float v) {
-            Vec3 p = t.position();
-            p.*axis = v;
-            t.SetPosition(p);
-        },
-        value, duration);
+               t.gameObject(), [&t, axis] { return t.position().*axis; },
+               [&t, axis](float v) {
+                   Vec3 p = t.position();
+                   p.*axis = v;
+                   t.SetPosition(p);
+               },
+               value, duration)
+        .SetKind(TweenKind::Movement);
 }
 
 TweenHandle LocalAxis(Transform& t, float Vec3::*axis, float value, float duration) {
     return Tweens::To(
-        t.gameObject(), [&t, axis] { return t.localPosition.*axis; },
-        [&t, axis](float v) { t.localPosition.*axis = v; }, value, duration);
+               t.gameObject(), [&t, axis] { return t.localPosition.*axis; },
+               [&t, axis](float v) { t.localPosition.*axis = v; }, value, duration)
+        .SetKind(TweenKind::Movement);
 }
 
 TweenHandle AnchorAxis(RectTransform& t, float Vec2::*axis, float value, float duration) {
     return Tweens::To(
-        t.gameObject(), [&t, axis] { return t.anchoredPosition.*axis; },
-        [&t, axis](float v) { t.anchoredPosition.*axis = v; }, value, duration);
+               t.gameObject(), [&t, axis] { return t.anchoredPosition.*axis; },
+               [&t, axis](float v) { t.anchoredPosition.*axis = v; }, value, duration)
+        .SetKind(TweenKind::Movement);
 }
 } // namespace
 
 TweenHandle Tweens::Move(Transform& t, Vec3 world, float duration) {
     return ToVec3(
-        t.gameObject(), [&t] { return t.position(); }, [&t](Vec3 p) { t.SetPosition(p); }, world,
-        duration);
+               t.gameObject(), [&t] { return t.position(); }, [&t](Vec3 p) { t.SetPosition(p); },
+               world, duration)
+        .SetKind(TweenKind::Movement);
 }
 
 TweenHandle Tweens::MoveX(Transform& t, float x, float duration) {
@@ -68,8 +72,9 @@ TweenHandle Tweens::MoveZ(Transform& t, float z, float duration) {
 
 TweenHandle Tweens::LocalMove(Transform& t, Vec3 local, float duration) {
     return ToVec3(
-        t.gameObject(), [&t] { return t.localPosition; }, [&t](Vec3 p) { t.localPosition = p; },
-        local, duration);
+               t.gameObject(), [&t] { return t.localPosition; },
+               [&t](Vec3 p) { t.localPosition = p; }, local, duration)
+        .SetKind(TweenKind::Movement);
 }
 
 TweenHandle Tweens::LocalMoveX(Transform& t, float x, float duration) {
@@ -81,8 +86,9 @@ TweenHandle Tweens::LocalMoveY(Transform& t, float y, float duration) {
 
 TweenHandle Tweens::Scale(Transform& t, Vec3 scale, float duration) {
     return ToVec3(
-        t.gameObject(), [&t] { return t.localScale; }, [&t](Vec3 s) { t.localScale = s; }, scale,
-        duration);
+               t.gameObject(), [&t] { return t.localScale; }, [&t](Vec3 s) { t.localScale = s; },
+               scale, duration)
+        .SetKind(TweenKind::Size);
 }
 
 TweenHandle Tweens::Scale(Transform& t, float uniform, float duration) {
@@ -91,8 +97,9 @@ TweenHandle Tweens::Scale(Transform& t, float uniform, float duration) {
 
 TweenHandle Tweens::AnchorPos(RectTransform& t, Vec2 position, float duration) {
     return ToVec2(
-        t.gameObject(), [&t] { return t.anchoredPosition; },
-        [&t](Vec2 p) { t.anchoredPosition = p; }, position, duration);
+               t.gameObject(), [&t] { return t.anchoredPosition; },
+               [&t](Vec2 p) { t.anchoredPosition = p; }, position, duration)
+        .SetKind(TweenKind::Movement);
 }
 
 TweenHandle Tweens::AnchorPosX(RectTransform& t, float x, float duration) {

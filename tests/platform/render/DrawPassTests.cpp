@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Motion.h"
+#include "platform/core/Random.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Canvas.h"
 #include "platform/render/CanvasGroup.h"
@@ -301,6 +303,35 @@ TEST_F(DrawPassTest, ParticleBurstsDrawTheirLiveParticlesBounceAndEnd) {
     renderer.calls.clear();
     pass.Draw(t.world, renderer);
     EXPECT_EQ(renderer.Sequence("quad"), (std::vector<std::string>{"under", "over"}));
+}
+
+// With reduced motion no shard is drawn, but the burst runs on unseen: its floor hits, and the
+// sounds they make, are the same as when it is seen.
+TEST_F(DrawPassTest, ReducedMotionDrawsNoParticlesButTheBurstRunsOn) {
+    AddCamera();
+    AddSprite("under", 0);
+    int hits[2] = {0, 0};
+    for (bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced ? "reduced" : "full");
+        engine::Motion::SetReduced(reduced);
+        engine::Random::Seed(5);
+        engine::GameObject* go = t.world.CreateGameObject("Burst");
+        auto* burst = go->AddComponent<engine::ParticleBurst>();
+        burst->sprite = MakeSprite("shard");
+        burst->floorY = -1.0f;
+        int& counted = hits[reduced ? 1 : 0];
+        burst->onCollision = [&counted] { ++counted; };
+        burst->Play();
+        renderer.calls.clear();
+        pass.Draw(t.world, renderer);
+        EXPECT_EQ(renderer.Sequence("quad").size(), reduced ? 1u : 1u + burst->count);
+        t.Step(static_cast<int>(burst->lifetime * 1.25f * 60.0f) + 2);
+        t.world.Destroy(go);
+        t.Step();
+    }
+    engine::Motion::SetReduced(false);
+    EXPECT_GT(hits[0], 0);
+    EXPECT_EQ(hits[1], hits[0]);
 }
 
 TEST_F(DrawPassTest, WorldLayerTakesTheUpperWorldItemsToItsPlaceInTheUi) {

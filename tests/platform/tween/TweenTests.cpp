@@ -9,9 +9,12 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/Motion.h"
 #include "platform/core/World.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/tween/AnimationCurve.h"
 #include "platform/tween/Ease.h"
+#include "platform/tween/RenderTweens.h"
 #include "platform/tween/Timeline.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/tween/Tweens.h"
@@ -337,6 +340,45 @@ TEST_F(TweenTest, TransformFactories) {
         .SetEase(Ease::Linear);
     Step(0.25f);
     EXPECT_NEAR(color.a, 0.75f, EPS);
+}
+
+// With reduced motion a slide, a size or a fade makes its change in its first moments and
+// without overshoot, a squash and stretch keeps its size, a pulse holds still, and a value that
+// is no motion plays as written; every tween still ends, and calls back, when it would have.
+TEST_F(TweenTest, ReducedMotionShortensChangesAndKeepsTheirEnds) {
+    Motion::SetReduced(true);
+    struct Reset {
+        ~Reset() { Motion::SetReduced(false); }
+    } reset;
+    GameObject* go = world.CreateGameObject("thing");
+    Transform& t = go->transform();
+    GameObject* ui = world.CreateUIObject("panel");
+    RectTransform& rt = *ui->rectTransform();
+    rt.anchoredPosition = {0.0f, -1000.0f};
+    GameObject* pulsing = world.CreateGameObject("pulse");
+    auto* glow = pulsing->AddComponent<SpriteRenderer>();
+    Probe fill;
+
+    int completed = 0;
+    Tweens::AnchorPosY(rt, 0.0f, 0.5f).SetEase(Ease::OutBack).OnComplete([&] { ++completed; });
+    Tweens::Scale(t, Vec3{0.8f, 1.2f, 0.0f}, 0.5f);
+    RenderTweens::Alpha(*glow, 0.2f, 0.5f).SetLoops(-1, LoopType::Yoyo);
+    TweenA(fill, 1.0f, 0.5f);
+    float highest = rt.anchoredPosition.y;
+    for (int frame = 0; frame < 8; ++frame) {
+        Step(1.0f / 60.0f);
+        highest = std::max(highest, rt.anchoredPosition.y);
+    }
+    EXPECT_EQ(rt.anchoredPosition.y, 0.0f) << "the slide is done in " << Motion::REDUCED_SECONDS;
+    EXPECT_EQ(highest, 0.0f) << "without the overshoot of its ease";
+    EXPECT_EQ(t.localScale, Vec3::One()) << "the squash keeps the size";
+    EXPECT_EQ(glow->color.a, 1.0f) << "the pulse holds";
+    EXPECT_NEAR(fill.a, 8.0f / 30.0f, EPS) << "a value that is no motion plays as written";
+    EXPECT_EQ(completed, 0);
+    Step(0.5f - 8.0f / 60.0f - 0.001f);
+    EXPECT_EQ(completed, 0) << "the slide ends when it would have";
+    Step(0.002f);
+    EXPECT_EQ(completed, 1);
 }
 
 TEST_F(TweenTest, TimelinePlacesChildrenOnItsClock) {
