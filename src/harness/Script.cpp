@@ -45,9 +45,9 @@ bool ParseLine(const json& obj, int line, ScriptAction& a, std::string& error) {
     if (frame == obj.end() || !ReadInt(*frame, 0, INT64_C(1) << 40, a.frame))
         return Fail(error, line, "\"frame\" must be a whole number, 0 or more");
 
-    static const char* kinds[] = {"touch", "key",  "focus", "keyboardFocus", "click",
-                                  "dump",  "drag", "dt",    "reset",         "tap",
-                                  "kill",  "plant", "pad",  "stick",         "reduceMotion"};
+    static const char* kinds[] = {"touch", "key",   "focus", "keyboardFocus", "click",
+                                  "dump",  "drag",  "dt",    "reset",         "tap",
+                                  "kill",  "plant", "pad",   "stick",         "reduceMotion"};
     int found = 0;
     for (const char* k : kinds)
         found += obj.contains(k) ? 1 : 0;
@@ -58,9 +58,9 @@ bool ParseLine(const json& obj, int line, ScriptAction& a, std::string& error) {
             "\"click\", \"dump\", \"drag\", \"dt\", \"reset\", \"tap\", \"kill\", \"plant\", "
             "\"pad\", \"stick\", \"reduceMotion\"");
     for (const auto& item : obj.items()) {
-        static const char* known[] = {"frame", "touch", "key",   "focus", "keyboardFocus",
-                                      "click", "dump",  "drag",  "dt",    "reset",
-                                      "tap",   "kill",  "plant", "pad",   "stick",
+        static const char* known[] = {"frame", "touch", "key",   "focus",  "keyboardFocus",
+                                      "click", "dump",  "drag",  "dt",     "reset",
+                                      "tap",   "kill",  "plant", "pad",    "stick",
                                       "name",  "x",     "y",     "finger", "reduceMotion"};
         const std::string& key = item.key();
         if (std::none_of(std::begin(known), std::end(known),

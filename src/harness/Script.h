@@ -41,7 +41,7 @@ struct ScriptAction {
     int finger = 0;
     bool focus = false;
     bool reduce = false; // reduced motion from this frame on
-    std::string name; // the button of a click or a tap, the fault of a plant, a pad's name
+    std::string name;    // the button of a click or a tap, the fault of a plant, a pad's name
     engine::Key key = engine::Key::Escape;
     PadKind pad = PadKind::Press;
     engine::PadButton padButton = engine::PadButton::A;
