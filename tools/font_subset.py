@@ -28,7 +28,8 @@ def text_characters():
     """Every character above ASCII in the game's sources and designer data."""
     found = set()
     files = [p for d in ("src", "data") for p in (ROOT / d).rglob("*")
-             if p.is_file() and p.suffix in (".cpp", ".h", ".json", ".txt")]
+             if p.is_file() and p.suffix in (".cpp", ".h", ".json", ".txt")
+             and "locale" not in p.relative_to(ROOT).parts]
     for path in files:
         for ch in path.read_text(encoding="utf-8", errors="replace"):
             if ord(ch) > 0x7E and ch != "\ufffd":

@@ -20,6 +20,7 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/ui/Image.h"
 #include "platform/render/ui/Text.h"
+#include "platform/text/Catalog.h"
 #include "scenes/GalleryScene.h"
 #include "scenes/GameData.h"
 #include "score/ScoreController.h"
@@ -221,10 +222,10 @@ void BuildGamePlay(engine::World& world) {
     Rect(overlay).Stretch();
     overlay->AddComponent<engine::ui::Image>()->color = camera->backgroundColor;
     ui::Label(ui::Rect(world, "Title", overlay->transform(), {0.5f, 0.5f}, {0, 220}, {900, 200}),
-              "Tilvara", 150, true, Color::White(), engine::TextAnchor::MiddleCenter);
+              engine::Tr("Tilvara"), 150, true, Color::White(), engine::TextAnchor::MiddleCenter);
     auto* tagline = ui::Label(
         ui::Rect(world, "Tagline", overlay->transform(), {0.5f, 0.5f}, {0, 90}, {900, 80}),
-        "fill a line, clear the board", 46, false, Color::White(),
+        engine::Tr("fill a line, clear the board"), 46, false, Color::White(),
         engine::TextAnchor::MiddleCenter);
     tagline->color = Color::FromHex(0xA9B1D6);
     GameObject* barBack =

@@ -6,14 +6,16 @@
 #include "platform/core/World.h"
 #include "platform/prefs/PrefsStore.h"
 #include "platform/render/Canvas.h"
+#include "platform/text/Catalog.h"
 #include "screenmgr/CanvasResize.h"
 
 namespace Orvo::app {
 
 std::string SaveNotice::TextFor(const std::string& reason) {
-    constexpr std::size_t ONE_LINE = 34;
-    return reason.size() <= ONE_LINE ? "Progress can't be saved: " + reason
-                                     : "Progress can't be saved:\n" + reason;
+    // Translators: a notice near the top of the screen when the game cannot save the player's
+    // progress, {0} being the reason the system gives (in English); it may wrap onto a second
+    // line, and the sentence before {0} should stay within about 30 characters.
+    return engine::Format(engine::TrView("Progress can't be saved: {0}"), reason);
 }
 
 void SaveNotice::Update() {
