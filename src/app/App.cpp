@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <limits>
@@ -27,6 +28,8 @@
 #include "platform/render/Image.h"
 #include "platform/render/Png.h"
 #include "platform/services/Services.h"
+#include "platform/text/Language.h"
+#include "platform/text/Locale.h"
 #include "scenes/Scenes.h"
 #if defined(__EMSCRIPTEN__)
 #include "platform/web/WebPage.h"
@@ -130,6 +133,27 @@ void StopRecording(Session& session, uint64_t seed) {
 }
 #endif
 
+// The language comes from --lang, else from the page's browser or the desktop's environment;
+// a headless run speaks English unless told, so it repeats on every machine.
+void ChooseLanguage(const Options& o) {
+    std::vector<std::string> wanted;
+    if (!o.language.empty())
+        wanted.push_back(o.language);
+#if defined(__EMSCRIPTEN__)
+    else
+        wanted = engine::web::PreferredLanguages();
+#else
+    else if (!o.headless)
+        wanted = engine::EnvironmentLanguages([](const char* name) { return std::getenv(name); });
+#endif
+    const engine::LanguageChoice choice = engine::Locale::Use(wanted);
+    std::string chain;
+    for (const std::string& code : choice.chain)
+        chain += (chain.empty() ? "" : ", ") + code;
+    engine::Log::Debug("Language: " + choice.language.code +
+                       (chain.empty() ? std::string() : " (catalogues " + chain + ")"));
+}
+
 } // namespace
 
 int RunApp(const std::vector<std::string>& args) {
@@ -205,6 +229,7 @@ int RunApp(const std::vector<std::string>& args) {
     }
 
     engine::Clock::SetFixed(o.clock);
+    ChooseLanguage(o);
 
     rt.world = std::make_unique<engine::World>();
     engine::World& world = *rt.world;
