@@ -135,7 +135,8 @@ void StopRecording(Session& session, uint64_t seed) {
 
 // The language comes from --lang, else from the page's browser or the desktop's environment;
 // a headless run speaks English unless told, so it repeats on every machine.
-void ChooseLanguage(const Options& o) {
+// Returns the log line that names the choice, written once the run has started.
+std::string ChooseLanguage(const Options& o) {
     std::vector<std::string> wanted;
     if (!o.language.empty())
         wanted.push_back(o.language);
@@ -150,8 +151,8 @@ void ChooseLanguage(const Options& o) {
     std::string chain;
     for (const std::string& code : choice.chain)
         chain += (chain.empty() ? "" : ", ") + code;
-    engine::Log::Debug("Language: " + choice.language.code +
-                       (chain.empty() ? std::string() : " (catalogues " + chain + ")"));
+    return "Language: " + choice.language.code +
+           (chain.empty() ? std::string() : " (catalogues " + chain + ")");
 }
 
 } // namespace
@@ -229,7 +230,7 @@ int RunApp(const std::vector<std::string>& args) {
     }
 
     engine::Clock::SetFixed(o.clock);
-    ChooseLanguage(o);
+    const std::string languageLine = ChooseLanguage(o);
 
     rt.world = std::make_unique<engine::World>();
     engine::World& world = *rt.world;
@@ -337,6 +338,7 @@ int RunApp(const std::vector<std::string>& args) {
     services.links = rt.links.get();
     services.dataDir = dataDir;
 
+    engine::Log::Debug(languageLine);
     world.LoadSceneNow(startScene);
 
     session->runner = std::make_unique<ScriptRunner>(
