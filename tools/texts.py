@@ -156,7 +156,8 @@ def collect():
         text = texts.setdefault(key, Text(context, msgid))
         if comment and comment not in text.comments:
             text.comments.append(comment)
-        text.references.append(reference)
+        if reference not in text.references:
+            text.references.append(reference)
 
     sources = sorted(p for p in (ROOT / "src").rglob("*") if p.suffix in (".cpp", ".h"))
     sources.append(ROOT / "web" / "shell.html")
@@ -170,9 +171,10 @@ def collect():
             continue
         spans = comment_spans(src)
         for offset, context, msgid in found:
-            line = src.count("\n", 0, offset) + 1
             comment = next((c for b, e, c in spans if b <= offset < e), None)
-            add(context, msgid, comment, f"{path.relative_to(ROOT)}:{line}")
+            # Files alone, not lines: the template changes when a text does, not when the code
+            # around it moves.
+            add(context, msgid, comment, str(path.relative_to(ROOT)))
 
     reminders = json.loads((ROOT / "data" / "notification_contents.json").read_text("utf-8"))
     for entry in reminders.get("contents", []):
@@ -181,7 +183,7 @@ def collect():
                 add("reminder", entry[member],
                     f"A daily reminder notification's {member}, shown by the system "
                     f"(about {room} characters).",
-                    f"data/notification_contents.json:{member}")
+                    "data/notification_contents.json")
     return list(texts.values())
 
 

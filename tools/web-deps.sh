@@ -118,18 +118,51 @@ build() {
     touch "$DIR/$name.stamp"
 }
 
+# SDL without what the page never draws with: YUV textures, run-length-coded and 1-bit or
+# 8-bit surfaces, 16-bit RGB565 conversions, haptics, sensors and battery state.
 build sdl2 "$(source_dir libsdl2)" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
-    -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF
-build freetype "$(source_dir freetype)" -DFT_DISABLE_ZLIB=ON \
-    -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+    -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF \
+    -DCMAKE_C_FLAGS="-DSDL_HAVE_YUV=0 -DSDL_HAVE_RLE=0 -DSDL_HAVE_BLIT_0=0 -DSDL_HAVE_BLIT_1=0 \
+-DSDL_HAVE_BLIT_N_RGB565=0"
+# FreeType reads the game's own fonts alone: TrueType outlines without hinting instructions
+# (the fonts are cut down without them and drawn with the light auto-hinter), no variations,
+# colour or bitmap glyphs, compressed or Mac fonts, nor the Adobe glyph list (the fonts map
+# their characters themselves). Its options header is the library's with those switched off.
+FT_SRC="$(source_dir freetype)"
+mkdir -p "$DIR/freetype-options"
+sed -E 's@^#define (FT_CONFIG_OPTION_(ENVIRONMENT_PROPERTIES|SUBPIXEL_RENDERING|USE_LZW|USE_ZLIB|MAC_FONTS|GUESSING_EMBEDDED_RFORK|INCREMENTAL|SVG|ADOBE_GLYPH_LIST)|TT_CONFIG_OPTION_(EMBEDDED_BITMAPS|COLOR_LAYERS|BYTECODE_INTERPRETER|SUBPIXEL_HINTING|GX_VAR_SUPPORT|BDF)|TT_CONFIG_CMAP_FORMAT_(0|2|6|8|10|13))\b.*@/* #undef \1 (web-deps.sh) */@' \
+    "$FT_SRC/include/freetype/config/ftoption.h" >"$DIR/freetype-options/tilvara-ftoption.h"
+# (The libraries built against FreeType read its headers with the same options.)
+FT_OPTIONS="-I$DIR/freetype-options -DFT_CONFIG_OPTIONS_H=\\\"tilvara-ftoption.h\\\""
+build freetype "$FT_SRC" -DFT_DISABLE_ZLIB=ON \
+    -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON \
+    -DCMAKE_C_FLAGS="$FT_OPTIONS"
 # HarfBuzz in its smallest configuration (HB_TINY): OpenType shaping of TrueType fonts, with
 # FreeType's glyph functions, and nothing the game does not draw with (CFF, colour, variable
 # fonts, AAT, subsetting).
+# Its traces name every function they pass through, even switched off as here: the names
+# (tens of kilobytes of text) give way to an empty one.
+sed -i 's/^#define HB_FUNC __PRETTY_FUNCTION__$/#define HB_FUNC ""/' "$(source_dir harfbuzz)/src/hb.hh"
 build harfbuzz "$(source_dir harfbuzz)" -DHB_HAVE_FREETYPE=ON -DHB_BUILD_SUBSET=OFF \
     -DHB_HAVE_GLIB=OFF -DHB_HAVE_ICU=OFF -DHB_HAVE_GOBJECT=OFF \
-    -DCMAKE_CXX_FLAGS="-DHB_TINY -fno-exceptions -fno-rtti" -DCMAKE_C_FLAGS="-DHB_TINY"
+    -DCMAKE_CXX_FLAGS="-DHB_TINY -fno-exceptions -fno-rtti $FT_OPTIONS" \
+    -DCMAKE_C_FLAGS="-DHB_TINY $FT_OPTIONS"
+# HarfBuzz 6.0's own package file names an include folder "/harfbuzz" and a Threads target
+# the web build has not: a plain one of the same name takes its place.
+cat >"$PREFIX/lib/cmake/harfbuzz/harfbuzzConfig.cmake" <<CONFIG
+# Written by tools/web-deps.sh in place of the one HarfBuzz installs.
+if(NOT TARGET harfbuzz::harfbuzz)
+  add_library(harfbuzz::harfbuzz STATIC IMPORTED)
+  set_target_properties(harfbuzz::harfbuzz PROPERTIES
+    IMPORTED_LOCATION "$PREFIX/lib/libharfbuzz.a"
+    INTERFACE_INCLUDE_DIRECTORIES "$PREFIX/include/harfbuzz"
+    INTERFACE_LINK_LIBRARIES "$PREFIX/lib/libfreetype.a")
+endif()
+set(harfbuzz_FOUND TRUE)
+CONFIG
+rm -f "$PREFIX"/lib/cmake/harfbuzz/harfbuzzConfig-*.cmake
 build sdl2_ttf "$(source_dir libsdl2-ttf)" -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_VENDORED=OFF \
-    -DSDL2TTF_HARFBUZZ=ON -DSDL2_DIR="$PREFIX/lib/cmake/SDL2" \
+    -DSDL2TTF_HARFBUZZ=ON -DSDL2_DIR="$PREFIX/lib/cmake/SDL2" -DCMAKE_C_FLAGS="$FT_OPTIONS" \
     -Dharfbuzz_DIR="$PREFIX/lib/cmake/harfbuzz"
 
 # FriBiDi orders mixed-direction lines. Its library is a few C files with the Unicode tables

@@ -20,7 +20,9 @@ self.addEventListener('activate', (event) => {
 });
 
 // The build's own files come from the cache; the page itself whatever its query (which
-// carries settings). Anything else (remote configuration, pictures) goes to the network.
+// carries settings). A language's catalogue and fonts are fetched only by a page in that
+// language: kept in the same cache the first time they come. Anything else (remote
+// configuration, pictures) goes to the network.
 self.addEventListener('fetch', (event) => {
   const request = event.request;
   const url = new URL(request.url);
@@ -28,7 +30,12 @@ self.addEventListener('fetch', (event) => {
     return;
   const scope = new URL(self.registration.scope).pathname;
   const page = url.pathname === scope || url.pathname === `${scope}tilvara.html`;
-  event.respondWith(caches.open(CACHE)
-    .then((cache) => cache.match(page ? 'tilvara.html' : request))
-    .then((cached) => cached || fetch(request)));
+  const language = url.pathname.startsWith(`${scope}locale/`) ||
+    url.pathname.startsWith(`${scope}fonts/`);
+  event.respondWith(caches.open(CACHE).then((cache) => cache.match(page ? 'tilvara.html' : request)
+    .then((cached) => cached || fetch(request).then((response) => {
+      if (language && response.ok)
+        cache.put(request, response.clone());
+      return response;
+    }))));
 });

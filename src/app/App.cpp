@@ -30,6 +30,7 @@
 #include "platform/services/Services.h"
 #include "platform/text/Language.h"
 #include "platform/text/Locale.h"
+#include "platform/text/TextShaper.h"
 #include "scenes/Scenes.h"
 #if defined(__EMSCRIPTEN__)
 #include "platform/web/WebPage.h"
@@ -142,12 +143,20 @@ std::string ChooseLanguage(const Options& o) {
         wanted.push_back(o.language);
 #if defined(__EMSCRIPTEN__)
     else
-        wanted = engine::web::PreferredLanguages();
+        wanted.push_back(engine::web::PageLanguage());
+    // The page fetched its language's catalogue before the game started.
+    if (std::string catalogue = engine::web::PageCatalogue(); !catalogue.empty())
+        engine::Locale::AddCatalogue(wanted.front(), std::move(catalogue));
 #else
     else if (!o.headless)
         wanted = engine::EnvironmentLanguages([](const char* name) { return std::getenv(name); });
 #endif
     const engine::LanguageChoice choice = engine::Locale::Use(wanted);
+#if defined(__EMSCRIPTEN__)
+    // Until its fonts arrive, a text they are needed for waits instead of showing boxes.
+    if (engine::web::PageHasFonts())
+        engine::TextShaper::Get().ExpectLanguageFonts();
+#endif
     std::string chain;
     for (const std::string& code : choice.chain)
         chain += (chain.empty() ? "" : ", ") + code;

@@ -45,7 +45,8 @@ bool PlainKey(const std::string& key) {
 void ApplyPageSettings(const std::vector<std::pair<std::string, std::string>>& query) {
     const std::string ownSite = engine::web::PageOrigin() + "/";
     for (const auto& [key, value] : query) {
-        if (key.starts_with("prefs_"))
+        // The page itself reads the language it is asked for.
+        if (key.starts_with("prefs_") || key == "lang")
             continue;
         if (!PlainKey(key) || !engine::Settings::IsDeclared(key)) {
             engine::Log::Warning(
@@ -164,6 +165,8 @@ int RunInPage(std::unique_ptr<Session> owned) {
             if (loading && session->rt.backend->presentedFrames() > 0) {
                 loading = false;
                 engine::web::HideStatus();
+                // The language's font is not needed for the first picture: it comes now.
+                engine::web::FetchLanguageFonts();
             }
             if (running && started && !audioOpened &&
                 engine::SoundBank::ContinueLoading(START_UP_SLICE_SECONDS)) {

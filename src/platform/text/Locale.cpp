@@ -1,6 +1,8 @@
 #include "platform/text/Locale.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 #include "platform/core/Log.h"
 #include "platform/res/Resources.h"
@@ -27,6 +29,18 @@ std::string ResourceName(std::string_view code) {
     return "locale/" + std::string(code);
 }
 
+std::vector<std::pair<std::string, std::string>>& Added() {
+    static std::vector<std::pair<std::string, std::string>> added;
+    return added;
+}
+
+std::optional<std::string_view> CatalogueText(std::string_view code) {
+    for (const auto& [added, text] : Added())
+        if (added == code)
+            return std::string_view(text);
+    return Resources::LoadText(ResourceName(code));
+}
+
 } // namespace
 
 const Language& Locale::Current() {
@@ -51,7 +65,11 @@ const std::vector<Language>& Locale::Table() {
 }
 
 bool Locale::HasCatalogue(std::string_view code) {
-    return Resources::LoadText(ResourceName(code)).has_value();
+    return CatalogueText(code).has_value();
+}
+
+void Locale::AddCatalogue(std::string code, std::string text) {
+    Added().emplace_back(std::move(code), std::move(text));
 }
 
 LanguageChoice Locale::Use(const std::vector<std::string>& wanted) {
@@ -60,7 +78,7 @@ LanguageChoice Locale::Use(const std::vector<std::string>& wanted) {
     std::vector<Catalog> chain;
     std::vector<std::string> loaded;
     for (const std::string& code : choice.chain) {
-        const std::optional<std::string_view> text = Resources::LoadText(ResourceName(code));
+        const std::optional<std::string_view> text = CatalogueText(code);
         std::string error;
         std::optional<PoFile> file = text ? ParsePo(*text, error) : std::nullopt;
         if (!file) {

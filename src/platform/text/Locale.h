@@ -20,8 +20,10 @@ public:
 
     // The languages of "locale/languages"; English alone when the table is missing or broken.
     static const std::vector<Language>& Table();
-    // Whether the resources hold a catalogue for the code ("locale/CODE").
+    // Whether there is a catalogue for the code: in the resources ("locale/CODE") or added.
     static bool HasCatalogue(std::string_view code);
+    // A catalogue that came from outside the resources (a page fetches its language's).
+    static void AddCatalogue(std::string code, std::string text);
 
     // Chooses among `wanted` (most wanted first), loads the choice's catalogues and makes them
     // current. A catalogue that cannot be read is left out with one error line; a translation

@@ -225,12 +225,13 @@ TextFit FitText(std::string_view text, float fontSize, bool bold, Vec2 box, floa
     }
     const float singleLine = k;
     // 2. On more lines, at the largest size from its own down to the floor, then below it.
-    constexpr float STEP = 0.025f;
-    for (float s = 1.0f; s >= 0.25f - 1e-4f; s -= STEP) {
+    constexpr int STEPS = 30; // from the size itself down to a quarter of it
+    for (int step = 0; step <= STEPS; ++step) {
+        const float s = 1.0f - 0.025f * static_cast<float>(step);
         // At s, the box is 1/s times as wide in the reference measure.
         const Wrapped w = Wrap(lines, maxWidth / (unit * s), px, bold, measure);
         const int count = static_cast<int>(w.lines.size());
-        if (blockHeight(count, s) <= box.y && w.width * unit * s <= maxWidth + 1e-3f) {
+        if (blockHeight(count, s) <= box.y + 1e-3f && w.width * unit * s <= maxWidth + 1e-3f) {
             if (s < floor - 1e-4f && singleLine >= s) {
                 break; // one line, smaller still, stands larger than these lines
             }

@@ -115,6 +115,7 @@ struct TextShaper::State {
     uint64_t uses = 0;
     std::array<std::string_view, FACE_COUNT> faces{};
     std::array<std::string, 2> ownedLanguageFonts; // bytes that came from outside
+    std::array<bool, 2> pending{};                 // fonts on their way, regular and bold
     std::vector<FontEntry> fonts;
     bool warned = false;
 
@@ -402,6 +403,7 @@ void TextShaper::UseLanguage(std::string_view code, bool rightToLeft) {
     s.code = std::string(code);
     s.rightToLeft = rightToLeft;
     s.ownedLanguageFonts = {};
+    s.pending = {};
     s.faces[LANGUAGE_REGULAR] = {};
     s.faces[LANGUAGE_BOLD] = {};
     s.languageLooked = false;
@@ -415,7 +417,12 @@ void TextShaper::AddLanguageFont(bool bold, std::string bytes) {
     std::string& kept = s.ownedLanguageFonts[bold ? 1 : 0];
     kept = std::move(bytes);
     s.faces[bold ? LANGUAGE_BOLD : LANGUAGE_REGULAR] = kept;
+    s.pending[bold ? 1 : 0] = false;
     ++s.revision;
+}
+
+void TextShaper::ExpectLanguageFonts() {
+    m_State->pending = {true, true};
 }
 
 Vec2 TextShaper::MeasureLine(std::string_view line, int pixelSize, bool bold) {
@@ -458,9 +465,21 @@ bool TextShaper::Covers(std::string_view text, bool bold, char32_t* missing) {
     return true;
 }
 
+std::vector<TextShaper::RunInfo> TextShaper::VisualRuns(std::string_view line, bool bold) {
+    std::vector<RunInfo> out;
+    if (!ready())
+        return out;
+    for (const Run& run : m_State->Itemize(DecodeUtf8(line), bold, 16))
+        out.push_back({run.begin, run.end, run.level % 2 == 1,
+                       run.face == LANGUAGE_REGULAR || run.face == LANGUAGE_BOLD});
+    return out;
+}
+
 bool TextShaper::Render(std::string_view text, int pixelSize, bool bold, int align, Image& out) {
     State& s = *m_State;
     if (!ready() || pixelSize < 1 || text.empty())
+        return false;
+    if (s.pending[bold ? 1 : 0] && !Covers(text, bold))
         return false;
     std::vector<std::u32string> lines;
     const std::u32string all = DecodeUtf8(text);

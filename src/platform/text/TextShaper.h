@@ -36,6 +36,9 @@ public:
     // A font for the language arrived from outside (the page downloads it): `bytes` is a
     // TrueType font, kept for as long as the shaper lives.
     void AddLanguageFont(bool bold, std::string bytes);
+    // The language's fonts are on their way: until each arrives, a text that needs one of its
+    // glyphs is not drawn (rather than drawn with empty boxes).
+    void ExpectLanguageFonts();
     bool rightToLeft() const;
 
     // The width and height in pixels of one line (no '\n') at a pixel size.
@@ -52,6 +55,17 @@ public:
     // Draws `text` (lines split at '\n') white on transparent into `out`, each line placed
     // left (0), centred (1) or right (2) in the widest; false when nothing can be drawn.
     bool Render(std::string_view text, int pixelSize, bool bold, int align, Image& out);
+
+    // A line's runs as drawn, left to right: where each starts and ends in the line's code
+    // points, whether it reads from right to left, and whether it takes the language's font
+    // (else the built-in one). For tests and tools.
+    struct RunInfo {
+        size_t begin = 0;
+        size_t end = 0;
+        bool rightToLeft = false;
+        bool languageFont = false;
+    };
+    std::vector<RunInfo> VisualRuns(std::string_view line, bool bold = false);
 
     // Fonts opened at sizes, kept up to this many.
     static constexpr size_t FONT_CACHE_CAPACITY = 24;

@@ -325,3 +325,18 @@ TEST_F(DrawPassTest, WorldLayerTakesTheUpperWorldItemsToItsPlaceInTheUi) {
 }
 
 } // namespace
+
+namespace {
+
+// A text too long for its box reaches the renderer as laid out: on more lines, not as given.
+TEST_F(DrawPassTest, ALabelTooLongForItsBoxIsDrawnAsItsLayoutSays) {
+    AddCamera();
+    engine::Canvas* canvas = AddCanvas("Canvas");
+    engine::GameObject* label = AddLabel("a label of many words", canvas->transform(), {160, 200});
+    const engine::TextFit& fit = label->GetComponent<engine::ui::Text>()->Fitted();
+    ASSERT_GT(fit.lines, 1);
+    pass.Draw(t.world, renderer);
+    EXPECT_EQ(renderer.Sequence(), (std::vector<std::string>{fit.text}));
+}
+
+} // namespace
