@@ -5,6 +5,7 @@ PRESET  ?= dev
 BUILD   := build
 PKGS    := cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev \
            nlohmann-json3-dev libcurl4-openssl-dev libgtest-dev libgmock-dev libbenchmark-dev \
+           libharfbuzz-dev libfribidi-dev \
            zlib1g-dev gettext \
            python3 strace xvfb xauth x11-apps x11-utils openbox wmctrl xdotool
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
@@ -108,7 +109,7 @@ fuzz-deps:
 # the app manifest with icons drawn by the desktop build's tilvara_icon, the service worker,
 # and .gz/.br beside each file. serve-web serves the site; test-web plays it in Debian's
 # Chromium; bench-web prints what the first visit downloads.
-WEB_DEPS  := build-web-deps-size
+WEB_DEPS  := build-web-deps-shaping
 WEB_ENV   := NODE_PATH=/usr/share/nodejs
 WEB_PORT  ?= 8000
 

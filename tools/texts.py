@@ -3,6 +3,9 @@
 
     tools/texts.py            write data/locale/tilvara.pot, the English source catalogue, from
                               the texts the code and the designer data name
+                              and data/locale/en-XA.po, the pseudo-language: every text with
+                              accented letters and 40 % longer, so that a text without room
+                              shows before a translation needs it
     tools/texts.py --check    fail when the template is not what the sources give, or when a
                               translation (data/locale/*.po) is broken: a syntax error, a text
                               the sources no longer have, a placeholder lost or added, a line
@@ -24,6 +27,7 @@ import sys
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 LOCALE = ROOT / "data" / "locale"
 TEMPLATE = LOCALE / "tilvara.pot"
+PSEUDO = LOCALE / "en-XA.po"
 
 HEADER = """\
 # The texts Tilvara shows its players, in English: the source of every translation.
@@ -203,6 +207,41 @@ def template_text(texts):
     return "\n".join(out) + "\n"
 
 
+ACCENTED = dict(zip(
+    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ",
+    "åƀçđéƒĝĥîĵķļɱñöþǫŕšţûṽŵẋýžÅƁÇĐÉƑĜĤÎĴĶĻṀÑÖÞǪŔŠŢÛṼŴẊÝŽ"))
+PLACEHOLDER_OR_BREAK = re.compile(r"(\{\d+\}|\n)")
+
+
+def pseudo(text):
+    """The text with accented letters, each line 40 % longer and in brackets, its
+    placeholders and line breaks kept."""
+    lines = []
+    for line in text.split("\n"):
+        parts = PLACEHOLDER_OR_BREAK.split(line)
+        body = "".join(p if PLACEHOLDER_OR_BREAK.fullmatch(p) else
+                       "".join(ACCENTED.get(c, c) for c in p) for p in parts)
+        extra = round(len(line) * 0.4) - 2
+        padding = " " + "".join("~·"[i % 2] for i in range(extra - 1)) if extra > 1 else ""
+        lines.append(f"[{body}{padding}]" if line else "")
+    return "\n".join(lines)
+
+
+def pseudo_text(texts):
+    header = HEADER.replace(
+        "# The texts Tilvara shows its players, in English: the source of every translation.",
+        "# The pseudo-language: every text accented and 40 % longer, to find texts without room.")
+    header = header.replace('"Language: \\n"', '"Language: en-XA\\n"')
+    out = [header]
+    for t in texts:
+        out.append("")
+        if t.context:
+            out.append(f"msgctxt {po_string(t.context)}")
+        out.append(f"msgid {po_string(t.msgid)}")
+        out.append(f"msgstr {po_string(pseudo(t.msgid))}")
+    return "\n".join(out) + "\n"
+
+
 # A small reader of PO files for the checks (the game has its own, platform/text/PoFile).
 def parse_po(text, name):
     entries, current, field, errors = [], {}, None, []
@@ -269,9 +308,10 @@ def check():
     texts = collect()
     errors = []
     wanted = template_text(texts)
-    if not TEMPLATE.exists() or TEMPLATE.read_text(encoding="utf-8") != wanted:
-        errors.append(f"{TEMPLATE.relative_to(ROOT)} is not what the sources give: "
-                      "run tools/texts.py")
+    for path, text in ((TEMPLATE, wanted), (PSEUDO, pseudo_text(texts))):
+        if not path.exists() or path.read_text(encoding="utf-8") != text:
+            errors.append(f"{path.relative_to(ROOT)} is not what the sources give: "
+                          "run tools/texts.py")
     known = {(t.context, t.msgid) for t in texts}
     for path in sorted(LOCALE.glob("*.po")):
         errors += check_translation(path, known)
@@ -291,7 +331,8 @@ def main():
     texts = collect()
     LOCALE.mkdir(parents=True, exist_ok=True)
     TEMPLATE.write_text(template_text(texts), encoding="utf-8")
-    print(f"{TEMPLATE.relative_to(ROOT)}: {len(texts)} texts")
+    PSEUDO.write_text(pseudo_text(texts), encoding="utf-8")
+    print(f"{TEMPLATE.relative_to(ROOT)} and {PSEUDO.relative_to(ROOT)}: {len(texts)} texts")
     return 0
 
 

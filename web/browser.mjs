@@ -12,8 +12,21 @@ export const BUILD = path.resolve(process.env.TILVARA_WEB_BUILD || path.join(her
 export const SITE = path.join(BUILD, 'site');
 export const SHOTS = path.join(BUILD, 'shots');
 export const PHONE = { width: 390, height: 844 };
+
+// How many times longer every time-out is: TILVARA_TIMEOUT_SCALE (a decimal number above 0,
+// default 1), which a slow or loaded machine sets, as for the end-to-end tests.
+function timeoutScale(text = '') {
+  if (text === '')
+    return 1;
+  if (!/^[0-9]*(\.[0-9]*)?$/.test(text) || !/[1-9]/.test(text))
+    throw new Error(`TILVARA_TIMEOUT_SCALE must be a number above 0, not '${text}'`);
+  return Number(text);
+}
+export const TIMEOUT_SCALE = timeoutScale(process.env.TILVARA_TIMEOUT_SCALE);
+// A time-out of `ms` milliseconds, on this machine.
+export const scaled = (ms) => Math.ceil(ms * TIMEOUT_SCALE);
 // A test that hangs (a browser that stops answering) fails after this instead of stalling.
-export const TEST_TIMEOUT = 180000;
+export const TEST_TIMEOUT = scaled(180000);
 
 export function chromiumOnPath() {
   for (const dir of (process.env.PATH || '').split(path.delimiter)) {
@@ -44,6 +57,8 @@ export async function openPage(t, { extra = {}, init, scale = 2, insets, webgl =
   const context = await browser.newContext({
     viewport: PHONE, deviceScaleFactor: scale, isMobile: true, hasTouch: true,
   });
+  // Playwright's own waits (30 s unless told) grow with the machine's scale too.
+  context.setDefaultTimeout(scaled(30000));
   if (init)
     await context.addInitScript(init);
   const page = await context.newPage();
@@ -60,11 +75,12 @@ export async function openPage(t, { extra = {}, init, scale = 2, insets, webgl =
   return { page, context, server, problems, consoleLines };
 }
 
-// Resolves with the state once `ready(state)` holds, polling every 50 ms.
+// Resolves with the state once `ready(state)` holds, polling every 50 ms; gives up after
+// `timeout` milliseconds (times the machine's scale).
 export async function waitForState(page, ready, what, timeout = 60000) {
   const start = Date.now();
   let last = null;
-  while (Date.now() - start < timeout) {
+  while (Date.now() - start < scaled(timeout)) {
     last = await page.evaluate(() => (window.tilvaraState ? window.tilvaraState() : null));
     if (last && ready(last))
       return last;

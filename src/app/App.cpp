@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <limits>
@@ -27,6 +28,8 @@
 #include "platform/render/Image.h"
 #include "platform/render/Png.h"
 #include "platform/services/Services.h"
+#include "platform/text/Language.h"
+#include "platform/text/Locale.h"
 #include "scenes/Scenes.h"
 #if defined(__EMSCRIPTEN__)
 #include "platform/web/WebPage.h"
@@ -130,6 +133,28 @@ void StopRecording(Session& session, uint64_t seed) {
 }
 #endif
 
+// The language comes from --lang, else from the page's browser or the desktop's environment;
+// a headless run speaks English unless told, so it repeats on every machine.
+// Returns the log line that names the choice, written once the run has started.
+std::string ChooseLanguage(const Options& o) {
+    std::vector<std::string> wanted;
+    if (!o.language.empty())
+        wanted.push_back(o.language);
+#if defined(__EMSCRIPTEN__)
+    else
+        wanted = engine::web::PreferredLanguages();
+#else
+    else if (!o.headless)
+        wanted = engine::EnvironmentLanguages([](const char* name) { return std::getenv(name); });
+#endif
+    const engine::LanguageChoice choice = engine::Locale::Use(wanted);
+    std::string chain;
+    for (const std::string& code : choice.chain)
+        chain += (chain.empty() ? "" : ", ") + code;
+    return "Language: " + choice.language.code +
+           (chain.empty() ? std::string() : " (catalogues " + chain + ")");
+}
+
 } // namespace
 
 int RunApp(const std::vector<std::string>& args) {
@@ -205,6 +230,7 @@ int RunApp(const std::vector<std::string>& args) {
     }
 
     engine::Clock::SetFixed(o.clock);
+    const std::string languageLine = ChooseLanguage(o);
 
     rt.world = std::make_unique<engine::World>();
     engine::World& world = *rt.world;
@@ -312,6 +338,7 @@ int RunApp(const std::vector<std::string>& args) {
     services.links = rt.links.get();
     services.dataDir = dataDir;
 
+    engine::Log::Debug(languageLine);
     world.LoadSceneNow(startScene);
 
     session->runner = std::make_unique<ScriptRunner>(

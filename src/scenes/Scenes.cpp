@@ -21,8 +21,10 @@
 #include "platform/render/ui/Image.h"
 #include "platform/render/ui/Text.h"
 #include "platform/text/Catalog.h"
+#include "platform/text/Locale.h"
 #include "scenes/GalleryScene.h"
 #include "scenes/GameData.h"
+#include "scenes/MirrorLayout.h"
 #include "score/ScoreController.h"
 #include "screenmgr/CanvasResize.h"
 #include "screenmgr/MultipleResolutionCamera.h"
@@ -247,6 +249,8 @@ void BuildGamePlay(engine::World& world) {
     // The ad network's stand-in draws over everything, the loading overlay included.
     BuildAds(world, canvasObject->transform());
     BuildSaveNotice(world);
+    if (engine::Locale::RightToLeft())
+        MirrorForRightToLeft(canvasObject->transform());
 
     gm->m_Board = board;
     gm->m_Spawner = spawner;

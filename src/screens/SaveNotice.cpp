@@ -30,9 +30,8 @@ void SaveNotice::Update() {
         return;
     m_Shown = true;
     m_HideAt = now + SHOW_SECONDS;
+    // A long reason goes on a second line of the strip (the label's own layout).
     m_Label->text = TextFor(store->SaveError());
-    // Two lines in the same strip: a smaller size keeps a long reason inside it.
-    m_Label->fontSize = m_Label->text.find('\n') == std::string::npos ? 40.0f : 34.0f;
     m_Panel->SetActive(true);
 }
 

@@ -43,6 +43,10 @@ TEST(BrokenBlockParticleTest, ShardsLeaveTheFloorLineAndFadeWithinTheirLife) {
     std::vector<int> alive(bursts.size(), -1);
     int longestRest = 0;
     float latestVisible = 0.0f;
+    // Shards keep their full colour until 45 % of their life (each lives 0.75 to 1.25 times
+    // the burst's lifetime), and fade from then on.
+    const float minLife = bursts.front()->lifetime * 0.75f;
+    float faintestEarly = 1.0f, brightestLate = 0.0f;
     for (int frame = 1; frame <= static_cast<int>(maxLife * 60.0f) + 2; ++frame) {
         t.Step();
         for (size_t i = 0; i < bursts.size(); ++i) {
@@ -52,8 +56,15 @@ TEST(BrokenBlockParticleTest, ShardsLeaveTheFloorLineAndFadeWithinTheirLife) {
             }
             size_t k = 0;
             bursts[i]->ForEachParticle([&](engine::Vec3 at, engine::Vec2, float, engine::Color c) {
+                const float seconds = static_cast<float>(frame) / 60.0f;
                 if (c.a > 0.05f)
-                    latestVisible = static_cast<float>(frame) / 60.0f;
+                    latestVisible = seconds;
+                const float alpha = c.a / bursts[i]->color.a;
+                // Shards were emitted a frame before the first one counted here.
+                if (seconds + 1.0f / 60.0f < 0.45f * minLife)
+                    faintestEarly = std::min(faintestEarly, alpha);
+                if (seconds > 0.6f * maxLife)
+                    brightestLate = std::max(brightestLate, alpha);
                 const bool resting = c.a > 0.2f && at.y <= floorY + 0.05f && at.y >= floorY - 0.3f;
                 int& run = onFloor[i][k++];
                 run = resting ? run + 1 : 0;
@@ -64,6 +75,8 @@ TEST(BrokenBlockParticleTest, ShardsLeaveTheFloorLineAndFadeWithinTheirLife) {
     EXPECT_GT(hits, 0) << "shards still hit the floor line (the collision sound)";
     EXPECT_LE(longestRest, 12) << "frames (of 1/60 s) a visible shard lay on the floor line";
     EXPECT_LT(latestVisible, maxLife) << "every shard has faded before its life ends";
+    EXPECT_FLOAT_EQ(faintestEarly, 1.0f) << "no shard fades before 45 % of its life";
+    EXPECT_LT(brightestLate, 0.75f) << "past 60 % of the longest life every shard is fading";
     for (auto* b : bursts)
         EXPECT_FALSE(b->isPlaying());
 }

@@ -1,12 +1,33 @@
 """Runs the game binary headless for end-to-end tests and reads its state documents."""
 import json
 import os
+import re
 import subprocess
 import sys
 import tempfile
 import zlib
 
 BINARY = None
+
+
+def timeout_scale():
+    """How many times longer every time-out is, from TILVARA_TIMEOUT_SCALE (default 1): a slow
+    or loaded machine sets it instead of editing the tests. A decimal number above 0, as ctest
+    reads it for the tests' own time-outs."""
+    text = os.environ.get("TILVARA_TIMEOUT_SCALE", "")
+    if not text:
+        return 1.0
+    if not re.fullmatch(r"[0-9]*(\.[0-9]*)?", text) or not re.search("[1-9]", text):
+        raise SystemExit(f"TILVARA_TIMEOUT_SCALE must be a number above 0, not {text!r}")
+    return float(text)
+
+
+TIMEOUT_SCALE = timeout_scale()
+
+
+def scaled(seconds):
+    """A time-out of `seconds`, on this machine."""
+    return seconds * TIMEOUT_SCALE
 
 
 def setup():
@@ -50,7 +71,7 @@ def run(*args, prefs=None, script=None, settings=None, check=True, timeout=120):
             f.write(settings if isinstance(settings, str) else json.dumps(settings))
         argv += ["--settings", path]
     env = environment(window="--headless" not in args)
-    p = subprocess.run(argv, capture_output=True, text=True, timeout=timeout, env=env)
+    p = subprocess.run(argv, capture_output=True, text=True, timeout=scaled(timeout), env=env)
     docs = [json.loads(line) for line in p.stdout.splitlines() if line.startswith("{")]
     if check and p.returncode != 0:
         raise AssertionError(f"exit {p.returncode}: {p.stderr[-2000:]}")

@@ -66,7 +66,7 @@ class Record(unittest.TestCase):
         if until_dump:
             self.assertTrue(game.stdout.readline(), "the session ended before its dump")
             game.send_signal(signal.SIGTERM)
-        out, err = game.communicate(timeout=120)
+        out, err = game.communicate(timeout=harness.scaled(120))
         self.assertEqual(game.returncode, 0, err[-2000:])
         return last_doc(out), err
 
@@ -79,7 +79,7 @@ class Record(unittest.TestCase):
         if home:
             env.update(HOME=home, XDG_DATA_HOME=os.path.join(home, "share"), TMPDIR=home)
         p = subprocess.run([harness.BINARY, *argv[1:], "--dump-state"], capture_output=True,
-                           text=True, timeout=120, env=env)
+                           text=True, timeout=harness.scaled(120), env=env)
         self.assertEqual(p.returncode, 0, p.stderr[-2000:])
         return last_doc(p.stdout)
 
@@ -173,7 +173,7 @@ class Record(unittest.TestCase):
                                 env=harness.environment(window=True))
         self.assertTrue(game.stdout.readline(), "the session ended before its dump")
         game.send_signal(signal.SIGKILL)
-        game.communicate(timeout=60)
+        game.communicate(timeout=harness.scaled(60))
         touches = [line for line in self.recorded() if "touch" in line]
         self.assertEqual([(line["frame"], line["touch"]) for line in touches],
                          [(line["frame"], line["touch"]) for line in script if "touch" in line])

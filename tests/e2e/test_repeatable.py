@@ -61,6 +61,23 @@ class Repeatable(unittest.TestCase):
         self.assertEqual(last["prefs"]["string"].get("prefs_ads_banner_id"),
                          "ca-app-pub-1/remote-banner", "the answer was applied")
 
+    def test_an_answer_is_applied_a_quarter_of_a_second_after_its_request(self):
+        """headless_answer_seconds is 0.25 unless a settings file says otherwise: 15 frames
+        from the frame that asks to the frame that applies, with a server that answers at
+        once."""
+        server = Server((0.0, 0.0), 0)
+        try:
+            _, docs, _ = harness.run("--headless", "--frames", "160", "--seed", "7",
+                                     settings={"remote_config_url": server.url},
+                                     script=[{"frame": f, "dump": True} for f in range(40, 160)])
+        finally:
+            server.close()
+        asked = [d["frame"] for d in docs if "Remote is fetching data..." in d["log"]]
+        applied = [d["frame"] for d in docs if d["prefs"]["string"].get("prefs_ads_banner_id")
+                   == "ca-app-pub-1/remote-banner"]
+        self.assertTrue(asked and applied, "the fetch was made and answered in the run")
+        self.assertEqual(applied[0] - asked[0], 15)
+
     def test_the_clock_option_is_checked(self):
         for bad in ("2026-02-30T10:00:00", "tomorrow", "2026-12-31 20:00:00"):
             code, _, err = harness.run("--headless", "--frames", "1", "--clock", bad,

@@ -88,6 +88,35 @@ class Screens(unittest.TestCase):
         self.assertFalse(back["soundOn"])
         self.assertEqual(back["prefs"]["int"]["prefs_sound_switch"], 0)
 
+    def test_a_save_that_fails_shows_its_notice_at_the_top_for_a_few_seconds(self):
+        """Saves into a data folder that is a file fail from the first one: the strip near the
+        top says so in its light orange text, and is gone six seconds later. A game whose
+        saves work shows no such strip."""
+        work = tempfile.mkdtemp(prefix="tilvara-notice-")
+        blocked = os.path.join(work, "not-a-folder")
+        with open(blocked, "w") as f:
+            f.write("a file where the data folder should be")
+        ok = os.path.join(work, "data")
+        for data, frames, shown in ((blocked, 200, True), (blocked, 420, False), (ok, 200, False)):
+            shot = os.path.join(work, "shot.png")
+            _, docs, _ = harness.run("--headless", "--frames", str(frames), "--seed", "1",
+                                     "--data-dir", data, "--screenshot", shot, "--dump-state")
+            self.assertEqual(docs[-1]["saveError"], "Not a directory" if data == blocked else None)
+            width, height, pixels = harness.png_rgb(shot)
+            # The notice's text colour (#FFD6A0), counted in the band from a tenth to a quarter
+            # of the picture's height.
+            lit = 0
+            for y in range(height // 10, height // 4):
+                row = pixels[y * width * 3:(y + 1) * width * 3]
+                for i in range(0, len(row), 3):
+                    r, g, b = row[i], row[i + 1], row[i + 2]
+                    lit += abs(r - 255) < 20 and abs(g - 214) < 20 and abs(b - 160) < 25
+            label = f"{'saves fail' if data == blocked else 'saves work'}, frame {frames}"
+            if shown:
+                self.assertGreater(lit, 1000, label)
+            else:
+                self.assertLess(lit, 50, label)
+
 
 if __name__ == "__main__":
     harness.setup()

@@ -10,7 +10,7 @@ import harness
 def simulate(*args):
     env = dict(os.environ, SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy")
     p = subprocess.run([harness.BINARY, "--simulate", *args], capture_output=True, text=True,
-                       timeout=300, env=env)
+                       timeout=harness.scaled(300), env=env)
     if p.returncode != 0:
         raise AssertionError(f"exit {p.returncode}: {p.stderr[-2000:]}")
     return p.stdout

@@ -143,7 +143,7 @@ class KillAtEachSaveStep(unittest.TestCase):
         trace = os.path.join(work, "trace.txt")
         subprocess.run([strace, "-f", "-qq", "-o", trace, "-e", "trace=" + ",".join(self.STEPS),
                         *game], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                       env=TRACED_ENV, check=True, timeout=120)
+                       env=TRACED_ENV, check=True, timeout=harness.scaled(120))
         shutil.copy(os.path.join(work, "prefs.json"), os.path.join(work, "start.json"))
         counts = {s: 0 for s in self.STEPS}
         saves = {s: [] for s in self.STEPS}
@@ -176,7 +176,7 @@ class KillAtEachSaveStep(unittest.TestCase):
                 p = subprocess.run([strace, "-f", "-qq", "-o", "/dev/null", "-e",
                                     f"inject={step}:signal=KILL:when={n}", *game],
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                                   env=TRACED_ENV, timeout=120)
+                                   env=TRACED_ENV, timeout=harness.scaled(120))
                 self.assertNotEqual(p.returncode, 0, f"{step} #{n} was reached")
                 checker.best = 0
                 checker.check(f"killed at {step} #{n}", 11)
@@ -205,7 +205,7 @@ class OneWritePerSave(unittest.TestCase):
                         os.path.join(work, "prefs.json"), "--data-dir",
                         os.path.join(work, "data"), "--script", script],
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=TRACED_ENV,
-                       check=True, timeout=120)
+                       check=True, timeout=harness.scaled(120))
         with open(trace) as f:
             renames = [l for l in f if "rename(" in l and "prefs.json\"" in l]
         # One per focus loss and one at quit; the first start also stores the built-in
@@ -213,19 +213,45 @@ class OneWritePerSave(unittest.TestCase):
         self.assertLessEqual(len(renames), len(losses) // 2 + 2, renames)
 
 
+def holds_lock(path, pid):
+    """Whether process `pid` holds an flock on `path`, as /proc/locks lists the locks
+    ("1: FLOCK  ADVISORY  WRITE 1234 08:01:5678 0 EOF"; a waiting request has "->")."""
+    try:
+        inode = os.stat(path).st_ino
+    except FileNotFoundError:
+        return False
+    with open("/proc/locks") as f:
+        for line in f:
+            fields = line.split()
+            if len(fields) >= 6 and fields[1] == "FLOCK" and fields[4] == str(pid) and \
+                    fields[5].rsplit(":", 1)[-1] == str(inode):
+                return True
+    return False
+
+
+def wait_for_lock(path, process, seconds=30):
+    """Waits until `process` holds its lock on `path`, however slow its start."""
+    deadline = time.monotonic() + harness.scaled(seconds)
+    while not holds_lock(path, process.pid):
+        if process.poll() is not None:
+            raise AssertionError(f"the first copy ended (exit {process.returncode}) before "
+                                 f"it held {path}")
+        if time.monotonic() > deadline:
+            raise AssertionError(f"no lock on {path} after {harness.scaled(seconds)} s")
+        time.sleep(0.02)
+
+
+@unittest.skipUnless(os.path.exists("/proc/locks"), "needs /proc/locks")
 class SecondCopy(unittest.TestCase):
     def test_a_second_copy_on_the_same_preference_file_exits_with_3(self):
         work = fresh_work("tilvara-lock-")
         prefs = os.path.join(work, "prefs.json")
-        first = subprocess.Popen([harness.BINARY, "--headless", "--frames", "100000", "--prefs",
-                                  prefs, "--data-dir", os.path.join(work, "data")],
+        # A thousand million frames: the first copy plays on until it is killed below.
+        first = subprocess.Popen([harness.BINARY, "--headless", "--frames", "1000000000",
+                                  "--prefs", prefs, "--data-dir", os.path.join(work, "data")],
                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=ENV)
         try:
-            for _ in range(100):
-                if os.path.exists(prefs + ".lock"):
-                    break
-                time.sleep(0.05)
-            time.sleep(0.2)
+            wait_for_lock(prefs + ".lock", first)
             code, _, err = harness.run("--headless", "--frames", "10", prefs=prefs, check=False)
             self.assertEqual(code, 3)
             self.assertEqual(len(err.strip().splitlines()), 1, err)
@@ -276,7 +302,8 @@ class UnwritableFolder(unittest.TestCase):
             self.skipTest("setpriv is not installed")
         os.chmod(work, 0o777)
         argv = [*prefix, harness.BINARY, "--headless", "--dump-state", *args]
-        p = subprocess.run(argv, capture_output=True, text=True, timeout=120, env=ENV)
+        p = subprocess.run(argv, capture_output=True, text=True, timeout=harness.scaled(120),
+                           env=ENV)
         self.assertEqual(p.returncode, 0, p.stderr[-2000:])
         return json.loads(p.stdout.splitlines()[-1]), p.stderr
 
@@ -330,7 +357,7 @@ class InvalidText(unittest.TestCase):
         p = subprocess.run([harness.BINARY.encode(), b"--headless", b"--frames", b"5",
                             b"--dump-state", b"--prefs", os.path.join(folder, b"prefs.json"),
                             b"--data-dir", os.path.join(work, b"data")],
-                           capture_output=True, timeout=60, env=ENV)
+                           capture_output=True, timeout=harness.scaled(60), env=ENV)
         self.assertEqual(p.returncode, 0, p.stderr[-2000:])
         doc = json.loads(p.stdout.decode().splitlines()[-1])
         self.assertTrue([l for l in doc["log"] if "caf\ufffd" in l])

@@ -4,13 +4,19 @@ dragged onto the board, the game is saved on the way out, and a picture comes ba
 
 On a virtual X display (Xvfb, Mesa's software GL) the game redraws and presents only what
 changed; there every frame drawn from its damage is checked against a whole redraw, and what
-the window shows at the end, read back from the display, against the final screenshot."""
+the window shows at the end, read back from the display, against the final screenshot. A still
+window that is unmapped and mapped again, or uncovered, shows its picture again; hidden, it
+runs four frames a second."""
 import json
 import os
+import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
+import threading
+import time
 import unittest
 
 import harness
@@ -120,9 +126,9 @@ class DamageOnADisplay(unittest.TestCase):
                 # the screenshot at the end redraws the whole picture.
                 state = json.loads(game.stdout.readline())
                 subprocess.run(["xwd", "-name", "Tilvara", "-silent", "-out", shown], env=env,
-                               check=True, timeout=30)
+                               check=True, timeout=harness.scaled(30))
                 game.stdout.read()
-                code = game.wait(timeout=120)
+                code = game.wait(timeout=harness.scaled(120))
                 err.seek(0)
                 log = err.read()
         finally:
@@ -141,6 +147,151 @@ class DamageOnADisplay(unittest.TestCase):
         wrong = sum(1 for i in range(0, len(on_screen), 3)
                     if on_screen[i:i + 3] != drawn_whole[i:i + 3])
         self.assertEqual(wrong, 0, "pixels of the window that differ from a whole redraw")
+
+
+class FrameClock:
+    """Reads a game's state documents as they arrive and notes when each frame was reached."""
+
+    def __init__(self, game):
+        self.game = game
+        self.seen = []  # (monotonic time, frame)
+        self.thread = threading.Thread(target=self.read, args=(game.stdout,), daemon=True)
+        self.thread.start()
+
+    def read(self, stream):
+        for line in stream:
+            found = re.search(r'"frame":(\d+)', line)
+            if found:
+                self.seen.append((time.monotonic(), int(found.group(1))))
+
+    def frame(self):
+        return self.seen[-1][1] if self.seen else -1
+
+    def wait_for(self, frame, timeout):
+        end = time.monotonic() + timeout
+        while self.frame() < frame:
+            if self.game.poll() is not None:
+                raise AssertionError(f"the game ended (exit {self.game.returncode}) before "
+                                     f"frame {frame}")
+            if time.monotonic() > end:
+                raise AssertionError(f"frame {frame} not reached in {timeout} s")
+            time.sleep(0.02)
+
+
+@unittest.skipUnless(shutil.which("Xvfb") and shutil.which("xwd") and shutil.which("xdotool")
+                     and shutil.which("xlogo"), "needs Xvfb, xwd, xdotool and xlogo")
+class WindowOnADisplay(unittest.TestCase):
+    """The game in a window on Xvfb, as a desktop session treats it: mapped and unmapped,
+    covered by another window, resized. Its frames are counted from state documents printed
+    every fourth frame; what it shows is read back from the display."""
+
+    def setUp(self):
+        self.work = tempfile.mkdtemp(prefix="tilvara-shown-")
+        prefs = write_json(self.work, "prefs.json", harness.TUTORIAL_DONE)
+        settings = write_json(self.work, "settings.json", {"ad_fill": 0})
+        script = os.path.join(self.work, "script.jsonl")
+        with open(script, "w") as f:
+            f.write("".join(json.dumps({"frame": n, "dump": True}) + "\n"
+                            for n in range(540, 4000, 4)))
+        self.shot = os.path.join(self.work, "shot.png")
+        self.xvfb, display = start_xvfb()
+        self.env = dict(harness.environment(window=True), DISPLAY=display)
+        self.env.pop("SDL_VIDEODRIVER")
+        self.stderr = open(os.path.join(self.work, "stderr.txt"), "w+")
+        self.game = subprocess.Popen(
+            [harness.BINARY, "--seed", "4", "--prefs", prefs, "--settings", settings,
+             "--data-dir", os.path.join(self.work, "data"), "--script", script,
+             "--screenshot", self.shot],
+            env=self.env, stdout=subprocess.PIPE, stderr=self.stderr, text=True)
+        self.frames = FrameClock(self.game)
+        # Play has started (no ads: after the start-up's wait for one) and the screen is still.
+        self.frames.wait_for(560, timeout=harness.scaled(60))
+        self.window = self.xdotool("search", "--name", "^Tilvara$").split()[0]
+
+    def tearDown(self):
+        if self.game.poll() is None:
+            self.game.kill()
+            self.game.wait()
+        self.game.stdout.close()
+        self.xvfb.terminate()
+        self.xvfb.wait()
+        self.stderr.close()
+
+    def xdotool(self, *args):
+        return subprocess.run(["xdotool", *args], env=self.env, check=True, capture_output=True,
+                              text=True, timeout=harness.scaled(30)).stdout
+
+    def shown(self, name):
+        """The window's pixels as the display holds them, a dozen frames after the last
+        change (each state document is printed once its frame is drawn)."""
+        self.frames.wait_for(self.frames.frame() + 12, timeout=harness.scaled(30))
+        path = os.path.join(self.work, name + ".xwd")
+        subprocess.run(["xwd", "-name", "Tilvara", "-silent", "-out", path], env=self.env,
+                       check=True, capture_output=True, timeout=harness.scaled(30))
+        return xwd_rgb(path)
+
+    def quit(self):
+        """Ends the game as the desktop does (SIGTERM); answers its exit code and log."""
+        self.game.send_signal(signal.SIGTERM)
+        code = self.game.wait(timeout=harness.scaled(60))
+        self.stderr.seek(0)
+        return code, self.stderr.read()
+
+    def test_unmapped_it_steps_four_times_a_second_and_mapped_or_uncovered_it_shows_again(self):
+        still = self.shown("still")
+        self.xdotool("windowunmap", "--sync", self.window)
+        # One state document after the unmap: the game has seen it by then.
+        self.frames.wait_for(self.frames.frame() + 4, timeout=harness.scaled(30))
+        hidden_from, started = self.frames.frame(), time.monotonic()
+        time.sleep(3.0)
+        hidden_frames = self.frames.frame() - hidden_from
+        hidden_seconds = time.monotonic() - started
+        self.xdotool("windowmap", "--sync", self.window)
+        shown_from, started = self.frames.frame(), time.monotonic()
+        remapped = self.shown("remapped")
+        shown_frames = self.frames.frame() - shown_from
+        shown_seconds = time.monotonic() - started
+        # Another window over part of the game's, then gone: the part it covered is drawn again.
+        cover = subprocess.Popen(["xlogo", "-geometry", "400x400+150+400"], env=self.env)
+        self.xdotool("search", "--sync", "--onlyvisible", "--name", "^xlogo$")
+        cover.terminate()
+        cover.wait()
+        uncovered = self.shown("uncovered")
+        code, log = self.quit()
+        self.assertEqual(code, 0, log[-2000:])
+        # A frame every quarter of a second while unmapped (dumps every fourth frame: up to
+        # four frames either way, and as many again for a late wake-up).
+        self.assertLessEqual(abs(hidden_frames - 4 * hidden_seconds), 8,
+                             f"{hidden_frames} frames in {hidden_seconds:.2f} s unmapped")
+        # Mapped again, the frames go on at 60 a second without catching up the hidden time.
+        self.assertLess(shown_frames, 60 * shown_seconds + 12,
+                        f"{shown_frames} frames in {shown_seconds:.2f} s after mapping")
+        self.assertEqual(remapped[:2], still[:2])
+        self.assertTrue(remapped[2] == still[2], "the window mapped again shows its picture")
+        self.assertTrue(uncovered[2] == still[2], "the window uncovered shows its picture")
+
+    def test_a_window_made_larger_shows_its_picture_letterboxed(self):
+        """On Mesa's software GL the first present after the window grows must not copy a
+        rectangle of the new size from a back buffer of the old size (X would end the game
+        with BadValue in X_ShmPutImage). The window grows within the display's 1080 pixels."""
+        width, height, _ = self.shown("before")
+        # At the display's left edge, so that all of it stays on the display (xwd reads only
+        # what lies on it).
+        self.xdotool("windowmove", self.window, "0", "0")
+        self.xdotool("windowsize", self.window, str(width + 100), str(height))
+        wide_width, wide_height, wide = self.shown("wide")
+        code, log = self.quit()
+        self.assertEqual(code, 0, log[-2000:])
+        self.assertEqual((wide_width, wide_height), (width + 100, height))
+        # The picture keeps its shape: the screenshot at exit (the picture alone) stands in
+        # the middle, with 50 black columns on either side.
+        shot_width, shot_height, shot = harness.png_rgb(self.shot)
+        self.assertEqual((shot_width, shot_height), (width, height))
+        for y in range(height):
+            row = wide[y * wide_width * 3:(y + 1) * wide_width * 3]
+            self.assertEqual(row[150:150 + width * 3], shot[y * width * 3:(y + 1) * width * 3],
+                             f"row {y}")
+            self.assertEqual(row[:150] + row[-150:], bytes(300), f"bars of row {y}")
 
 
 if __name__ == "__main__":

@@ -3,7 +3,10 @@
 // new ones, and a board left without room for any offered block loses the game.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "blocks/Block.h"
@@ -15,6 +18,8 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Random.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/render/TextMesh.h"
+#include "score/HighlightText.h"
 #include "score/ScoreController.h"
 #include "sound/SoundManager.h"
 #include "support/GameFixture.h"
@@ -159,6 +164,73 @@ TEST_F(PlacementTest, PlacementLeavingNoRoomForAnyOfferedBlockLosesTheGame) {
     EXPECT_EQ(s.manager().state(), Orvo::GameState::Lose);
     EXPECT_EQ(s.Cell(0, 0).typeData(), test::GameFixture::Record(GridElementType::Blue));
     EXPECT_FALSE(s.manager().m_Input->canTouch());
+}
+
+// The praise a player sees for the lines of one drop: none for a single line, then one word
+// per count. Each case fills the rows and columns the drop completes, all but the block's
+// own cells, and collects every word shown until the praise has gone.
+TEST(PraiseTest, EachLineCountShowsItsWord) {
+    struct Case {
+        const char* block;
+        std::vector<std::array<int, 2>> cells; // the block's cells, the first where it is dropped
+        std::vector<int> rows, columns;        // the lines it completes
+        std::set<std::string> words;
+    };
+    const std::vector<Case> cases = {
+        {"Block_1", {{3, 5}}, {5}, {}, {}},
+        {"Block_1", {{3, 5}}, {5}, {3}, {"Cool!"}},
+        {"Block_11_2", {{3, 5}, {4, 5}}, {5}, {3, 4}, {"Great!"}},
+        {"Block_9", {{3, 5}, {4, 5}, {3, 6}, {4, 6}}, {5, 6}, {3, 4}, {"Excellent!"}},
+        {"Block_14_1",
+         {{3, 2}, {4, 2}, {5, 2}, {3, 3}, {3, 4}},
+         {2, 3, 4},
+         {3, 4, 5},
+         {"Excellent!"}},
+    };
+    for (const Case& c : cases) {
+        const std::string lines = std::to_string(c.rows.size() + c.columns.size()) + " lines";
+        engine::Random::Seed(99);
+        test::PlayScene scene;
+        ASSERT_TRUE(scene.Playing());
+        auto fill = [&](int x, int y, GridElementType type) {
+            scene.Cell(x, y).FillWithData(test::GameFixture::Record(type));
+        };
+        auto own = [&](int x, int y) {
+            for (const auto& cell : c.cells)
+                if (cell[0] == x && cell[1] == y)
+                    return true;
+            return false;
+        };
+        for (int i = 0; i < 8; ++i) {
+            for (int y : c.rows)
+                if (!own(i, y))
+                    fill(i, y, GridElementType::Red);
+            for (int x : c.columns)
+                if (!own(x, i) && !(std::find(c.rows.begin(), c.rows.end(), i) != c.rows.end()))
+                    fill(x, i, GridElementType::Cyan);
+        }
+        scene.spawner().ChangeBlock(1, c.block, GridElementType::Green);
+        scene.t.Step(15); // the new block grows into its slot before it is picked up
+        const Orvo::ScoreController& points = *scene.manager().scoreController();
+        const int score = points.currentScore();
+        scene.Drop(1, c.cells[0][0], c.cells[0][1]);
+        std::set<std::string> shown;
+        for (int frame = 0; frame < 300; ++frame) {
+            scene.t.Step();
+            for (const auto& go : scene.t.world.objects())
+                if (auto* praise = go->GetComponent<Orvo::HighlightText>();
+                    praise && go->activeInHierarchy() && praise->m_Word)
+                    shown.insert(praise->m_Word->text);
+        }
+        shown.erase("");
+        EXPECT_EQ(shown, c.words) << lines;
+        const int elements = static_cast<int>(c.cells.size());
+        EXPECT_EQ(points.currentScore(),
+                  score + elements +
+                      Orvo::ScoreController::GetScoreByBrokenRowColCount(
+                          static_cast<int>(c.rows.size() + c.columns.size())))
+            << lines << ": the drop completed exactly these lines";
+    }
 }
 
 } // namespace

@@ -21,6 +21,11 @@ def catalogues():
     return sorted(LOCALE.glob("*.po"))
 
 
+def translations():
+    """The catalogues a translator wrote: not the pseudo-language tools/texts.py makes."""
+    return [po for po in catalogues() if po != texts.PSEUDO]
+
+
 def header_fields(entries):
     header = next((e for e in entries if e["msgid"] == "" and "msgctxt" not in e), None)
     if header is None:
@@ -41,7 +46,7 @@ def unescape(field):
 
 class Translations(unittest.TestCase):
     def test_there_are_translations(self):
-        self.assertGreaterEqual(len(catalogues()), 1, f"no PO file in {LOCALE}")
+        self.assertGreaterEqual(len(translations()), 1, f"no translation in {LOCALE}")
 
     @unittest.skipUnless(shutil.which("msgfmt"), "msgfmt (Debian's gettext) is not installed")
     def test_gettext_accepts_every_file(self):
@@ -63,11 +68,16 @@ class Translations(unittest.TestCase):
                 fields = header_fields(entries)
                 self.assertEqual(fields.get("Language"), code)
                 self.assertIn("charset=UTF-8", fields.get("Content-Type", ""))
-                self.assertRegex(fields.get("Plural-Forms", ""),
+
+    def test_each_translation_says_how_its_language_counts(self):
+        for po in translations():
+            with self.subTest(po.name):
+                entries, _ = texts.parse_po(po.read_text("utf-8"), po.name)
+                self.assertRegex(header_fields(entries).get("Plural-Forms", ""),
                                  r"^nplurals=\d+; plural=.+;$")
 
     def test_every_translated_text_was_translated_back(self):
-        for po in catalogues():
+        for po in translations():
             with self.subTest(po.name):
                 entries, _ = texts.parse_po(po.read_text("utf-8"), po.name)
                 review = REVIEW / f"{po.stem}.tsv"

@@ -2,10 +2,14 @@
 // on the back key, the slides of its timelines, and the order of click, event and action.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "board/GridElement.h"
 #include "leaderboard/LeaderboardManager.h"
+#include "platform/core/GameObject.h"
 #include "score/ScoreController.h"
 #include "screens/ScreensScene.h"
+#include "sound/SoundManager.h"
 
 namespace {
 
@@ -63,6 +67,40 @@ TEST(GameOverTest, ALostGameShowsItsScoreAndTheHighScoreAndReplayBringsAFreshBoa
     EXPECT_EQ(s.manager().scoreController()->highScore(), 5000);
     for (int i = 0; i < 3; ++i)
         EXPECT_NE(s.spawner().GetBlock(i), nullptr);
+}
+
+// A lost game above the best stored before it gets the "New best!" badge, which pops in with
+// the cheer once the score panels have arrived (1.6 s into the show); a game at or below that
+// best gets neither.
+TEST(GameOverTest, ANewBestPopsItsBadgeWithTheCheerAndNothingElseDoes) {
+    struct Case {
+        int stored, points;
+        bool best;
+    };
+    for (const Case& c : {Case{100, 150, true}, Case{5000, 120, false}, Case{121, 120, false}}) {
+        SCOPED_TRACE("best " + std::to_string(c.stored) + ", game " + std::to_string(c.points + 1));
+        engine::FakeGameServices services;
+        test::ScreensScene scene(services);
+        test::PlayScene& s = scene.s;
+        s.t.prefs.SetInt("prefs_high_score", c.stored);
+        s.manager().scoreController()->LoadSavedData();
+        s.manager().scoreController()->AddScore(c.points);
+        const Orvo::SoundManager& sound = *Orvo::SoundManager::Instance();
+        const int cheers = sound.playCount("praise_3");
+        scene.LoseGame(); // the drop adds one point
+        ASSERT_TRUE(scene.gameOver->isShowing());
+        const engine::GameObject* badge = scene.gameOver->m_NewBestBadge.Get();
+        ASSERT_NE(badge, nullptr);
+        scene.Wait(1.4);
+        EXPECT_EQ(sound.playCount("praise_3"), cheers) << "no cheer before the panels arrive";
+        scene.Wait(1.0);
+        EXPECT_EQ(sound.playCount("praise_3"), cheers + (c.best ? 1 : 0));
+        EXPECT_EQ(badge->activeInHierarchy(), c.best);
+        if (c.best) {
+            EXPECT_FLOAT_EQ(badge->transform().localScale.x, 1.0f) << "the badge has popped in";
+        }
+        EXPECT_EQ(scene.gameOver->showsNewBest(), c.best);
+    }
 }
 
 TEST(GameOverTest, TheBackKeyOpensAndClosesTheQuitPopupButNotUnderAServiceScreen) {

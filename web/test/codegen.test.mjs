@@ -4,11 +4,11 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import path from 'node:path';
-import { BUILD } from '../browser.mjs';
+import { BUILD, scaled } from '../browser.mjs';
 
 test('struct arguments of tail calls arrive intact, and sequences hand over in tail calls', () => {
   const check = path.join(BUILD, 'tilvara_codegen_check.js');
-  const run = spawnSync(process.execPath, [check], { encoding: 'utf8', timeout: 60000 });
+  const run = spawnSync(process.execPath, [check], { encoding: 'utf8', timeout: scaled(60000) });
   assert.equal(run.error, undefined, `${check} could not run`);
   assert.equal(run.status, 0, `the check failed:\n${run.stdout}${run.stderr}`);
 });

@@ -4,7 +4,9 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { deflateSync } from 'node:zlib';
-import { TEST_TIMEOUT, openPage, playing, tapButton, waitForState } from '../browser.mjs';
+import {
+  TEST_TIMEOUT, openPage, playing, scaled, tapButton, waitForState,
+} from '../browser.mjs';
 
 // A PNG of `size` x `size` opaque pixels of one colour.
 function png(size, [r, g, b]) {
@@ -146,7 +148,7 @@ test('an address the game opens comes up in a new tab, and coming back from it s
   await closeAd(page);
   await waitForState(page, (st) => st.screens.home && st.ads.interstitials.LOST_FOCUS === 'loaded',
     'the home screen, with a lost-focus ad ready', 20000);
-  const opened = context.waitForEvent('page', { timeout: 30000 });
+  const opened = context.waitForEvent('page', { timeout: scaled(30000) });
   await tapButton(page, 'HomePolicyButton');
   const tab = await opened;
   await tab.waitForLoadState();
@@ -277,7 +279,7 @@ test('a second tab of the same site waits with a line, writes nothing, and takes
   const second = await context.newPage();
   await second.goto(`${server.url}?ad_fill=0&prefs_high_score=5`);
   await second.waitForFunction(() => document.getElementById('status').textContent
-    .startsWith('Tilvara is already open in another tab'), null, { timeout: 30000 });
+    .startsWith('Tilvara is already open in another tab'), null, { timeout: scaled(30000) });
   await second.waitForTimeout(1000);
   assert.equal(await second.evaluate(() => typeof window.tilvaraState), 'undefined');
   assert.equal(await second.evaluate(() => localStorage.getItem('tilvara.prefs')), stored);

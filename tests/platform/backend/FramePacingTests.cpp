@@ -39,11 +39,11 @@ TEST(FramePacerTest, AnIdleWorldSleepsAndThenCatchesTheSkippedStepsUp) {
     pacer.Next(0.0, 0.0, false, false);
     pacer.Begin(0.0, false);
     // Idle for 0.3 s after the frame at 0: sleep until then; an event may end it earlier,
-    // at the next deadline at the soonest. Longer idle spans are cut at MAX_IDLE.
+    // at the next deadline at the soonest. Longer idle spans are cut at half a second.
     FramePacer::Plan idle = pacer.Next(0.001, 0.3, false, false);
     EXPECT_DOUBLE_EQ(idle.wakeAt, 0.3);
     EXPECT_DOUBLE_EQ(idle.notBefore, STEP);
-    EXPECT_DOUBLE_EQ(pacer.Next(0.001, 1e9, false, false).wakeAt, FramePacer::MAX_IDLE);
+    EXPECT_DOUBLE_EQ(pacer.Next(0.001, 1e9, false, false).wakeAt, 0.5);
     // Woken at 0.3 s: the 18 steps due by then run back to back without waiting.
     int caughtUp = 0;
     while (pacer.Behind(0.3)) {
@@ -63,9 +63,10 @@ TEST(FramePacerTest, StallsDropTheLostTimeAndHiddenWindowsStepSlowly) {
     EXPECT_DOUBLE_EQ(pacer.Next(5.0, 0.0, false, false).wakeAt, 5.0);
     pacer.Begin(5.0, false);
     EXPECT_DOUBLE_EQ(pacer.deadline(), 5.0 + STEP);
-    // Hidden: a frame every HIDDEN_STEP, an event (being shown) may end the wait at once.
+    // Hidden: a frame every quarter of a second, an event (being shown) may end the wait at
+    // once.
     FramePacer::Plan hidden = pacer.Next(5.01, 0.0, true, false);
-    EXPECT_DOUBLE_EQ(hidden.wakeAt, 5.01 + FramePacer::HIDDEN_STEP);
+    EXPECT_DOUBLE_EQ(hidden.wakeAt, 5.26);
     EXPECT_DOUBLE_EQ(hidden.notBefore, 5.01);
     pacer.Begin(5.26, true);
     pacer.Begin(7.0, true);
@@ -73,6 +74,32 @@ TEST(FramePacerTest, StallsDropTheLostTimeAndHiddenWindowsStepSlowly) {
     EXPECT_DOUBLE_EQ(pacer.Next(7.1, 0.0, false, false).wakeAt, 7.1);
     pacer.Begin(7.1, false);
     EXPECT_FALSE(pacer.Behind(7.1));
+    // Nor after a hide shorter than a stall.
+    pacer.Begin(7.2, true);
+    pacer.Begin(7.45, true);
+    EXPECT_DOUBLE_EQ(pacer.Next(7.6, 0.0, false, false).wakeAt, 7.6);
+    pacer.Begin(7.6, false);
+    EXPECT_FALSE(pacer.Behind(7.6));
+    EXPECT_DOUBLE_EQ(pacer.deadline(), 7.6 + STEP);
+}
+
+// Two seconds hidden, woken only by the pacer: eight frames of 1/60 s each, so the game
+// moves on by 0.13 s while the window is away.
+TEST(FramePacerTest, AHiddenWindowRunsFourFramesASecondOfSixtiethSteps) {
+    FramePacer pacer;
+    pacer.Next(0.0, 0.0, false, false);
+    pacer.Begin(0.0, false);
+    double now = 0.0, gameTime = 0.0;
+    int frames = 0;
+    for (;;) {
+        now = pacer.Next(now, 0.0, true, false).wakeAt;
+        if (now > 2.0 + 1e-9)
+            break;
+        gameTime += pacer.Begin(now, true);
+        ++frames;
+    }
+    EXPECT_EQ(frames, 8);
+    EXPECT_NEAR(gameTime, 8.0 / 60.0, 1e-12);
 }
 
 TEST(FramePacerTest, APresentThatWaitsForTheDisplayIsTheOnlyCap) {

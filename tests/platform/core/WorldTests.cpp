@@ -2,6 +2,7 @@
 // scenes, and the frame on which each kind of sequence wait resumes.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -176,6 +177,49 @@ TEST(RandomTest, SameSeedSameDrawsAndRangesHold) {
         EXPECT_TRUE(g >= 0.0f && g <= 1.0f);
     }
     EXPECT_EQ(engine::Random::Range(5, 5), 5) << "an empty range gives its lower end";
+}
+
+// The first draws of fixed seeds, worked out apart from this code (SplitMix64 seeding
+// xoshiro256**, the top 32 bits mapped onto a range by multiplying, the top 24 bits onto
+// floats): a seed gives the same game with every compiler and standard library.
+TEST(RandomTest, FixedSeedsGiveTheseFirstDraws) {
+    using engine::Random;
+    Random::Seed(0);
+    EXPECT_EQ(Random::NextBits(), 0x99ec5f36cb75f2b4ull);
+    EXPECT_EQ(Random::NextBits(), 0xbf6e1f784956452aull);
+    Random::Seed(42);
+    const std::vector<uint64_t> bits = {0x15780b2e0c2ec716ull, 0x6104d9866d113a7eull,
+                                        0xae17533239e499a1ull, 0xecb8ad4703b360a1ull};
+    for (uint64_t expected : bits)
+        EXPECT_EQ(Random::NextBits(), expected);
+
+    struct Case {
+        uint64_t seed;
+        std::vector<int> range0to7;
+    };
+    for (const Case& c : {Case{0, {4, 5, 0, 2, 5, 6, 2, 3, 5, 6, 0, 0}},
+                          Case{42, {0, 2, 4, 6, 6, 5, 5, 5, 5, 4, 4, 2}}}) {
+        Random::Seed(c.seed);
+        std::vector<int> drawn;
+        for (size_t i = 0; i < c.range0to7.size(); ++i)
+            drawn.push_back(Random::Range(0, 7));
+        EXPECT_EQ(drawn, c.range0to7) << "seed " << c.seed;
+    }
+
+    // Floats take the draw's top 24 bits: over 2^24 - 1 for [0, 1], over 2^24 for [0, 1).
+    Random::Seed(42);
+    EXPECT_EQ(Random::value(), 1406987.0f / 16777215.0f);
+    EXPECT_EQ(Random::Value01(), 6358233.0f / 16777216.0f);
+    EXPECT_EQ(Random::Range(2.0f, 4.0f), 2.0f + 2.0f * (11409235.0f / 16777215.0f));
+
+    // The effects' stream: the same seed mixed with its own constant, untouched by the game's
+    // draws above.
+    Random::Seed(0);
+    Random::NextBits();
+    EXPECT_EQ(Random::Effects::NextBits(), 0x8e3d40067ca9c399ull);
+    Random::Seed(42);
+    EXPECT_EQ(Random::Effects::NextBits(), 0xb53fb24693fbda06ull);
+    EXPECT_EQ(Random::Effects::NextBits(), 0x1df118ec8158a9a5ull);
 }
 
 } // namespace

@@ -203,7 +203,7 @@ TEST_F(DrawPassTest, CanvasGroupsFadeTheirSubtreeAndAnAlphaOfZeroSkipsIt) {
     engine::Canvas* canvas = AddCanvas("Canvas");
     engine::GameObject* faded = AddLabel("faded", canvas->transform());
     faded->AddComponent<engine::CanvasGroup>()->alpha = 0.5f;
-    engine::GameObject* child = AddLabel("faded/child", faded->transform());
+    engine::GameObject* child = AddLabel("faded/child", faded->transform(), {400, 100});
     child->GetComponent<engine::ui::Text>()->color = Color{1, 1, 1, 0.5f};
     engine::GameObject* hidden = AddLabel("hidden", canvas->transform());
     hidden->AddComponent<engine::CanvasGroup>()->alpha = 0.0f;
@@ -306,10 +306,10 @@ TEST_F(DrawPassTest, ParticleBurstsDrawTheirLiveParticlesBounceAndEnd) {
 TEST_F(DrawPassTest, WorldLayerTakesTheUpperWorldItemsToItsPlaceInTheUi) {
     AddCamera();
     engine::Canvas* canvas = AddCanvas("Canvas");
-    AddLabel("under the layer", canvas->transform());
+    AddLabel("under the layer", canvas->transform(), {600, 100});
     engine::GameObject* layerObject = t.world.CreateUIObject("Layer", &canvas->transform());
     layerObject->AddComponent<engine::ui::WorldLayer>()->fromSortingOrder = 30;
-    AddLabel("over the layer", canvas->transform());
+    AddLabel("over the layer", canvas->transform(), {600, 100});
     AddSprite("board", 2);
     AddSprite("lifted", 36);
     AddSprite("text", 30);

@@ -6,6 +6,9 @@
 
 #include <cstring>
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "content/SpriteLibrary.h"
 #include "platform/backend/headless/SoftwareTarget.h"
@@ -64,6 +67,7 @@ TEST_F(FingerprintTest, EveryVisibleChangeMovesItAndNothingElseDoes) {
     const Case cases[] = {
         {"moved", [](FingerprintWorld& f) { f.tile->transform().localPosition.x += 0.01f; }},
         {"scaled", [](FingerprintWorld& f) { f.tile->transform().localScale.x = 1.1f; }},
+        {"turned", [](FingerprintWorld& f) { f.tile->transform().localRotation = 15.0f; }},
         {"colour", [](FingerprintWorld& f) { f.sprite->color.a = 0.5f; }},
         {"sprite",
          [](FingerprintWorld& f) {
@@ -86,6 +90,90 @@ TEST_F(FingerprintTest, EveryVisibleChangeMovesItAndNothingElseDoes) {
         const uint64_t before = fresh.Fingerprint();
         c.change(fresh);
         EXPECT_NE(fresh.Fingerprint(), before) << c.name;
+    }
+}
+
+// Each call, drawn alone, puts ink only inside the rectangle the fingerprint keeps for it:
+// turned pictures at any angle, sliced panels, flat rectangles and labels in every corner
+// of their box, drawn 1:1 and scaled onto device pixels. Damage redraws those rectangles,
+// so ink outside one would be left stale on the screen.
+TEST(FingerprintBoundsTest, EveryCallInksOnlyInsideTheRectangleKeptForIt) {
+    constexpr float SIZE = 240.0f;
+    const engine::SpritePtr tile = engine::SpriteLibrary::Default().Get("tile_2");
+    const engine::SpritePtr panel = engine::SpriteLibrary::Default().Get("panel");
+    ASSERT_TRUE(tile && panel);
+    const Color white = Color::White();
+    const Rect box{70, 100, 100, 40};
+    struct Case {
+        std::string name;
+        std::function<void(engine::Renderer&)> draw;
+    };
+    std::vector<Case> cases;
+    for (float degrees : {0.0f, 15.0f, 30.0f, 45.0f, 90.0f, 160.0f, -70.0f})
+        cases.push_back(
+            {"quad turned " + std::to_string(degrees), [&, degrees](engine::Renderer& r) {
+                 r.DrawQuad(tile->image(), tile->rect(), Rect{60, 100, 120, 30}, white, degrees);
+             }});
+    cases.push_back({"sliced", [&](engine::Renderer& r) {
+                         r.DrawSliced(panel->image(), panel->rect(), panel->border(),
+                                      Rect{30, 40, 150, 90}, white, 0.5f);
+                     }});
+    cases.push_back({"fill", [&](engine::Renderer& r) {
+                         r.FillRect(Rect{10.5f, 20.25f, 33, 7}, white);
+                     }});
+    for (auto [anchor, name] : {std::pair{engine::TextAnchor::MiddleCenter, "centre"},
+                                std::pair{engine::TextAnchor::UpperLeft, "upper left"},
+                                std::pair{engine::TextAnchor::LowerRight, "lower right"},
+                                std::pair{engine::TextAnchor::MiddleLeft, "middle left"}})
+        for (const char* text : {"Great!", "Progress can't\nbe saved", "WWWWWWWWWWWW"})
+            for (float scale : {1.0f, 1.6f})
+                cases.push_back(
+                    {std::string("text ") + name + " '" + text + "' x" + std::to_string(scale),
+                     [&, at = anchor, text, scale](engine::Renderer& r) {
+                         r.DrawText(text, 20.0f, true, white, box, at, scale);
+                     }});
+    // The picture's 240 logical pixels shown on as many device pixels, and on 1.5 and 2.7
+    // times as many.
+    for (float device : {1.0f, 1.5f, 2.7f}) {
+        const int side = static_cast<int>(SIZE * device);
+        engine::SoftwareTarget target(side, side);
+        ASSERT_TRUE(target.ok());
+        auto& drawer = dynamic_cast<engine::SdlRenderer&>(target.renderer());
+        if (!drawer.hasFont())
+            GTEST_SKIP() << "no font";
+        drawer.SetView({SIZE, SIZE},
+                       Rect{0, 0, static_cast<float>(side), static_cast<float>(side)});
+        Image shot;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name + " at device scale " + std::to_string(device));
+            drawer.BeginFrame(Color{0, 0, 0, 1});
+            c.draw(drawer);
+            ASSERT_TRUE(drawer.ReadPixels(shot));
+            ASSERT_EQ(shot.width(), side);
+            engine::PictureFingerprint print(Vec2{SIZE, SIZE});
+            print.SetTextMeasure(&drawer);
+            print.BeginFrame(Color{0, 0, 0, 1});
+            c.draw(print);
+            ASSERT_EQ(print.calls().size(), 2u);
+            const Rect kept = print.calls()[1].bounds;
+            int ink = 0, outside = 0;
+            for (int y = 0; y < side; ++y)
+                for (int x = 0; x < side; ++x) {
+                    if ((shot.GetPixel(x, y) & 0x00ffffffu) == 0)
+                        continue;
+                    ++ink;
+                    // Rows are read from the top; rectangles stand on the bottom left. A device
+                    // pixel counts as outside when it lies wholly outside the rectangle.
+                    const float x0 = static_cast<float>(x) / device;
+                    const float y0 = static_cast<float>(side - 1 - y) / device;
+                    const float x1 = x0 + 1.0f / device, y1 = y0 + 1.0f / device;
+                    if (x1 <= kept.x || x0 >= kept.x + kept.width || y1 <= kept.y ||
+                        y0 >= kept.y + kept.height)
+                        ++outside;
+                }
+            EXPECT_GT(ink, 20) << "the call drew something";
+            EXPECT_EQ(outside, 0) << "of " << ink << " inked pixels";
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -90,6 +91,102 @@ TEST_F(SoftwareTargetTest, TextIsDrawnAndItsCacheStaysBounded) {
         sdl->DrawText(std::to_string(i), 12, false, Color::White(), Rect{0, 0, 64, 64},
                       engine::TextAnchor::MiddleCenter);
     EXPECT_EQ(sdl->cachedTextCount(), engine::SdlRenderer::TEXT_CACHE_CAPACITY);
+}
+
+// A label stands where its anchor puts it in its box: against the left, in the middle or
+// against the right, and at the top, middle or bottom (its line box holds the font's descent,
+// so ink stops a few pixels short of the bottom).
+TEST(TextPlacementTest, EachAnchorPutsTheLabelAtItsSideOrMiddleOfTheBox) {
+    engine::SoftwareTarget wide(200, 100);
+    ASSERT_TRUE(wide.ok());
+    auto& r = dynamic_cast<engine::SdlRenderer&>(wide.renderer());
+    ASSERT_TRUE(r.hasFont());
+    const Rect box{20, 10, 160, 80}; // rows 10 to 90 from the top
+    using engine::TextAnchor;
+    const TextAnchor anchors[] = {
+        TextAnchor::UpperLeft,  TextAnchor::UpperCenter,  TextAnchor::UpperRight,
+        TextAnchor::MiddleLeft, TextAnchor::MiddleCenter, TextAnchor::MiddleRight,
+        TextAnchor::LowerLeft,  TextAnchor::LowerCenter,  TextAnchor::LowerRight};
+    for (int i = 0; i < 9; ++i) {
+        SCOPED_TRACE("anchor " + std::to_string(i));
+        r.BeginFrame(Color{0, 0, 0, 1});
+        r.DrawText("Hi", 20, true, Color::White(), box, anchors[i]);
+        Image shot;
+        ASSERT_TRUE(wide.ReadPixels(shot));
+        int left = 200, right = -1, top = 100, bottom = -1;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 200; ++x)
+                if (Image::Red(shot.GetPixel(x, y)) > 100) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        ASSERT_GE(right, left) << "the label was drawn";
+        switch (i % 3) {
+        case 0:
+            EXPECT_NEAR(left, 20, 3);
+            break;
+        case 1:
+            EXPECT_NEAR((left + right + 1) / 2.0, 100.0, 2.0);
+            break;
+        default:
+            EXPECT_NEAR(right + 1, 180, 3);
+        }
+        switch (i / 3) {
+        case 0:
+            EXPECT_NEAR(top, 10, 7);
+            break;
+        case 1:
+            EXPECT_NEAR((top + bottom + 1) / 2.0, 50.0, 4.0);
+            break;
+        default:
+            EXPECT_NEAR(bottom + 1, 90, 7);
+        }
+    }
+}
+
+// A picture shown at a quarter of its size is drawn from a copy filtered down to it: thin
+// white lines on black, one column in four, come out an even dark grey, where sampling the
+// picture itself would fall between the lines and miss them.
+TEST_F(SoftwareTargetTest, APictureShownSmallIsDrawnFromACopyFilteredDownToIt) {
+    Image lines(64, 64, 0xff000000u);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; x += 4)
+            lines.SetPixel(x, y, 0xffffffffu);
+    engine::Renderer& r = target.renderer();
+    r.BeginFrame(Color{0, 0, 1, 1});
+    r.DrawQuad(lines, Rect{0, 0, 64, 64}, Rect{0, 0, 16, 16}, Color::White());
+    Image frame = Frame();
+    int darkest = 255, lightest = 0;
+    for (int y = 48; y < 64; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const int red = static_cast<int>(Image::Red(frame.GetPixel(x, y)));
+            darkest = std::min(darkest, red);
+            lightest = std::max(lightest, red);
+        }
+    EXPECT_NEAR(darkest, 64, 16);
+    EXPECT_NEAR(lightest, 64, 16);
+}
+
+// Translucent rectangles that share an edge, on a view that puts the edge between device
+// pixels: each pixel is covered once, so the dim over the board shows neither a gap nor a
+// darker seam.
+TEST_F(SoftwareTargetTest, RectanglesSharingAnEdgeMeetWithoutAGapOrASeam) {
+    auto& r = dynamic_cast<engine::SdlRenderer&>(target.renderer());
+    for (float logical : {48.0f, 40.0f, 27.0f}) {
+        SCOPED_TRACE(logical);
+        r.SetView({logical, logical}, Rect{0, 0, 64, 64});
+        r.BeginFrame(Color{0, 0, 0, 1});
+        const float third = logical / 3.0f;
+        for (int i = 0; i < 3; ++i)
+            r.FillRect(Rect{third * static_cast<float>(i), 0, third, logical},
+                       Color{1, 1, 1, 0.5f});
+        Image frame = Frame();
+        for (int x = 0; x < 64; ++x)
+            EXPECT_NEAR(static_cast<int>(Image::Red(frame.GetPixel(x, 32))), 128, 2) << x;
+    }
+    r.SetView({}, {});
 }
 
 TEST_F(SoftwareTargetTest, SavesAPng) {

@@ -142,6 +142,28 @@ TEST(AppendFileTest, ALinkAPipeOrAFolderInItsPlaceIsRefused) {
         EXPECT_FALSE(fs::exists(dir / "nowhere"));
         fs::remove_all(file);
     }
+}
+
+// The game's own log files (analytics.jsonl, crash.log) keep the default limit: a file turns
+// into "<name>.1" once one more line would take it past a mebibyte.
+TEST(AppendFileTest, TheGamesLogFilesRotateAtOneMebibyte) {
+    const fs::path dir =
+        fs::temp_directory_path() / ("tilvara-append-mib-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    const fs::path file = dir / "crash.log";
+    fs::path older = file;
+    older += ".1";
+    {
+        engine::AppendFile log(file);
+        const std::string line(1023, 'x'); // 1 KiB with its newline
+        for (int i = 0; i < 1024; ++i)
+            log.AppendLine(line);
+        EXPECT_EQ(SizeOf(file), 1048576u) << "a mebibyte exactly, still one file";
+        EXPECT_FALSE(fs::exists(older));
+        log.AppendLine(line);
+    }
+    EXPECT_EQ(SizeOf(older), 1048576u);
+    EXPECT_EQ(SizeOf(file), 1024u);
     fs::remove_all(dir);
 }
 
