@@ -20,6 +20,7 @@
 #include "screens/GUIGameOver.h"
 #include "screens/GUIHome.h"
 #include "screens/GUIMovementItem.h"
+#include "screens/Underline.h"
 
 namespace Orvo::app {
 namespace {
@@ -103,10 +104,14 @@ GameObject* PolicyLink(World& world, const std::string& name, Transform& parent,
     link->AddComponent<engine::ui::Image>()->color = Color{0, 0, 0, 0};
     // Translators: the link to the privacy policy under the home and game-over screens' buttons;
     // one line of about 20 characters.
-    Text(world, "Label", link->transform(), {0, 4}, {380, 60}, engine::Tr("Privacy policy"), 36,
-         false, LABEL);
-    GameObject* line = ui::Rect(world, "Underline", link->transform(), CENTRE, {0, -22}, {236, 3});
+    engine::ui::Text* label = Text(world, "Label", link->transform(), {0, 4}, {380, 60},
+                                   engine::Tr("Privacy policy"), 36, false, LABEL);
+    // The line is as long as the words over it, in every language.
+    GameObject* line = ui::Rect(world, "Underline", link->transform(), CENTRE, {0, -22}, {0, 3});
     ui::Picture(line, GameSprites::Get().Get("white"), LABEL, true)->raycastTarget = false;
+    auto* underline = line->AddComponent<Underline>();
+    underline->m_Label = label;
+    underline->m_MaxWidth = 380.0f;
     link->AddComponent<engine::Button>()->AddListener(std::move(onClick));
     return link;
 }
