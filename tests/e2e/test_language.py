@@ -22,7 +22,8 @@ def language(*args, env=None):
 class Language(unittest.TestCase):
     def test_lang_falls_back_through_its_parent_to_english(self):
         for asked, spoken in (("de", "de"), ("de_AT.UTF-8", "de"), ("ar-EG", "ar"),
-                              ("sv", "en"), ("en-GB", "en")):
+                              ("sw", "en"), ("en-GB", "en"), ("pt_BR", "pt-BR"), ("pt-PT", "pt"),
+                              ("zh-TW", "zh-Hant")):
             code, doc_language, _ = language("--lang", asked)
             self.assertEqual((code, doc_language), (0, spoken), asked)
 
