@@ -119,9 +119,11 @@ build() {
 }
 
 # SDL without what the page never draws with: YUV textures, run-length-coded and 1-bit or
-# 8-bit surfaces, 16-bit RGB565 conversions, haptics, sensors and battery state.
+# 8-bit surfaces, 16-bit RGB565 conversions, haptics, sensors, battery state and the
+# offscreen video driver (the page has its canvas).
 build sdl2 "$(source_dir libsdl2)" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
     -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF \
+    -DSDL_OFFSCREEN=OFF \
     -DCMAKE_C_FLAGS="-DSDL_HAVE_YUV=0 -DSDL_HAVE_RLE=0 -DSDL_HAVE_BLIT_0=0 -DSDL_HAVE_BLIT_1=0 \
 -DSDL_HAVE_BLIT_N_RGB565=0"
 # FreeType reads the game's own fonts alone: TrueType outlines without hinting instructions

@@ -10,8 +10,8 @@ Each language but English has its catalogue (locale/CODE.HASH.po, data/locale/CO
 its comments) and, when its texts need one, its fonts (fonts/CODE-Regular.HASH.ttf, made by
 the build in BUILD_WEB/language-fonts/): the page names them and fetches its language's, the
 catalogue before the game starts and the fonts after its first picture, and the service
-worker keeps those it fetched. The page also gets each language's translations of its own
-lines. Each file gets a .gz beside it and, where Debian's brotli tool is installed, a .br.
+worker keeps those it fetched. The page also gets each language's translation of its loading
+line (its other lines come with the catalogue). Each file gets a .gz beside it and, where Debian's brotli tool is installed, a .br.
 """
 import gzip
 import hashlib
@@ -25,6 +25,8 @@ ROOT = pathlib.Path(__file__).resolve().parent.parent
 sys.path.insert(0, str(ROOT / "tools"))
 import texts  # noqa: E402
 ICONS = ["icon-192.png", "icon-512.png", "icon-maskable-512.png"]
+# The page's line while the game loads, which it shows before any catalogue has come.
+FIRST_LINE = "Loading…"
 
 
 def digest(data):
@@ -117,8 +119,6 @@ def language_files(build):
     the page's own lines."""
     table = json.loads((ROOT / "data" / "locale" / "languages.json").read_text("utf-8"))
     rtl = {row["code"] for row in table["languages"] if row["direction"] == "rtl"}
-    page_ids = {t.msgid for t in texts.collect()
-                if any(r.startswith("web/") for r in t.references)}
     fonts = build / "language-fonts"
     files, page_locale, page_texts = {}, {}, {}
     for po in sorted((ROOT / "data" / "locale").glob("*.po")):
@@ -137,9 +137,10 @@ def language_files(build):
         if code in rtl:
             entry["rtl"] = True
         page_locale[code] = entry
+        # The line shown while the game loads; the others come with the catalogue.
         entries, _ = texts.parse_po(text, po.name)
         lines = {e["msgid"]: e["msgstr"] for e in entries
-                 if e.get("msgid") in page_ids and e.get("msgstr")
+                 if e.get("msgid") == FIRST_LINE and e.get("msgstr")
                  and "fuzzy" not in e.get("flags", "")}
         if lines:
             page_texts[code] = lines
