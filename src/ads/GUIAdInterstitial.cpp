@@ -38,6 +38,8 @@ constexpr HouseAd HOUSE_ADS[] = {
      engine::TrLater("OPEN"), 0x1F3A5C, 0x35B8E0},
 };
 
+static_assert(std::size(HOUSE_ADS) == GUIAdInterstitial::HOUSE_AD_COUNT);
+
 constexpr float CLOSE_POP_TIME = 0.3f;
 constexpr float PULSE_TIME = 0.6f;
 constexpr float PULSE_SCALE = 1.05f;

@@ -91,6 +91,8 @@ void BuildLeaderboardPopup(World& world, Transform& canvas) {
                           engine::TextAnchor::MiddleRight);
         entry.player = Text(world, "Player", row->transform(), {-40, 0}, {440, 60}, "", 38, false,
                             Color::White(), engine::TextAnchor::MiddleLeft);
+        // A name is as long as its owner made it (32 bytes at most): it may shrink further.
+        entry.player->minSizeRatio = 0.55f;
         entry.score = Text(world, "Score", row->transform(), {270, 0}, {220, 60}, "", 38, true,
                            Color::White(), engine::TextAnchor::MiddleRight);
         row->SetActive(false);

@@ -95,16 +95,17 @@ void BuildFromSprites(GameData& d) {
         engine::GameObject* shadow = world.CreateGameObject("WordShadow", &go->transform());
         shadow->transform().localPosition = {0.05f, -0.07f, 0};
         auto* shadowMesh = shadow->AddComponent<engine::TextMesh>();
-        // Sized so that the longest word at its largest still fits the board's width.
+        // Sized so that a word at its largest (1.5 times) still fits the board's width; a
+        // longer word than the box takes is drawn smaller (its own layout).
         shadowMesh->fontSize = 0.8f;
-        shadowMesh->size = {4.6f, 1.1f};
+        shadowMesh->size = {5.2f, 1.1f};
         shadowMesh->color = {0.05f, 0.06f, 0.16f, 0.55f};
         shadowMesh->sortingOrder = 52;
         praise->m_Shadow = shadowMesh;
         engine::GameObject* word = world.CreateGameObject("Word", &go->transform());
         auto* mesh = word->AddComponent<engine::TextMesh>();
         mesh->fontSize = 0.8f;
-        mesh->size = {4.6f, 1.1f};
+        mesh->size = {5.2f, 1.1f};
         mesh->color = engine::Color::White();
         mesh->sortingOrder = 53;
         praise->m_Renderer = renderer;

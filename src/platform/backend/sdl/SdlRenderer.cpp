@@ -421,8 +421,19 @@ void SdlRenderer::DrawText(const std::string& text, float pixelSize, bool bold, 
     const State::TextEntry* entry = m_State->LabelFor(text, pixelSize, bold, alignment);
     if (!entry)
         return;
-    SDL_FRect dst =
-        m_State->ToSdl(LabelRect(m_State->LogicalSize(*entry) * scale, dest, alignment));
+    // The layout fits a label to its box in its own units; glyphs placed at the output's pixel
+    // size may come out a little wider, and the label is then drawn that much smaller rather
+    // than past its box.
+    Vec2 size = m_State->LogicalSize(*entry) * scale;
+    if (size.x > dest.width + 0.5f || size.y > dest.height + 0.5f) {
+        const float k =
+            std::min(dest.width / std::max(size.x, 1e-3f), dest.height / std::max(size.y, 1e-3f));
+        if (k > 0.0f) {
+            size = size * k;
+            scale *= k;
+        }
+    }
+    SDL_FRect dst = m_State->ToSdl(LabelRect(size, dest, alignment));
     // Unscaled text on whole device pixels keeps glyph edges as the rasteriser made them.
     if (scale == 1.0f) {
         dst.x = std::round(dst.x);
