@@ -31,6 +31,7 @@ import pathlib
 import re
 import subprocess
 import sys
+import unicodedata
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 SOURCE = pathlib.Path("/usr/share/fonts/truetype/dejavu")
@@ -148,6 +149,23 @@ SCRIPT_FONTS = {
 # Characters that draw nothing and need no glyph.
 INVISIBLE = {0x20, 0x0A, 0x09, 0xA0, 0x200B, 0x200C, 0x200D, 0x200E, 0x200F, 0x2060, 0xFEFF,
              *range(0x202A, 0x202F), *range(0x2066, 0x206A)}
+# Characters the shaper draws as others: a vowel sign in parts (Bengali ো is ে and া), and
+# Thai and Lao SARA AM as NIKHAHIT and SARA AA. The font needs the glyphs of the parts.
+SHAPED_AS = {0x0E33: (0x0E4D, 0x0E32), 0x0EB3: (0x0ECD, 0x0EB2)}
+
+
+def drawn_with(chars):
+    """The characters and the parts the shaper may draw them as."""
+    out = set(chars)
+    for c in chars:
+        parts = SHAPED_AS.get(c)
+        # The Indic shapers always split a two-part vowel sign into its canonical parts.
+        if parts is None and 0x0900 <= c <= 0x0DFF:
+            decomposition = unicodedata.decomposition(chr(c))
+            if decomposition and not decomposition.startswith("<"):
+                parts = [int(p, 16) for p in decomposition.split()]
+        out.update(parts or ())
+    return out
 
 
 def translations():
@@ -173,7 +191,7 @@ def translations():
             # The header (the entry of the empty msgid) is no text of the game.
             if field and field.startswith("msgstr") and msgid:
                 chars.update(ord(c) for c in json.loads(line))
-        out.append((code, scripts.get(code, "Latn"), chars - INVISIBLE))
+        out.append((code, scripts.get(code, "Latn"), drawn_with(chars) - INVISIBLE))
     return out
 
 
