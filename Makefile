@@ -6,7 +6,7 @@ BUILD   := build
 PKGS    := cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev \
            nlohmann-json3-dev libcurl4-openssl-dev libgtest-dev libgmock-dev libbenchmark-dev \
            libharfbuzz-dev libfribidi-dev \
-           zlib1g-dev gettext \
+           zlib1g-dev gettext libharfbuzz-bin \
            python3 strace xvfb xauth x11-apps x11-utils openbox wmctrl xdotool
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
 
