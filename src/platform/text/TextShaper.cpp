@@ -425,6 +425,14 @@ void TextShaper::ExpectLanguageFonts() {
     m_State->pending = {true, true};
 }
 
+void TextShaper::LanguageFontFailed(bool bold) {
+    State& s = *m_State;
+    if (!s.pending[bold ? 1 : 0])
+        return;
+    s.pending[bold ? 1 : 0] = false;
+    ++s.revision;
+}
+
 Vec2 TextShaper::MeasureLine(std::string_view line, int pixelSize, bool bold) {
     State& s = *m_State;
     if (!ready() || pixelSize < 1)

@@ -39,6 +39,9 @@ public:
     // The language's fonts are on their way: until each arrives, a text that needs one of its
     // glyphs is not drawn (rather than drawn with empty boxes).
     void ExpectLanguageFonts();
+    // A font on its way will not come (the download failed): its texts are drawn at once with
+    // the fonts there are, rather than waiting for ever.
+    void LanguageFontFailed(bool bold);
     bool rightToLeft() const;
 
     // The width and height in pixels of one line (no '\n') at a pixel size.

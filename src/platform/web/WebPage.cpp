@@ -79,7 +79,10 @@ EM_JS(void, FetchFonts, (), {
                 _tilvara_language_font(at, bytes.length, entry[1]);
                 _free(at);
             })
-            .catch(function(error) { console.warn('The font ' + url + ' did not come: ' + error); });
+            .catch(function(error) {
+                console.warn('The font ' + url + ' did not come: ' + error);
+                _tilvara_language_font_failed(entry[1]);
+            });
     });
 });
 
@@ -307,6 +310,11 @@ EMSCRIPTEN_KEEPALIVE void tilvara_page_safe_area(float left, float top, float ri
 EMSCRIPTEN_KEEPALIVE void tilvara_language_font(const char* bytes, int size, int bold) {
     engine::TextShaper::Get().AddLanguageFont(bold != 0,
                                               std::string(bytes, static_cast<size_t>(size)));
+}
+
+// A font of the page's language could not be fetched: its texts are drawn without it.
+EMSCRIPTEN_KEEPALIVE void tilvara_language_font_failed(int bold) {
+    engine::TextShaper::Get().LanguageFontFailed(bold != 0);
 }
 
 // The state document's text, valid until the next call; "null" before the game runs.

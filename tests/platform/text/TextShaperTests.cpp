@@ -62,3 +62,23 @@ TEST(TextShaperTest, ADrawnLabelIsAsLargeAsMeasuredAndHasRoomForItsMarks) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(TextShaperTest, ATextWaitsForItsFontOnItsWayAndIsDrawnWhenTheFontWillNotCome) {
+    Speaking english("en"); // no language font: Arabic letters are in none of the fonts
+    TextShaper& shaper = TextShaper::Get();
+    engine::Image image;
+    shaper.ExpectLanguageFonts();
+    EXPECT_TRUE(shaper.Render("Tilvara", 40, false, 1, image)) << "the built-in font has it";
+    EXPECT_FALSE(shaper.Render("رائع!", 40, false, 1, image)) << "waits for the font";
+    const uint32_t before = shaper.revision();
+    shaper.LanguageFontFailed(false);
+    EXPECT_GT(shaper.revision(), before) << "labels waiting for the font are made again";
+    EXPECT_TRUE(shaper.Render("رائع!", 40, false, 1, image)) << "a failed font waits no more";
+    EXPECT_FALSE(shaper.Render("رائع!", 40, true, 1, image)) << "the bold one is still on its way";
+    shaper.LanguageFontFailed(true);
+    EXPECT_TRUE(shaper.Render("رائع!", 40, true, 1, image));
+}
+
+} // namespace
