@@ -166,6 +166,13 @@ rm -f "$PREFIX"/lib/cmake/harfbuzz/harfbuzzConfig-*.cmake
 build sdl2_ttf "$(source_dir libsdl2-ttf)" -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_VENDORED=OFF \
     -DSDL2TTF_HARFBUZZ=ON -DSDL2_DIR="$PREFIX/lib/cmake/SDL2" -DCMAKE_C_FLAGS="$FT_OPTIONS" \
     -Dharfbuzz_DIR="$PREFIX/lib/cmake/harfbuzz"
+# SDL2_image reads the cross-promotion icons, PNG and JPEG alone, with its own decoder.
+build sdl2_image "$(source_dir libsdl2-image)" -DSDL2IMAGE_SAMPLES=OFF \
+    -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_BACKEND_STB=ON \
+    -DSDL2IMAGE_BMP=OFF -DSDL2IMAGE_GIF=OFF -DSDL2IMAGE_LBM=OFF -DSDL2IMAGE_PCX=OFF \
+    -DSDL2IMAGE_PNM=OFF -DSDL2IMAGE_QOI=OFF -DSDL2IMAGE_SVG=OFF -DSDL2IMAGE_TGA=OFF \
+    -DSDL2IMAGE_XCF=OFF -DSDL2IMAGE_XPM=OFF -DSDL2IMAGE_XV=OFF -DSDL2IMAGE_JPG_SAVE=OFF \
+    -DSDL2_DIR="$PREFIX/lib/cmake/SDL2"
 
 # FriBiDi orders mixed-direction lines. Its library is a few C files with the Unicode tables
 # already generated: compiled here directly, with the configuration its build would write.
