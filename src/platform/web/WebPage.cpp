@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/backend/Letterbox.h"
+#include "platform/core/Log.h"
 #include "platform/core/Screen.h"
 #include "platform/text/TextShaper.h"
 
@@ -308,12 +309,16 @@ EMSCRIPTEN_KEEPALIVE void tilvara_page_safe_area(float left, float top, float ri
 // A font of the page's language arrived: `size` bytes at `bytes`, copied before the call
 // returns.
 EMSCRIPTEN_KEEPALIVE void tilvara_language_font(const char* bytes, int size, int bold) {
+    engine::Log::Debug(std::string("Language font arrived: ") + (bold ? "bold, " : "regular, ") +
+                       std::to_string(size) + " bytes");
     engine::TextShaper::Get().AddLanguageFont(bold != 0,
                                               std::string(bytes, static_cast<size_t>(size)));
 }
 
 // A font of the page's language could not be fetched: its texts are drawn without it.
 EMSCRIPTEN_KEEPALIVE void tilvara_language_font_failed(int bold) {
+    engine::Log::Warning(std::string("Language font did not come: ") + (bold ? "bold" : "regular") +
+                         "; its texts are drawn without it");
     engine::TextShaper::Get().LanguageFontFailed(bold != 0);
 }
 
