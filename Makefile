@@ -10,7 +10,7 @@ PKGS    := cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-
            python3 strace xvfb xauth x11-apps x11-utils openbox wmctrl xdotool
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run test build deps bench asan asan-deps format format-check clean soak longplay monkey
+.PHONY: run test build deps bench asan asan-deps tsan format format-check clean soak longplay monkey
 
 run: build
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
@@ -46,6 +46,14 @@ asan: deps asan-deps
 
 asan-deps:
 	@$(MAKE) --no-print-directory deps PKGS="$(ASAN_PKGS)"
+
+# Every unit test built with clang, warnings as errors, under ThreadSanitizer (the end-to-end
+# tests and the random players stay with the other builds: under it they would take longer
+# than CI has).
+tsan: deps asan-deps
+	@[ -f build-tsan/build.ninja ] || cmake --preset tsan
+	cmake --build build-tsan -j $(JOBS) --target tilvara_tests
+	cd build-tsan && ctest --output-on-failure -j $(JOBS) -L unit
 
 # Sudden death at full length: the game killed at 1000 random moments, each restart checked.
 soak: build
@@ -143,7 +151,7 @@ bench-web: web web/node_modules/.package-lock.json
 	cd web && node bench.mjs
 
 clean:
-	rm -rf build build-asan build-release build-web
+	rm -rf build build-asan build-tsan build-release build-web
 
 deps:
 	@missing=""; \

@@ -31,11 +31,11 @@ std::string NoisePng() {
 void Decode(benchmark::State& state, const std::string& bytes) {
     const engine::PictureLimits limits = Orvo::RemoteConfigure::IconLimits();
     for (auto _ : state) {
-        engine::Image image;
-        std::string error;
-        if (!engine::DecodePicture(bytes, limits, image, error))
-            state.SkipWithError(error.c_str());
-        benchmark::DoNotOptimize(image.data());
+        engine::Result<engine::Image> image = engine::DecodePicture(bytes, limits);
+        if (!image)
+            state.SkipWithError(image.error().c_str());
+        else
+            benchmark::DoNotOptimize(image->data());
     }
     state.counters["file_kb"] = static_cast<double>(bytes.size()) / 1024.0;
 }

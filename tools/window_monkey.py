@@ -92,6 +92,46 @@ def letterbox(window, game):
     return (round((window[0] - w) / 2), round((window[1] - h) / 2), round(w), round(h))
 
 
+def letterbox_corners(window, game):
+    """Where the picture's top-left corner may stand: an offset that falls on half a pixel
+    rounds either way (the game's arithmetic is single precision)."""
+    scale = min(window[0] / game[0], window[1] / game[1])
+    sides = []
+    for size, picture in ((window[0], game[0] * scale), (window[1], game[1] * scale)):
+        exact = (size - picture) / 2
+        near_half = abs(exact - int(exact) - 0.5) < 0.01
+        sides.append({int(exact), int(exact) + 1} if near_half else {round(exact)})
+    return [(x, y) for x in sorted(sides[0]) for y in sorted(sides[1])]
+
+
+def picture_mismatch(dump, offset, corner, picture):
+    """Pixels of a window dump (`dump`: width, height, RGB rows) that differ from `picture`
+    (width, height, RGB rows) put with its top-left corner at `corner` in the window, and
+    pixels beside it that are not black. The dump's first pixel is the window's pixel at
+    `offset` (a window partly off the screen is read back only where it is on it)."""
+    wa, ha, pixels = dump
+    pw, ph, rgb = picture
+    wrong = bars = 0
+    for row in range(ha):
+        line = pixels[row * wa * 3:(row + 1) * wa * 3]
+        local = row + offset[1]
+        # The part of the row the picture covers, in dump columns.
+        first = min(max(corner[0] - offset[0], 0), wa)
+        last = min(max(corner[0] + pw - offset[0], 0), wa)
+        if not corner[1] <= local < corner[1] + ph:
+            first = last = 0
+        outside = line[:first * 3] + line[last * 3:]
+        if outside.count(0) != len(outside):
+            bars += sum(1 for i in range(0, len(outside), 3) if outside[i:i + 3] != b"\0\0\0")
+        if last > first:
+            start = ((local - corner[1]) * pw + (first + offset[0] - corner[0])) * 3
+            want = rgb[start:start + (last - first) * 3]
+            have = line[first * 3:last * 3]
+            if have != want:
+                wrong += sum(1 for i in range(0, len(have), 3) if have[i:i + 3] != want[i:i + 3])
+    return wrong, bars
+
+
 class Display:
     """A virtual X display, a window manager on it or not, and another window to switch to."""
 
@@ -175,13 +215,17 @@ class Game:
         self.log.append([round(time.time(), 3), "xdotool", *map(str, args)])
         run_cmd(["xdotool", *map(str, args)], self.env)
 
-    def geometry(self):
+    def placement(self):
+        """The window's position on the display and its size."""
         out = run_cmd(["xdotool", "getwindowgeometry", "--shell", self.wid], self.env).stdout
         values = dict(line.split("=", 1) for line in out.split() if "=" in line)
         size = int(values.get("WIDTH", 0)), int(values.get("HEIGHT", 0))
         if size[0] <= 0 or size[1] <= 0:
             raise Failure(f"the game's window {self.wid} has no size on the display")
-        return size
+        return int(values.get("X", 0)), int(values.get("Y", 0)), size[0], size[1]
+
+    def geometry(self):
+        return self.placement()[2:]
 
     def snapshot(self):
         """The game's state document (with touch points) and its picture drawn whole."""
@@ -312,25 +356,26 @@ class Run:
                 time.sleep(0.5)  # the picture moved while it was read: look again
                 continue
             pw, ph, picture = png_rgb(os.path.join(g.work, "snapshot.png"))
-            x, y, w, h = letterbox((wa, ha), doc["touchPoints"]["screen"])
-            wrong = bars = 0
-            for row in range(ha):
-                line = before[row * wa * 3:(row + 1) * wa * 3]
-                inside = y <= row < y + ph
-                for col in range(wa):
-                    px = line[col * 3:col * 3 + 3]
-                    if inside and x <= col < x + pw:
-                        q = ((row - y) * pw + (col - x)) * 3
-                        wrong += px != picture[q:q + 3]
-                    elif px != b"\0\0\0":
-                        bars += 1
+            # A window that reaches past the display's edge (no window manager keeps it on
+            # the screen) is read back only where it is on the screen.
+            wx, wy, ww, wh = g.placement()
+            offset = (max(0, -wx), max(0, -wy))
+            game = doc["touchPoints"]["screen"]
+            _, _, w, h = letterbox((ww, wh), game)
+            corners = letterbox_corners((ww, wh), game)
+            results = [picture_mismatch((wa, ha, before), offset, c, (pw, ph, picture))
+                       for c in corners]
             self.figures["pictures"] += 1
+            best = min(range(len(corners)), key=lambda i: sum(results[i]))
+            wrong, bars = results[best]
             if (pw, ph) != (w, h) or wrong or bars:
+                x, y = corners[best]
                 write_png(os.path.join(g.work, "window.png"), wa, ha, before)
-                raise Failure(f"the window ({wa} x {ha}) does not show the picture of its state "
-                              f"({pw} x {ph} at {x}, {y}; expected {w} x {h}): {wrong} pixels "
-                              f"of the picture differ, {bars} pixels beside it are not black "
-                              "(window.png against snapshot.png)")
+                raise Failure(f"the window ({ww} x {wh}, {wa} x {ha} of it on the display) "
+                              f"does not show the picture of its state ({pw} x {ph} at {x}, "
+                              f"{y}; expected {w} x {h}): {wrong} pixels of the picture "
+                              f"differ, {bars} pixels beside it are not black (window.png "
+                              "against snapshot.png)")
             return
         self.figures["moving"] += 1
 
@@ -407,12 +452,15 @@ class Run:
         command = [self.binary] + lines[-1].split("; replay: ", 1)[1].split()[1:]
         ends = []
         for i in range(2):
-            p = subprocess.run(command + ["--dump-state", "--data-dir", f"replay-data-{i}"],
+            # A replay plays in a fresh data folder of its own and leaves the recording alone.
+            p = subprocess.run(command + ["--dump-state"],
                                cwd=g.work, capture_output=True, text=True, timeout=300,
                                env=dict(os.environ, SDL_VIDEODRIVER="offscreen",
                                         SDL_AUDIODRIVER="dummy"))
             if p.returncode != 0:
-                raise Failure(f"replay {i + 1} of the recording failed (exit {p.returncode})")
+                why = [l for l in p.stderr.splitlines() if l.startswith("tilvara:")][-1:]
+                raise Failure(f"replay {i + 1} of the recording failed (exit {p.returncode})" +
+                              (f": {why[0]}" if why else ""))
             doc = json.loads(p.stdout.splitlines()[-1])
             ends.append((doc["state"], doc["score"], doc["highScore"],
                          monkey.board_cells(json.dumps(doc["board"])),

@@ -1,25 +1,32 @@
 // The whole file is the web build's: a desktop build compiles it to nothing.
 #if defined(__EMSCRIPTEN__)
 
-#include "app/PageSession.h"
-
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdio>
 #include <optional>
 
+#include "app/App.h"
+#include "app/Launch.h"
 #include "app/Session.h"
+#include "content/DesignerData.h"
 #include "foundation/Consts.h"
 #include "game/GameManager.h"
 #include "harness/StateDocument.h"
 #include "harness/TouchPoints.h"
 #include "platform/audio/SoundBank.h"
+#include "platform/backend/sdl/SdlBackend.h"
+#include "platform/core/Clock.h"
 #include "platform/core/Log.h"
+#include "platform/core/Paths.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Settings.h"
 #include "platform/services/DesktopFirebase.h"
 #include "platform/services/DesktopGameServices.h"
 #include "platform/services/Links.h"
+#include "platform/text/Locale.h"
+#include "platform/text/TextShaper.h"
 #include "platform/web/WebPage.h"
 #include "scenes/GameData.h"
 #include "screens/GUIRating.h"
@@ -36,8 +43,6 @@ bool PlainKey(const std::string& key) {
         return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
     });
 }
-
-} // namespace
 
 // Build settings from the page address's query (?ad_fill=0), each read as its declared type.
 // An address (a key ending in "_url") is taken only on the page's own site: a shared link
@@ -61,25 +66,21 @@ void ApplyPageSettings(const std::vector<std::pair<std::string, std::string>>& q
         }
         // These two texts are checked when the services start, where a bad one would stop
         // the game: a page address is told no at once instead.
-        engine::DependencyStatus status = engine::DependencyStatus::Available;
-        bool succeeds = false;
-        if ((key == "firebase_status" && !engine::ParseDependencyStatus(value, status)) ||
-            (key == "sign_in" && !engine::DesktopGameServices::ParseSignIn(value, succeeds))) {
+        if ((key == "firebase_status" && !engine::ParseDependencyStatus(value)) ||
+            (key == "sign_in" && !engine::DesktopGameServices::ParseSignIn(value))) {
             engine::Log::Warning("page query: \"" + key + "\" takes no such value; ignored");
             continue;
         }
-        std::string error;
-        if (!engine::Settings::SetFromText(key, value, error))
-            engine::Log::Warning("page query: " + error + "; ignored");
+        if (engine::Status set = engine::Settings::SetFromText(key, value); !set)
+            engine::Log::Warning("page query: " + set.error() + "; ignored");
     }
     // A browser has no store app to hand a store address to: unless the query named a page
     // of this site, the rate button opens the store's web page for the app.
     if (engine::Settings::GetString(SETTING_STORE_URL).empty()) {
-        std::string error;
-        const std::optional<std::string> page =
-            engine::Links::DesktopAddress(StoreAddress(), error);
-        if (page && !engine::Settings::SetFromText(SETTING_STORE_URL, *page, error))
-            engine::Log::Warning("page: " + error);
+        const engine::Result<std::string> page = engine::Links::DesktopAddress(StoreAddress());
+        if (page)
+            if (engine::Status set = engine::Settings::SetFromText(SETTING_STORE_URL, *page); !set)
+                engine::Log::Warning("page: " + set.error());
     }
 }
 
@@ -115,7 +116,7 @@ void PresetPagePrefs(engine::PrefsStore& prefs,
 }
 
 // Hands the session to the page's frame loop, which keeps it until the page goes away.
-int RunInPage(std::unique_ptr<Session> owned) {
+void RunInPage(std::unique_ptr<Session> owned) {
     Session* session = owned.release();
     engine::web::SetStateProvider([session] {
         nlohmann::json state = BuildStateDocument(*session->rt.world);
@@ -142,10 +143,9 @@ int RunInPage(std::unique_ptr<Session> owned) {
             // device.
             if (!opened) {
                 opened = true;
-                std::string error;
-                if (!session->rt.backend->FinishOpening(error)) {
-                    engine::Log::Error(error);
-                    engine::web::StopFrames("The game cannot start: " + error);
+                if (engine::Status finished = session->rt.backend->FinishOpening(); !finished) {
+                    engine::Log::Error(finished.error());
+                    engine::web::StopFrames("The game cannot start: " + finished.error());
                 }
                 return;
             }
@@ -180,6 +180,70 @@ int RunInPage(std::unique_ptr<Session> owned) {
             Leave(*session->rt.world);
             engine::web::StopFrames("The game has ended. Reload the page to play again.");
         });
+}
+
+// A page cannot start: the message goes over the page as well as to the console.
+int FailInPage(const std::string& message) {
+    engine::web::StopFrames("The game cannot start: " + message);
+    return Fail(message);
+}
+
+} // namespace
+
+int RunApp(const std::vector<std::string>& args) {
+    MountDesignerData();
+    engine::web::SendLinesToConsole();
+    engine::Result<Launch> read = ReadLaunch(args);
+    if (!read)
+        return FailInPage(read.error());
+    Launch& launch = *read;
+    if (launch.answered)
+        return 0;
+    const std::vector<std::pair<std::string, std::string>> query = engine::web::QueryPairs();
+    ApplyPageSettings(query);
+
+    std::unique_ptr<Session> session = NewSession(launch);
+    Runtime& rt = session->rt;
+    // The page keeps nothing in a data folder: its preferences are in local storage.
+    const std::filesystem::path dataDir = engine::DefaultDataDir();
+    rt.pagePrefs = std::make_unique<engine::WebPrefsStore>("tilvara.prefs");
+    // What the store could not read it has logged; the game plays on with what it read.
+    static_cast<void>(rt.pagePrefs->Load());
+    PresetPagePrefs(*rt.pagePrefs, query);
+    engine::PrefsStore::SetCurrent(rt.pagePrefs.get());
+    engine::Clock::SetFixed(launch.options.clock);
+    // The page chose its language and fetched its catalogue before the game started.
+    const std::string language = engine::web::PageLanguage();
+    if (std::string catalogue = engine::web::PageCatalogue(); !catalogue.empty())
+        engine::Locale::AddCatalogue(language, std::move(catalogue));
+    launch.languageLine = UseLanguage({language});
+    // Until its fonts arrive, a text they are needed for waits instead of showing boxes.
+    if (engine::web::PageHasFonts())
+        engine::TextShaper::Get().ExpectLanguageFonts();
+    if (engine::Status world = OpenWorld(*session); !world)
+        return FailInPage(world.error());
+
+    rt.backend = std::make_unique<engine::SdlBackend>();
+    if (engine::Status opened = OpenBackend(*session, dataDir); !opened) {
+        engine::web::StopFrames("The game cannot start: " + opened.error());
+        std::fprintf(stderr, "tilvara: %s\n", opened.error().c_str());
+        return 1;
+    }
+    // The audio device opens once the sounds are made (RunInPage).
+    OpenInputAndSound(*session, false);
+    engine::DesktopLinks::Options links;
+    links.opener = "a new tab";
+    links.launcher = [](const std::vector<std::string>& argv) {
+        return engine::web::OpenInNewTab(argv.back());
+    };
+    // The page is hidden while the player is on the new tab and shown when they come back: a
+    // made-up leave and return on top would be a second return, taken for an ordinary one.
+    links.movesFocus = false;
+    if (engine::Status services = OpenServices(*session, dataDir, launch.seed, links); !services)
+        return FailInPage(services.error());
+    if (engine::Status started = StartScene(*session, launch); !started)
+        return FailInPage(started.error());
+    RunInPage(std::move(session));
     return 0;
 }
 

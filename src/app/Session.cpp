@@ -71,7 +71,7 @@ bool Session::Step(std::string& error) {
     if (recorder)
         recorder->Focus(world.pendingFocus(), focusQueued);
     if (checker)
-        checker->BeforeFrame(frame, world.pendingFocus());
+        checker->BeforeFrame(frame, world.pendingFocus(), focusQueued);
     // Headless frames last 1/60 s unless the script gives the frame a recorded length.
     double dt = paced;
     if (o.headless)
@@ -117,7 +117,7 @@ void Session::Snapshot() {
 }
 
 bool Session::FlushSaves() {
-    return !rt.prefs || rt.prefs->Flush();
+    return !rt.prefs || rt.prefs->Flush().ok();
 }
 
 void Session::LeaveAtOnce() {
@@ -140,23 +140,24 @@ int OpenFilePrefs(Runtime& rt, const std::filesystem::path& prefsPath,
     // A preference file that is there but is refused (a device, a folder, a pipe, a file that
     // cannot be read) is left alone, and so is its folder: no lock and no clean-up beside it.
     // The store says why and keeps the game in memory.
-    std::string why;
-    if (engine::ProbeFile(file, why) != engine::FileState::Refused) {
+    if (engine::ProbeFile(file).state != engine::FileState::Refused) {
         std::filesystem::path lockPath = file;
         lockPath += ".lock";
-        std::string error;
-        switch (engine::ProcessLock::Acquire(lockPath, rt.prefsLock, error)) {
-        case engine::ProcessLock::Result::Held:
+        engine::ProcessLock::Attempt lock = engine::ProcessLock::Acquire(lockPath);
+        rt.prefsLock = std::move(lock.lock);
+        const std::string& error = lock.why;
+        switch (lock.outcome) {
+        case engine::ProcessLock::Outcome::Held:
             break;
-        case engine::ProcessLock::Result::InUse:
+        case engine::ProcessLock::Outcome::InUse:
             return refuse("Another copy of Tilvara is running with " + file.string() +
                           "; close it first.");
-        case engine::ProcessLock::Result::Blocked:
+        case engine::ProcessLock::Outcome::Blocked:
             // Without the lock nobody can tell whether another copy writes the same file.
             return refuse("Cannot lock " + file.string() + " (" + error +
                           "); if no other copy of Tilvara is running, remove " + lockPath.string() +
                           " and start again.");
-        case engine::ProcessLock::Result::Unavailable:
+        case engine::ProcessLock::Outcome::Unavailable:
             // A folder that cannot be written cannot be saved to either; the save error says so.
             engine::Log::Warning("Prefs: playing without the lock: " + error);
             break;
@@ -171,7 +172,8 @@ int OpenFilePrefs(Runtime& rt, const std::filesystem::path& prefsPath,
     rt.prefs = std::make_unique<engine::FilePrefsStore>(prefsPath);
     rt.prefs->SetReadRules({{Consts::PREFS_HIGH_SCORE, Consts::PREFS_LAST_SCORE}});
     rt.prefs->DeferSaves(true);
-    rt.prefs->Load();
+    // What the store could not read it has logged; the game plays on with what it read.
+    static_cast<void>(rt.prefs->Load());
     engine::PrefsStore::SetCurrent(rt.prefs.get());
     return 0;
 }

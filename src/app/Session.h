@@ -1,5 +1,5 @@
 // What one run of the game owns (preference store, services, backend, world) and its frame
-// step, shared by the desktop loop in App.cpp and the page's loop in PageSession.cpp.
+// step, shared by the desktop loop in DesktopSession.cpp and the page's loop in PageSession.cpp.
 #pragma once
 
 #include <cstdint>

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "rules/Grid.h"
+
 namespace engine {
 struct Prefab;
 }
@@ -17,6 +19,9 @@ struct BlockData {
     int32_t limitCountOnARow = -1;
     bool isUniqueBlock = false;
     const engine::Prefab* prefab = nullptr;
+    // The template's element offsets from its first element, as a block learns them from its
+    // elements: the shape the spawn rules, the fit test and the simulation know the kind by.
+    std::vector<GridCoordinate> cells;
 };
 
 class BlockConfigures {

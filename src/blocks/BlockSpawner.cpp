@@ -1,8 +1,5 @@
 #include "blocks/BlockSpawner.h"
 
-#include <algorithm>
-#include <limits>
-
 #include <nlohmann/json.hpp>
 
 #include "blocks/Block.h"
@@ -11,9 +8,9 @@
 #include "foundation/JsonRead.h"
 #include "foundation/Logger.h"
 #include "foundation/PrefsUtils.h"
+#include "foundation/RulesRandom.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/JsonDepth.h"
-#include "platform/core/Random.h"
 #include "platform/core/World.h"
 #include "platform/pool/ObjectPool.h"
 #include "platform/pool/Prefab.h"
@@ -23,8 +20,7 @@
 namespace Orvo {
 namespace {
 
-// The single-precision value nearest to 100 / 6: a colour's even share of the board.
-constexpr float EVEN_SHARE = 16.666666f;
+constexpr const char* FALLBACK_LINE = "Spawner: Can't find a balanced block type ";
 
 // A saved tray: an object with an optional "blocks" array of objects holding an optional
 // text "id" and 32-bit integer "type", and an optional 32-bit integer "spawnedCount" that is
@@ -75,10 +71,14 @@ void BlockSpawner::ReleaseFields() {
     m_SpawningPositions.clear();
     m_Configures = nullptr;
     m_Transform = nullptr;
-    m_BlockRules.clear();
-    m_UniqueIds.clear();
+    m_Model.ReleaseLists();
     for (auto& b : m_Blocks)
         b.Reset();
+}
+
+rules::BoardModel& BlockSpawner::BoardModel() {
+    Board* board = m_Board.Get();
+    return board ? board->model() : m_NoBoard;
 }
 
 void BlockSpawner::Configure(Callback onComplete) {
@@ -89,8 +89,8 @@ engine::Sequence BlockSpawner::DoConfigure(Callback onComplete) {
     m_Transform = &transform();
     for (auto& b : m_Blocks)
         b.Reset();
-    m_MustAvailableBlockSpawnedCount = 0;
-    m_SpawnedCount = 0;
+    m_ShownDeals.fill(0);
+    m_Model.Reset();
     ConfigureRules();
     co_await engine::NextFrame{};
     if (onComplete)
@@ -98,160 +98,54 @@ engine::Sequence BlockSpawner::DoConfigure(Callback onComplete) {
 }
 
 void BlockSpawner::ConfigureRules() {
-    m_BlockRules.clear();
-    m_UniqueIds.clear();
-    if (!m_Configures)
-        return;
-    m_BlockRules.reserve(m_Configures->blocks.size());
-    for (const BlockData& data : m_Configures->blocks) {
-        BlockSpawnRule rule;
-        rule.id = data.id;
-        rule.availableFromSpawnCount = data.availableFromSpawnCount;
-        rule.limitCountOnARow = data.limitCountOnARow;
-        rule.isUniqueBlock = data.isUniqueBlock;
-        rule.prefab = data.prefab;
-        if (data.isUniqueBlock)
-            m_UniqueIds.push_back(data.id);
-        rule.probability = m_SpawnedCount < data.availableFromSpawnCount ? 0.0f : 1.0f;
-        m_BlockRules.push_back(std::move(rule));
-    }
-}
-
-bool BlockSpawner::CheckIfUniqueBlockSpawned() const {
-    for (const auto& slot : m_Blocks)
-        if (Block* b = slot.Get())
-            if (std::find(m_UniqueIds.begin(), m_UniqueIds.end(), b->Id()) != m_UniqueIds.end())
-                return true;
-    return false;
+    static const std::vector<BlockData> none;
+    m_Model.ConfigureRules(m_Configures ? m_Configures->blocks : none);
 }
 
 GridElementType BlockSpawner::GetRandomBlockType() {
-    static const std::map<GridElementType, int32_t> none;
-    Board* board = m_Board.Get();
-    return DrawBalancedType(board ? board->typeCountDictionary() : none);
+    const rules::BlockDraw draw =
+        m_Model.GetRandomBlockType(BoardModel().typeCountDictionary(), RulesRandom::Get());
+    if (!draw.balancedType)
+        Logger::d(FALLBACK_LINE);
+    return draw.type;
 }
 
-GridElementType BlockSpawner::DrawBalancedType(const std::map<GridElementType, int32_t>& counts) {
-    float shares[LAST_PLAY_TYPE + 1] = {};
-    float total = 0.0f;
-    for (int t = FIRST_PLAY_TYPE; t <= LAST_PLAY_TYPE; ++t) {
-        auto it = counts.find(static_cast<GridElementType>(t));
-        shares[t] = it == counts.end() ? 0.0f : static_cast<float>(it->second);
-        total += shares[t];
-    }
-    // A total of 0 leaves every share undefined: no balanced choice exists.
-    if (total > 0.0f) {
-        float weights[LAST_PLAY_TYPE + 1] = {};
-        float w = 0.0f;
-        for (int t = FIRST_PLAY_TYPE; t <= LAST_PLAY_TYPE; ++t) {
-            float share = shares[t] * 100.0f / total;
-            weights[t] = share >= EVEN_SHARE ? 0.0f : EVEN_SHARE - share;
-            w += weights[t];
-        }
-        float r = w * engine::Random::value();
-        for (int t = FIRST_PLAY_TYPE; t <= LAST_PLAY_TYPE; ++t) {
-            if (r <= weights[t])
-                return static_cast<GridElementType>(t);
-            r -= weights[t];
-        }
-    } else {
-        engine::Random::value(); // the draw of the walk, kept so the sequence of draws is fixed
-    }
-    Logger::d("Spawner: Can't find a balanced block type ");
-    return static_cast<GridElementType>(engine::Random::Range(FIRST_PLAY_TYPE, LAST_PLAY_TYPE + 1));
+Block* BlockSpawner::GetRandomBlock() {
+    const std::optional<rules::BlockDraw> draw =
+        m_Model.GetRandomBlock(BoardModel(), RulesRandom::Get());
+    if (!draw)
+        return nullptr;
+    if (!draw->balancedType)
+        Logger::d(FALLBACK_LINE);
+    return TakeBlock(draw->kind, m_Model.blockRules()[static_cast<size_t>(draw->kind)].id,
+                     draw->type);
 }
 
 const GridElementTypeData* BlockSpawner::RecordOf(GridElementType type) const {
     return m_GridElementTypeConfigures ? m_GridElementTypeConfigures->GetDataByType(type) : nullptr;
 }
 
-Block* BlockSpawner::TakeBlock(const BlockData& kind, GridElementType type) {
-    if (!kind.prefab)
+GridElementType BlockSpawner::ResolveType(int32_t type) const {
+    const GridElementTypeData* record = RecordOf(static_cast<GridElementType>(type));
+    return record ? record->type : GridElementType::Gray;
+}
+
+Block* BlockSpawner::TakeBlock(int32_t kind, const std::string& id, GridElementType type) {
+    if (!m_Configures || kind < 0 || static_cast<size_t>(kind) >= m_Configures->blocks.size())
+        return nullptr;
+    const engine::Prefab* prefab = m_Configures->blocks[static_cast<size_t>(kind)].prefab;
+    if (!prefab)
         return nullptr;
     engine::Transform* container = m_BlockContainer ? &m_BlockContainer->transform() : &transform();
-    engine::GameObject* go =
-        engine::ObjectPool::Spawn(*kind.prefab, container->position(), container);
+    engine::GameObject* go = engine::ObjectPool::Spawn(*prefab, container->position(), container);
     Block* block = go ? go->GetComponent<Block>() : nullptr;
     if (!block)
         return nullptr;
     go->transform().localPosition = {0, 0, 0};
     go->transform().localScale = {0, 0, 0};
     block->Configure();
-    block->SetId(kind.id);
+    block->SetId(id);
     block->ConfigureType(RecordOf(type));
-    return block;
-}
-
-namespace {
-
-bool IsStarter(const std::string& id) {
-    return std::find(BlockSpawner::STARTER_KINDS.begin(), BlockSpawner::STARTER_KINDS.end(), id) !=
-           BlockSpawner::STARTER_KINDS.end();
-}
-
-} // namespace
-
-void BlockSpawner::WeighRules(std::vector<BlockSpawnRule>& rules, int32_t s, bool uniqueOnTray,
-                              int32_t mustAvailableBlockSpawnedCount) {
-    for (BlockSpawnRule& rule : rules) {
-        if (s % 45 == 0)
-            rule.spawnedCountOnARow = 0;
-        bool allowed =
-            s >= rule.availableFromSpawnCount &&
-            (rule.limitCountOnARow < 0 || rule.spawnedCountOnARow < rule.limitCountOnARow) &&
-            (!rule.isUniqueBlock || !uniqueOnTray);
-        float weight = 0.0f;
-        if (allowed) {
-            weight = 1.0f;
-            if (s < 10 && IsStarter(rule.id) && mustAvailableBlockSpawnedCount <= 1)
-                weight = 5.0f;
-        }
-        rule.probability = weight;
-    }
-}
-
-BlockSpawnRule* BlockSpawner::DrawRule(std::vector<BlockSpawnRule>& rules) {
-    float total = 0.0f;
-    for (const BlockSpawnRule& rule : rules)
-        total += rule.probability;
-    float r = total * engine::Random::value();
-    for (BlockSpawnRule& rule : rules) {
-        if (r <= rule.probability)
-            return &rule;
-        r -= rule.probability;
-    }
-    return nullptr;
-}
-
-void BlockSpawner::CountDraw(BlockSpawnRule& rule, int32_t& spawnedCount,
-                             int32_t& mustAvailableBlockSpawnedCount) {
-    ++rule.spawnedCountOnARow;
-    // A saved tray may carry any count a 32-bit integer holds; the count stops at its limit.
-    if (spawnedCount < std::numeric_limits<int32_t>::max())
-        ++spawnedCount;
-    if (spawnedCount < 10 && IsStarter(rule.id))
-        ++mustAvailableBlockSpawnedCount;
-}
-
-Block* BlockSpawner::GetRandomBlock() {
-    if (m_BlockRules.empty())
-        return nullptr;
-    WeighRules(m_BlockRules, m_SpawnedCount, CheckIfUniqueBlockSpawned(),
-               m_MustAvailableBlockSpawnedCount);
-    // The colour is drawn before the kind.
-    GridElementType type = GetRandomBlockType();
-    BlockSpawnRule* chosen = DrawRule(m_BlockRules);
-    if (!chosen)
-        return nullptr;
-
-    BlockData kind{chosen->id, chosen->availableFromSpawnCount, chosen->limitCountOnARow,
-                   chosen->isUniqueBlock, chosen->prefab};
-    Block* block = TakeBlock(kind, type);
-    if (!block)
-        return nullptr;
-    if (Board* board = m_Board.Get())
-        board->typeCountDictionary()[type] += static_cast<int32_t>(block->elements().size());
-    CountDraw(*chosen, m_SpawnedCount, m_MustAvailableBlockSpawnedCount);
     return block;
 }
 
@@ -273,6 +167,26 @@ void BlockSpawner::ReturnToPool(int index) {
         engine::ObjectPool::Despawn(&b->gameObject());
     }
     slot.Reset();
+    m_ShownDeals[static_cast<size_t>(index)] = 0;
+}
+
+bool BlockSpawner::FollowModel() {
+    bool made = false;
+    for (int i = 0; i < SLOT_COUNT; ++i) {
+        const rules::TraySlot& slot = m_Model.slot(i);
+        const size_t s = static_cast<size_t>(i);
+        if (m_Blocks[s] && (slot.empty() || slot.deal != m_ShownDeals[s]))
+            ReturnToPool(i);
+        if (slot.empty() || m_Blocks[s])
+            continue;
+        // A colour from the draw's fallback is told once, when its block first shows.
+        if (!slot.balancedType)
+            Logger::d(FALLBACK_LINE);
+        PlaceInSlot(TakeBlock(slot.kind, slot.id, slot.type), i);
+        m_ShownDeals[s] = slot.deal;
+        made = true;
+    }
+    return made;
 }
 
 void BlockSpawner::Show(float duration) {
@@ -296,10 +210,8 @@ void BlockSpawner::ClearSavedGame() {
 }
 
 void BlockSpawner::Reset() {
-    m_MustAvailableBlockSpawnedCount = 0;
-    m_SpawnedCount = 0;
-    for (int i = 0; i < SLOT_COUNT; ++i)
-        ReturnToPool(i);
+    m_Model.Reset();
+    FollowModel();
     ClearSavedGame();
 }
 
@@ -318,23 +230,18 @@ Block* BlockSpawner::GetBlock(int index) const {
 void BlockSpawner::DespawnBlock(int index, bool refill) {
     if (index < 0 || index >= SLOT_COUNT)
         return;
-    ReturnToPool(index);
-    for (const auto& slot : m_Blocks)
-        if (slot)
-            return;
-    if (!refill) {
-        m_SpawnedCount = static_cast<int32_t>(std::min<int64_t>(
-            int64_t{m_SpawnedCount} + SLOT_COUNT, std::numeric_limits<int32_t>::max()));
-        return;
-    }
-    StartSequence(DoSpawnAndShowBlocks());
+    m_Model.DespawnBlock(index, refill, BoardModel(), RulesRandom::Get());
+    ShowTray();
+}
+
+void BlockSpawner::ShowTray() {
+    // The blocks are placed at once, invisible, and grow a frame later.
+    if (FollowModel())
+        StartSequence(DoSpawnAndShowBlocks());
 }
 
 engine::Sequence BlockSpawner::DoSpawnAndShowBlocks() {
-    if (Board* board = m_Board.Get())
-        board->ConfigureTypeCountCollection();
-    for (int i = 0; i < SLOT_COUNT; ++i)
-        PlaceInSlot(GetRandomBlock(), i);
+    FollowModel();
     co_await engine::NextFrame{};
     ShowBlocks();
 }
@@ -345,44 +252,10 @@ engine::Vec2 BlockSpawner::GetTutorialBlockWorldPosition() const {
     return transform().position().xy();
 }
 
-std::string BlockSpawner::GetBlocksData() const {
-    return GetBlocksData(-1);
-}
-
-std::string BlockSpawner::GetBlocksData(int emptySlot) const {
-    nlohmann::ordered_json root;
-    root["blocks"] = nlohmann::ordered_json::array();
-    for (int i = 0; i < SLOT_COUNT; ++i) {
-        nlohmann::ordered_json entry;
-        Block* b = i == emptySlot ? nullptr : m_Blocks[static_cast<size_t>(i)].Get();
-        if (b) {
-            entry["id"] = b->Id();
-            entry["type"] = b->typeData() ? static_cast<int32_t>(b->typeData()->type) : 0;
-        } else {
-            entry["id"] = "";
-            entry["type"] = -1;
-        }
-        root["blocks"].push_back(std::move(entry));
-    }
-    root["spawnedCount"] = m_SpawnedCount;
-    return root.dump();
-}
-
 void BlockSpawner::SaveBlocks() {
-    SaveBlocksWithout(-1);
-}
-
-void BlockSpawner::SaveBlocksWithout(int emptySlot) {
-    bool any = false;
-    for (int i = 0; i < SLOT_COUNT; ++i)
-        any = any || (i != emptySlot && m_Blocks[static_cast<size_t>(i)]);
-    // A tray whose last block is being placed is still written, with its spawn count: the
-    // next start offers three new blocks from that count, as the game is about to. A tray
-    // with nothing in it is written as nothing saved.
-    const bool lastBeingPlaced =
-        emptySlot >= 0 && emptySlot < SLOT_COUNT && m_Blocks[static_cast<size_t>(emptySlot)];
+    // A tray with nothing in it is written as nothing saved.
     PrefsUtils::SetString(Consts::PREFS_BLOCK_SAVED_DATA,
-                          any || lastBeingPlaced ? GetBlocksData(emptySlot) : "");
+                          m_Model.AnySlotFilled() ? m_Model.GetBlocksData() : "");
     PrefsUtils::Save();
 }
 
@@ -396,20 +269,18 @@ void BlockSpawner::LoadSavedBlocks() {
         } else if (!ValidateSavedTray(root, error)) {
             Logger::e("Spawner: saved tray discarded (" + error + "); offering three new blocks");
         } else {
-            m_SpawnedCount = json::MemberInt(root, "spawnedCount", 0);
+            m_Model.SetSpawnedCount(json::MemberInt(root, "spawnedCount", 0));
             LoadBlocksByJsonNode(root);
-            for (const auto& slot : m_Blocks)
-                if (slot)
-                    return;
+            if (m_Model.AnySlotFilled())
+                return;
             // A tray with every slot empty would never refill: three new blocks, from the
             // saved spawn count.
             Logger::d("Spawner: saved tray holds no block; offering three new blocks");
         }
     }
-    for (int i = 0; i < SLOT_COUNT; ++i) {
-        ReturnToPool(i);
-        PlaceInSlot(GetRandomBlock(), i);
-    }
+    for (int i = 0; i < SLOT_COUNT; ++i)
+        m_Model.DealSlot(i, BoardModel(), RulesRandom::Get());
+    FollowModel();
 }
 
 void BlockSpawner::LoadBlocksByJsonNode(const nlohmann::json& dataNode) {
@@ -422,38 +293,32 @@ void BlockSpawner::LoadBlocksByJsonNode(const nlohmann::json& dataNode) {
     auto it = dataNode.find("blocks");
     const nlohmann::json& a = it == dataNode.end() ? kEmpty : *it;
     for (int i = 0; i < SLOT_COUNT; ++i) {
-        ReturnToPool(i);
+        m_Model.ClearSlot(i);
         if (static_cast<size_t>(i) >= a.size()) {
-            PlaceInSlot(GetRandomBlock(), i);
+            m_Model.DealSlot(i, BoardModel(), RulesRandom::Get());
             continue;
         }
         const nlohmann::json& entry = a[static_cast<size_t>(i)];
         std::string id = entry.value("id", std::string());
-        int32_t type = json::MemberInt(entry, "type", 0);
         if (id.empty())
             continue;
-        const BlockData* kind = m_Configures ? m_Configures->GetBlockById(id) : nullptr;
-        if (!kind)
-            continue;
-        BlockData loaded = *kind;
-        loaded.id = id;
-        PlaceInSlot(TakeBlock(loaded, static_cast<GridElementType>(type)), i);
+        const int32_t kind = m_Model.GetBlockById(id);
+        if (kind >= 0)
+            m_Model.SetSlot(i, kind, id, ResolveType(json::MemberInt(entry, "type", 0)));
     }
+    FollowModel();
 }
 
 void BlockSpawner::ChangeBlock(int blockIndex, const std::string& blockId,
                                GridElementType blockType) {
     if (blockIndex < 0 || blockIndex >= SLOT_COUNT || !m_Configures)
         return;
-    ReturnToPool(blockIndex);
-    const BlockData* kind = m_Configures->GetBlockById(blockId);
-    if (!kind)
-        return;
-    BlockData changed = *kind;
-    changed.id = blockId;
-    Block* block = TakeBlock(changed, blockType);
-    PlaceInSlot(block, blockIndex);
-    if (block)
+    m_Model.ClearSlot(blockIndex);
+    const int32_t kind = m_Model.GetBlockById(blockId);
+    if (kind >= 0)
+        m_Model.SetSlot(blockIndex, kind, blockId, ResolveType(static_cast<int32_t>(blockType)));
+    FollowModel();
+    if (Block* block = GetBlock(blockIndex))
         block->ScaleWithChildren(0.5f, 1.0f, 0.2f, nullptr);
 }
 

@@ -1,11 +1,12 @@
-// The tray: three slots, one per spawning position. It draws new blocks by the spawn rules
-// (kind by weighted rules, colour balanced against the board), refills when the last slot is
-// emptied, slides in and out, and saves and restores its content with the spawn count.
+// The tray: three slots, one per spawning position, shown as pooled blocks. The tray's
+// content and the spawn rules are the model's (rules/TrayModel): the spawner forwards its
+// operations to it (draws, refills, loading and saving the tray) and shows what it holds, a
+// block per occupied slot, replaced when the slot's block changes. It slides the tray in and
+// out and grows fresh blocks to tray size.
 #pragma once
 
 #include <array>
 #include <functional>
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
 #include "platform/seq/Sequence.h"
+#include "rules/TrayModel.h"
 
 namespace engine {
 class GameObject;
@@ -29,24 +31,12 @@ namespace Orvo {
 class Block;
 class Board;
 
-struct BlockSpawnRule {
-    std::string id;
-    int32_t availableFromSpawnCount = 0;
-    int32_t limitCountOnARow = -1;
-    int32_t spawnedCountOnARow = 0;
-    bool isUniqueBlock = false;
-    float probability = 0.0f;
-    const engine::Prefab* prefab = nullptr;
-    GridElementType type = GridElementType::Gray;
-};
-
 class BlockSpawner : public BaseBehaviour {
 public:
     using Callback = std::function<void()>;
-    static constexpr int SLOT_COUNT = 3;
-    // The kinds favoured among the first draws of a game.
-    static constexpr std::array<std::string_view, 3> STARTER_KINDS = {"Block_13_1", "Block_9",
-                                                                      "Block_11_4"};
+    static constexpr int SLOT_COUNT = rules::TrayModel::SLOT_COUNT;
+    static constexpr std::array<std::string_view, 3> STARTER_KINDS =
+        rules::TrayModel::STARTER_KINDS;
 
     // Set by the designer.
     engine::Ref<engine::GameObject> m_BlockContainer;
@@ -64,7 +54,9 @@ public:
     void Configure(Callback onComplete);
     engine::Sequence DoConfigure(Callback onComplete);
     void ConfigureRules();
-    bool CheckIfUniqueBlockSpawned() const;
+    bool CheckIfUniqueBlockSpawned() const { return m_Model.CheckIfUniqueBlockSpawned(); }
+    // A block of a drawn kind and colour, configured and invisible, in no slot (its elements
+    // are counted for its colour on the board).
     Block* GetRandomBlock();
     GridElementType GetRandomBlockType();
 
@@ -73,59 +65,60 @@ public:
     void HandleLose();
     void Reset();
     void ShowBlocks();
+    // The block shown in a slot (none for an empty one).
     Block* GetBlock(int index) const;
     // The block leaves its slot; an empty tray refills with three new blocks unless `refill`
     // is false (a tutorial step that offers its own block comes next). A tray held back so
     // still counts as dealt, so the spawn rules after the tutorial are those of a game that
     // has dealt every tray of its steps.
     void DespawnBlock(int index, bool refill = true);
+    // Shows what the model's tray holds now: the blocks of emptied or changed slots go back
+    // to the pool, new blocks stand at their spawning positions invisible, and when there
+    // are new ones they grow to tray size a frame later.
+    void ShowTray();
     engine::Sequence DoSpawnAndShowBlocks();
     engine::Vec2 GetTutorialBlockWorldPosition() const;
 
-    std::string GetBlocksData() const;
-    // As saved, with `emptySlot` (if 0..2) written as empty: the tray after a placement.
-    std::string GetBlocksData(int emptySlot) const;
+    std::string GetBlocksData() const { return m_Model.GetBlocksData(); }
     void SaveBlocks();
-    void SaveBlocksWithout(int emptySlot);
     void LoadSavedBlocks();
     void LoadBlocksByJsonNode(const nlohmann::json& dataNode);
     void ChangeBlock(int blockIndex, const std::string& blockId, GridElementType blockType);
     void ChangeAllBlocks(const std::string& blockId, GridElementType blockType);
 
-    // The draws on plain data, shared with the rules-only simulation so that it draws
-    // exactly as the tray does. WeighRules sets each rule's weight for a draw at spawn count
-    // `s` (resetting the kinds' counters at every multiple of 45); DrawBalancedType draws a
-    // colour against the counts of the board and tray; DrawRule walks the weights (none
-    // when there is no rule); CountDraw updates the counters after `rule` came.
-    static void WeighRules(std::vector<BlockSpawnRule>& rules, int32_t s, bool uniqueOnTray,
-                           int32_t mustAvailableBlockSpawnedCount);
-    static GridElementType DrawBalancedType(const std::map<GridElementType, int32_t>& counts);
-    static BlockSpawnRule* DrawRule(std::vector<BlockSpawnRule>& rules);
-    static void CountDraw(BlockSpawnRule& rule, int32_t& spawnedCount,
-                          int32_t& mustAvailableBlockSpawnedCount);
-
-    int32_t spawnedCount() const { return m_SpawnedCount; }
-    int32_t mustAvailableBlockSpawnedCount() const { return m_MustAvailableBlockSpawnedCount; }
-    const std::vector<BlockSpawnRule>& blockRules() const { return m_BlockRules; }
+    // The model of the tray and the spawn state.
+    rules::TrayModel& model() { return m_Model; }
+    const rules::TrayModel& model() const { return m_Model; }
+    int32_t spawnedCount() const { return m_Model.spawnedCount(); }
+    int32_t mustAvailableBlockSpawnedCount() const {
+        return m_Model.mustAvailableBlockSpawnedCount();
+    }
+    const std::vector<BlockSpawnRule>& blockRules() const { return m_Model.blockRules(); }
     // Tests and tools: the spawn count as a saved tray would restore it.
-    void SetSpawnedCount(int32_t count) { m_SpawnedCount = count; }
+    void SetSpawnedCount(int32_t count) { m_Model.SetSpawnedCount(count); }
 
 protected:
     void ReleaseFields() override;
 
 private:
-    Block* TakeBlock(const BlockData& kind, GridElementType type);
+    // Makes the view of the slots match the model; true when a slot got a new block.
+    bool FollowModel();
+    Block* TakeBlock(int32_t kind, const std::string& id, GridElementType type);
     void PlaceInSlot(Block* block, int index);
     void ClearSavedGame();
     void ReturnToPool(int index);
     const GridElementTypeData* RecordOf(GridElementType type) const;
+    // The colour a saved or chosen type number stands for: its record's.
+    GridElementType ResolveType(int32_t type) const;
+    rules::BoardModel& BoardModel();
 
     engine::Transform* m_Transform = nullptr;
-    std::vector<BlockSpawnRule> m_BlockRules;
-    std::vector<std::string> m_UniqueIds;
+    rules::TrayModel m_Model;
+    // What the draws balance against when no board is wired.
+    rules::BoardModel m_NoBoard;
     std::array<engine::Ref<Block>, SLOT_COUNT> m_Blocks;
-    int32_t m_MustAvailableBlockSpawnedCount = 0;
-    int32_t m_SpawnedCount = 0;
+    // The deal of the model's slot that each shown block stands for.
+    std::array<uint32_t, SLOT_COUNT> m_ShownDeals{};
 };
 
 } // namespace Orvo

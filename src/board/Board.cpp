@@ -1,7 +1,6 @@
 #include "board/Board.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include <nlohmann/json.hpp>
 
@@ -20,10 +19,7 @@
 namespace Orvo {
 
 void Board::Awake() {
-    m_CheckingBrokenElements.reserve(64);
-    m_CheckingNeighbourElements.reserve(64);
-    m_CheckingBrokenLines.reserve(10);
-    m_BrokenResult.reserve(64);
+    m_BrokenResult.reserve(GRID_SIZE * GRID_SIZE);
 }
 
 void Board::ReleaseFields() {
@@ -31,10 +27,7 @@ void Board::ReleaseFields() {
     m_GridElementPrefab = nullptr;
     for (auto& column : m_Grid)
         column.fill(nullptr);
-    m_TypeCountDictionary.clear();
-    m_CheckingBrokenElements.clear();
-    m_CheckingNeighbourElements.clear();
-    m_CheckingBrokenLines.clear();
+    m_Model.ReleaseCounts();
     m_BrokenResult.clear();
 }
 
@@ -44,9 +37,7 @@ void Board::Configure(Callback onComplete) {
 
 engine::Sequence Board::DoConfigure(Callback onComplete) {
     m_BoardBound = {-4, -4, 8, 8};
-    m_TypeCountDictionary.clear();
-    for (int t = FIRST_PLAY_TYPE; t <= LAST_PLAY_TYPE; ++t)
-        m_TypeCountDictionary[static_cast<GridElementType>(t)] = 0;
+    m_Model = rules::BoardModel();
     engine::Transform* container = m_Container ? &m_Container->transform() : &transform();
     // Cells are built one column per frame so that no frame of the start-up is long.
     for (int x = 0; x < GRID_SIZE; ++x) {
@@ -58,6 +49,7 @@ engine::Sequence Board::DoConfigure(Callback onComplete) {
             if (!cell)
                 continue;
             go->transform().localPosition = {x - 3.5f, y - 3.5f, 0.0f};
+            cell->m_Model = &m_Model;
             cell->Configure({x, y});
             m_Grid[static_cast<size_t>(x)][static_cast<size_t>(y)] = cell;
         }
@@ -91,12 +83,7 @@ engine::Vec2 Board::GetLocalPositionByGridIndex(int x, int y) const {
 }
 
 void Board::ConfigureTypeCountCollection() {
-    for (int t = FIRST_PLAY_TYPE; t <= LAST_PLAY_TYPE; ++t)
-        m_TypeCountDictionary[static_cast<GridElementType>(t)] = 0;
-    for (int x = 0; x < GRID_SIZE; ++x)
-        for (int y = 0; y < GRID_SIZE; ++y)
-            if (GridElement* cell = GetElement(x, y); cell && cell->typeData())
-                ++m_TypeCountDictionary[cell->typeData()->type];
+    m_Model.ConfigureTypeCountCollection();
 }
 
 void Board::ResetAllElements() {
@@ -105,9 +92,8 @@ void Board::ResetAllElements() {
             if (GridElement* cell = GetElement(x, y)) {
                 cell->ClearData();
                 cell->ResetRender();
-                cell->breakingOrder = -1;
             }
-    ConfigureTypeCountCollection();
+    m_Model.ResetAllElements();
 }
 
 void Board::UnhighlightAllElements() {
@@ -118,150 +104,31 @@ void Board::UnhighlightAllElements() {
 }
 
 void Board::ResetBreakingOrderForAllElements() {
-    for (int x = 0; x < GRID_SIZE; ++x)
-        for (int y = 0; y < GRID_SIZE; ++y)
-            if (GridElement* cell = GetElement(x, y))
-                cell->breakingOrder = -1;
-}
-
-bool Board::CheckIfAvailableForOffsets(const std::vector<GridCoordinate>& offsets) const {
-    auto filled = [this](int x, int y) {
-        GridElement* cell = GetElement(x, y);
-        return cell && cell->typeData();
-    };
-    for (int x = 0; x < GRID_SIZE; ++x)
-        for (int y = 0; y < GRID_SIZE; ++y) {
-            if (filled(x, y))
-                continue;
-            bool fits = true;
-            for (const GridCoordinate& d : offsets) {
-                int cx = x + d.x;
-                int cy = y + d.y;
-                if (cx < 0 || cx >= GRID_SIZE || cy < 0 || cy >= GRID_SIZE || filled(cx, cy)) {
-                    fits = false;
-                    break;
-                }
-            }
-            if (fits)
-                return true;
-        }
-    return false;
-}
-
-// One row walk (row = true) or column walk through the landing cell `e`, then the line's
-// highlight when it is full, then its cleanup.
-void Board::WalkLine(GridElement& e, bool row, const GridElementTypeData* data) {
-    const int ex = e.coordinate().x;
-    const int ey = e.coordinate().y;
-    const int along = row ? ex : ey;
-    auto cellAt = [&](int i) { return row ? GetElement(i, ey) : GetElement(ex, i); };
-
-    bool full = true;
-    for (int k = 0; k == 0 || along + k <= 7 || along - k >= 0; ++k) {
-        m_CheckingNeighbourElements.clear();
-        if (along - k >= 0)
-            if (GridElement* n = cellAt(along - k))
-                m_CheckingNeighbourElements.push_back(n);
-        if (along + k <= 7)
-            if (GridElement* n = cellAt(along + k))
-                m_CheckingNeighbourElements.push_back(n);
-        for (GridElement* n : m_CheckingNeighbourElements) {
-            if (!n->typeData()) {
-                if (n->brokenState() == BrokenElementState::MAIN_BROKEN_ELEMENT)
-                    n->breakingOrder = 0;
-                else
-                    full = false;
-            }
-            if (n->breakingOrder < 0 || n->breakingOrder > k)
-                n->breakingOrder = k;
-        }
-    }
-
-    const std::pair<int, int> key = row ? std::pair{-1, ey} : std::pair{ex, -1};
-    if (full && std::find(m_CheckingBrokenLines.begin(), m_CheckingBrokenLines.end(), key) ==
-                    m_CheckingBrokenLines.end()) {
-        m_CheckingBrokenLines.push_back(key);
-        for (int i = 0; i < GRID_SIZE; ++i)
-            if (GridElement* c = cellAt(i)) {
-                c->Highlight(data);
-                if (c->brokenState() == BrokenElementState::NONE)
-                    c->SetBrokenState(BrokenElementState::RELATIVE_BROKEN_ELEMENT);
-                m_CheckingBrokenElements.push_back(c);
-            }
-    }
-
-    for (int i = 0; i < GRID_SIZE; ++i) {
-        GridElement* c = cellAt(i);
-        if (!c)
-            continue;
-        if (!full && c->state() != GridElementState::EMPTY_HIGHLIGHT &&
-            c->brokenState() == BrokenElementState::NONE)
-            c->breakingOrder = -1;
-        if (c->brokenState() == BrokenElementState::RELATIVE_BROKEN_ELEMENT)
-            c->SetBrokenState(BrokenElementState::NONE);
-    }
+    m_Model.ResetBreakingOrderForAllElements();
 }
 
 const std::vector<GridElement*>&
 Board::HandleBreakingElements(const std::vector<GridElement*>& checkingElements,
                               const GridElementTypeData* data, int32_t& brokenLineCount) {
-    brokenLineCount = 0;
-    m_CheckingBrokenElements.clear();
-    m_CheckingBrokenLines.clear();
-    for (GridElement* e : checkingElements)
-        e->SetBrokenState(BrokenElementState::MAIN_BROKEN_ELEMENT);
-    for (GridElement* e : checkingElements) {
-        WalkLine(*e, true, data);
-        WalkLine(*e, false, data);
-    }
-
-    // Each cell once, in order of first appearance.
-    std::array<std::array<bool, GRID_SIZE>, GRID_SIZE> seen{};
-    m_BrokenResult.clear();
-    for (GridElement* c : m_CheckingBrokenElements) {
-        bool& s =
-            seen[static_cast<size_t>(c->coordinate().x)][static_cast<size_t>(c->coordinate().y)];
-        if (!s) {
-            s = true;
-            m_BrokenResult.push_back(c);
-        }
-    }
-    brokenLineCount = static_cast<int32_t>(m_CheckingBrokenLines.size());
-    for (GridElement* e : checkingElements)
-        e->SetBrokenState(BrokenElementState::NONE);
-    return m_BrokenResult;
-}
-
-std::string Board::GetBoardData() const {
-    return GetBoardData({}, GridElementType::Gray, {});
-}
-
-std::string Board::GetBoardData(const std::vector<GridCoordinate>& fill, GridElementType type,
-                                const std::vector<GridCoordinate>& clear) const {
-    auto listed = [](const std::vector<GridCoordinate>& list, int x, int y) {
-        return std::any_of(list.begin(), list.end(),
-                           [x, y](const GridCoordinate& c) { return c.x == x && c.y == y; });
-    };
-    nlohmann::ordered_json root = nlohmann::ordered_json::object();
+    // Cells that show a preview on an empty cell keep their orders through a line that is
+    // not full.
+    uint64_t previewed = 0;
     for (int x = 0; x < GRID_SIZE; ++x)
-        for (int y = 0; y < GRID_SIZE; ++y) {
-            GridElement* cell = GetElement(x, y);
-            if (!cell || listed(clear, x, y))
-                continue;
-            int32_t cellType = 0;
-            if (cell->typeData())
-                cellType = static_cast<int32_t>(cell->typeData()->type);
-            else if (listed(fill, x, y))
-                cellType = static_cast<int32_t>(type);
-            else
-                continue;
-            nlohmann::ordered_json entry;
-            entry["coordX"] = x;
-            entry["coordY"] = y;
-            entry["type"] = cellType;
-            root["grid"].push_back(std::move(entry));
+        for (int y = 0; y < GRID_SIZE; ++y)
+            if (const GridElement* cell = GetElement(x, y);
+                cell && cell->state() == GridElementState::EMPTY_HIGHLIGHT)
+                previewed |= rules::Bit(x, y);
+    m_Landing.clear();
+    for (const GridElement* e : checkingElements)
+        m_Landing.push_back(e->coordinate());
+    brokenLineCount = m_Model.HandleBreakingElements(m_Landing.span(), previewed, m_Breaking);
+    m_BrokenResult.clear();
+    for (const GridCoordinate& c : m_Breaking)
+        if (GridElement* cell = GetElement(c.x, c.y)) {
+            cell->Highlight(data);
+            m_BrokenResult.push_back(cell);
         }
-    return root.dump();
+    return m_BrokenResult;
 }
 
 void Board::SaveBoardData() const {
@@ -362,6 +229,8 @@ engine::Sequence Board::DoReplay(Callback onComplete) {
         SoundManager::Instance()->PlaySpin();
         co_await engine::WaitSeconds(0.1);
     }
+    // Cells of the last diagonals are still emptying (their clean-up takes 0.3 s) and are
+    // still counted.
     ConfigureTypeCountCollection();
     if (onComplete)
         onComplete();

@@ -1,12 +1,12 @@
-// The 8 × 8 board: builds its cells, maps world points to cells, counts the colours on it,
-// answers whether a block fits, finds the lines a drop would complete, saves and loads its
-// filled cells, and runs the grey-out and clearing-wave effects.
+// The 8 × 8 board as shown: builds its cells, maps world points to cells, previews the lines
+// a drop would complete, and runs the grey-out and clearing-wave effects. What fills the
+// cells, the colour counts, the fit test, the line pass and the saved board are the board
+// model's (rules/BoardModel), which the board owns and forwards to.
 #pragma once
 
 #include <array>
 #include <map>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -16,6 +16,7 @@
 #include "foundation/BaseBehaviour.h"
 #include "platform/core/Math.h"
 #include "platform/seq/Sequence.h"
+#include "rules/BoardModel.h"
 
 namespace engine {
 class GameObject;
@@ -47,9 +48,14 @@ public:
     GridElement* GetElementByWorldPosition(engine::Vec3 worldPosition) const;
     engine::Vec2 GetLocalPositionByGridIndex(int x, int y) const;
     const std::map<GridElementType, int32_t>& typeCountDictionary() const {
-        return m_TypeCountDictionary;
+        return m_Model.typeCountDictionary();
     }
-    std::map<GridElementType, int32_t>& typeCountDictionary() { return m_TypeCountDictionary; }
+    std::map<GridElementType, int32_t>& typeCountDictionary() {
+        return m_Model.typeCountDictionary();
+    }
+    // The board model: its cells, counts and breaking orders.
+    rules::BoardModel& model() { return m_Model; }
+    const rules::BoardModel& model() const { return m_Model; }
     void ConfigureTypeCountCollection();
     void ResetAllElements();
     void UnhighlightAllElements();
@@ -61,19 +67,18 @@ public:
     template <typename BlockT> bool CheckIfAvailableForBlock(const BlockT& block) const {
         return CheckIfAvailableForOffsets(block.relativeGridCoordinates());
     }
-    bool CheckIfAvailableForOffsets(const std::vector<GridCoordinate>& offsets) const;
+    bool CheckIfAvailableForOffsets(const std::vector<GridCoordinate>& offsets) const {
+        return m_Model.CheckIfAvailableForOffsets(offsets);
+    }
     // The cells that would break if a block of `data` landed on `checkingElements`, each
-    // once; the list belongs to the board and is valid until the next call.
+    // once, shown in the block's colour; the list belongs to the board and is valid until the
+    // next call.
     const std::vector<GridElement*>&
     HandleBreakingElements(const std::vector<GridElement*>& checkingElements,
                            const GridElementTypeData* data, int32_t& brokenLineCount);
 
-    // Saved board.
-    std::string GetBoardData() const;
-    // The board as a placement under way will leave it: `fill` cells filled with `type`,
-    // then `clear` cells emptied.
-    std::string GetBoardData(const std::vector<GridCoordinate>& fill, GridElementType type,
-                             const std::vector<GridCoordinate>& clear) const;
+    // Saved board: the model's.
+    std::string GetBoardData() const { return m_Model.GetBoardData(); }
     void SaveBoardData() const;
     void LoadBoardData();
     void LoadBoardDataByJsonNode(const nlohmann::json& rootNode);
@@ -88,15 +93,12 @@ protected:
     void ReleaseFields() override;
 
 private:
-    void WalkLine(GridElement& e, bool row, const GridElementTypeData* data);
-
     std::array<std::array<GridElement*, GRID_SIZE>, GRID_SIZE> m_Grid{}; // [x][y]
     engine::Rect m_BoardBound{-4, -4, 8, 8};
-    std::map<GridElementType, int32_t> m_TypeCountDictionary;
-    std::vector<GridElement*> m_CheckingBrokenElements;
-    std::vector<GridElement*> m_CheckingNeighbourElements;
-    std::vector<std::pair<int, int>> m_CheckingBrokenLines;
-    // The de-duplicated result handed to callers; swapped with the working list.
+    rules::BoardModel m_Model;
+    // The line pass's landing cells and result, kept so that a drag allocates nothing.
+    rules::CellList m_Landing;
+    rules::CellList m_Breaking;
     std::vector<GridElement*> m_BrokenResult;
     bool m_Configured = false;
 };

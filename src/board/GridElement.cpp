@@ -18,6 +18,7 @@ void GridElement::ReleaseFields() {
     m_BackgroundSprite.reset();
     m_EffectPrefabArray.clear();
     m_Data = nullptr;
+    m_Model = nullptr;
     m_ForegroundTransform = nullptr;
 }
 
@@ -34,12 +35,33 @@ void GridElement::ResetRender() {
         m_ForegroundTransform->localScale = engine::Vec3::One();
 }
 
+int32_t GridElement::breakingOrder() const {
+    return m_Model ? m_Model->breakingOrder(m_Coordinate.x, m_Coordinate.y) : m_BreakingOrder;
+}
+
+void GridElement::SetBreakingOrder(int32_t order) {
+    if (m_Model)
+        m_Model->SetBreakingOrder(m_Coordinate.x, m_Coordinate.y, order);
+    else
+        m_BreakingOrder = order;
+}
+
+void GridElement::ForwardFill(const GridElementTypeData* data) {
+    if (!m_Model)
+        return;
+    if (data)
+        m_Model->Fill(m_Coordinate.x, m_Coordinate.y, data->type);
+    else
+        m_Model->Clear(m_Coordinate.x, m_Coordinate.y);
+}
+
 void GridElement::Configure(GridCoordinate coordinate) {
     m_Coordinate = coordinate;
-    breakingOrder = -1;
+    SetBreakingOrder(-1);
     m_BrokenState = BrokenElementState::NONE;
     if (auto* fg = m_ForegroundRenderer.Get())
         m_ForegroundTransform = &fg->transform();
+    ForwardFill(nullptr);
     m_Data = nullptr;
     m_State = GridElementState::NORMAL;
     ResetRender();
@@ -73,6 +95,11 @@ void GridElement::Unhighlight() {
 }
 
 void GridElement::FillWithData(const GridElementTypeData* data) {
+    ForwardFill(data);
+    ShowFilled(data);
+}
+
+void GridElement::ShowFilled(const GridElementTypeData* data) {
     m_Data = data;
     if (auto* fg = m_ForegroundRenderer.Get()) {
         fg->sprite = data ? data->icon : nullptr;
@@ -82,6 +109,7 @@ void GridElement::FillWithData(const GridElementTypeData* data) {
 }
 
 void GridElement::Clear() {
+    ForwardFill(nullptr);
     if (auto* bg = m_BackgroundRenderer.Get())
         bg->sprite = m_BackgroundSprite;
     if (auto* fg = m_ForegroundRenderer.Get())
@@ -92,6 +120,7 @@ void GridElement::Clear() {
 }
 
 void GridElement::ClearData() {
+    ForwardFill(nullptr);
     m_State = GridElementState::NORMAL;
     m_Data = nullptr;
     m_BrokenState = BrokenElementState::NONE;
@@ -125,7 +154,10 @@ engine::Sequence GridElement::DoShowBreakingEffect(const GridElementTypeData* da
         }
     }
 
-    ClearData();
+    // Shown empty at once; the model holds it empty already.
+    m_State = GridElementState::NORMAL;
+    m_Data = nullptr;
+    m_BrokenState = BrokenElementState::NONE;
     if (m_ForegroundTransform) {
         engine::Ref<GridElement> self(this);
         engine::Tweens::Scale(*m_ForegroundTransform, 0.0f, 0.3f).OnComplete([self] {
@@ -163,7 +195,7 @@ void GridElement::AnimateClean() {
             return;
         self->ClearData();
         self->ResetRender();
-        self->breakingOrder = -1;
+        self->SetBreakingOrder(-1);
     });
     timeline.Append(engine::Tweens::Scale(transform(), 1.0f, 0.3f));
 }

@@ -34,8 +34,6 @@ GameSprites::TileColors ReadTileColors() {
 }
 
 const Color ORANGE = Color::FromHex(0xF39A2E);
-const Color RED = Color::FromHex(0xE8505B);
-const Color SLATE = Color::FromHex(0x4A5290);
 const Color PAUSE_FACE = Color::FromHex(0x3D4482);
 
 // The round buttons of the menu bar, each a coloured disc on a darker lip with a white icon
@@ -49,10 +47,10 @@ struct RoundButton {
 std::vector<engine::SpriteLibrary::Drawing> RoundButtonDrawings() {
     const RoundButton buttons[] = {{"button_pause", PAUSE_FACE, Icon::Pause},
                                    {"button_sound_on", palette::BLUE, Icon::SoundOn},
-                                   {"button_sound_off", SLATE, Icon::SoundOff},
+                                   {"button_sound_off", palette::SLATE, Icon::SoundOff},
                                    {"button_replay", palette::GREEN, Icon::Replay},
                                    {"button_leaderboard", ORANGE, Icon::Leaderboard},
-                                   {"button_home", RED, Icon::Home}};
+                                   {"button_home", palette::RED, Icon::Home}};
     std::vector<engine::SpriteLibrary::Drawing> drawings;
     for (const RoundButton& button : buttons)
         drawings.push_back({button.name,

@@ -12,6 +12,7 @@ inline const engine::Color LABEL = engine::Color::FromHex(0xAEB6E0); // muted te
 inline const engine::Color GOLD = engine::Color::FromHex(0xF6C531);  // titles, stars, badges
 inline const engine::Color GREEN = engine::Color::FromHex(0x4CC466); // go-ahead buttons
 inline const engine::Color BLUE = engine::Color::FromHex(0x34A6F4);  // secondary buttons
-inline const engine::Color RED = engine::Color::FromHex(0xF2545B);   // warnings, outlines
+inline const engine::Color RED = engine::Color::FromHex(0xF2545B);   // warnings, outlines, leaving
+inline const engine::Color SLATE = engine::Color::FromHex(0x4A5290); // buttons that hold back
 
 } // namespace Orvo::app::palette

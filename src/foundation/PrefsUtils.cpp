@@ -62,8 +62,10 @@ void PrefsUtils::DeleteAll() {
 }
 
 void PrefsUtils::Save() {
+    // A save that fails is the store's to report (once, in the log and the save notice); the
+    // game plays on with its values in memory.
     if (Store())
-        Store()->Save();
+        static_cast<void>(Store()->Save());
 }
 
 } // namespace Orvo

@@ -1,9 +1,10 @@
 // Process-wide services reached by type: Singleton<T>::Instance() finds the one object of T
 // in the loaded scenes, or creates it. A second object of T destroys itself when created.
-// T declares its full type name as `static constexpr const char* TYPE_NAME`.
+// T declares its full type name as `static constexpr const char* TYPE_NAME`. Look-ups run on
+// the main thread, as the world they search and the objects they make do: results of other
+// threads reach the game through the world's main-thread queue first.
 #pragma once
 
-#include <mutex>
 #include <string>
 
 #include "foundation/BaseBehaviour.h"
@@ -13,9 +14,6 @@
 template <typename T> class Singleton : public BaseBehaviour {
 public:
     static T* Instance() {
-        // Re-entrant: a creation step run under the lock may log, and logging reads the
-        // game manager through this same look-up.
-        std::lock_guard lock(m_Lock);
         if (!s_Instance) {
             engine::World* world = engine::World::Current();
             if (!world)
@@ -63,7 +61,6 @@ protected:
 
 private:
     static inline bool m_ShuttingDown = false;
-    static inline std::recursive_mutex m_Lock;
     static inline engine::Ref<T> s_Instance;
 };
 

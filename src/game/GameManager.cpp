@@ -68,8 +68,6 @@ void GameManager::Awake() {
     // The placement lists never hold more than the board, so they never grow during play.
     for (auto* list : {&m_CheckingElements, &m_WillBreakElements})
         list->reserve(Board::GRID_SIZE * Board::GRID_SIZE);
-    m_Pending.landing.reserve(Board::GRID_SIZE * Board::GRID_SIZE);
-    m_Pending.breaking.reserve(Board::GRID_SIZE * Board::GRID_SIZE);
     m_DropPreview.owner = this;
     world().AddFrameSystem(&m_DropPreview);
     m_DropPreviewAdded = true;

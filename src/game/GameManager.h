@@ -11,6 +11,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/World.h"
 #include "platform/seq/Sequence.h"
+#include "rules/Placement.h"
 #include "screens/RatingTypes.h"
 #include "screens/ScreenFlow.h"
 
@@ -76,6 +77,8 @@ public:
     GameState state() const { return m_State; }
     TaskState taskState() const { return m_TaskState; }
     bool placingBlock() const { return m_PlacingBlock; }
+    // The last placement as the model took it (what the running placement shows).
+    const rules::PlacementStep& lastPlacement() const { return m_Placement; }
     const TutorialData* currentTutorialData() const { return m_CurrentTutorialData; }
 
     // One outcome at a time: true while a flow is under way (a placement with its tutorial
@@ -91,7 +94,9 @@ public:
     bool IgnorePressWhileUnderWay();
     // For a press that would put another screen up: true when a flow is under way; the press
     // is then kept (the last one wins) and carried out in the first frame in which nothing is
-    // under way, if the screen it was made on is still up, and dropped otherwise.
+    // under way, if the screen it was made on is still up, and dropped otherwise. A press of
+    // the leaderboard, which may come over any screen, is kept apart and never dropped: it
+    // opens once nothing is under way and no popup is up.
     bool HoldWhileUnderWay(HeldPress press);
 
     // Lifecycle and start-up.
@@ -173,15 +178,19 @@ private:
     private:
         engine::Ref<GameManager> m_Owner;
     };
-    // Once nothing is under way: the held press, then a lost-focus ad that came due during
-    // the flow (unless an interstitial was up during it).
+    // Once nothing is under way: the held press, the held leaderboard, then a lost-focus ad
+    // that came due during the flow (unless an interstitial was up during it).
     void SettleFlow();
     void RunHeldPress(HeldPress press);
+    // The rating or the quit popup is on screen.
+    bool PopupUp() const;
     // The back key in play: the pause menu once the player has rated, the rating popup before.
     void BackKeyInPlay();
-    // The outcome of a running placement, written into the saved board and tray instead of
-    // the half-applied state when focus is lost mid-placement.
+    // The board and the tray saved: the model's, which a placement under way has changed
+    // already.
     void SaveGameInProgress();
+    // The model takes the placement of the block of `index` on the landing cells at once.
+    void ApplyPlacement(int index, bool refill);
 
     ScreenType m_ScreenType = ScreenType::NORMAL;
     std::vector<GridElement*> m_CheckingElements;
@@ -195,18 +204,12 @@ private:
     bool m_FirebaseInitialized = false;
     GameState m_State = GameState::StartUp;
     TaskState m_TaskState = TaskState::Idle;
-    // What a running placement will leave behind: saved instead of the half-applied state
-    // when focus is lost before it ends, so the saved game never holds full lines that
-    // cannot break or a placed block still in its slot.
-    struct PendingPlacement {
-        bool active = false;
-        int slot = -1;
-        bool despawned = false;
-        GridElementType type = GridElementType::Gray;
-        std::vector<GridCoordinate> landing;
-        std::vector<GridCoordinate> breaking;
-    };
-    PendingPlacement m_Pending;
+    // The step the model took for the running placement, which its sequence shows; and the
+    // slot whose block it still shows gliding onto the board (-1 once the block is gone).
+    rules::PlacementStep m_Placement;
+    int m_PlacingSlot = -1;
+    // The tutorial's next step offers the blocks after the running placement.
+    bool m_NextStepOffersBlock = false;
     bool m_EnabledOnce = false;
     DropPreview m_DropPreview;
     bool m_DropPreviewAdded = false;
@@ -221,9 +224,13 @@ private:
     float m_BoardSlideUntil = 0.0f;
     bool m_BoardHidden = false;
     HeldPress m_HeldPress = HeldPress::None;
+    bool m_LeaderboardHeld = false;
     // How many reasons to be away are still out (an interstitial up and the window minimised
     // are two): the app is back only when the last of them returns.
     int m_FocusAway = 0;
+    // The app left while the game was starting: that time away owes no lost-focus ad, also
+    // when the start-up has ended by the time it returns.
+    bool m_LeftDuringStartUp = false;
     // A return in the middle of a flow owes the lost-focus ad, shown once the flow settles,
     // unless an interstitial has been up during that flow (the lost game's, say).
     bool m_LostFocusAdDue = false;

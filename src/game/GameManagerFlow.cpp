@@ -99,7 +99,13 @@ bool GameManager::IgnorePressWhileUnderWay() {
 bool GameManager::HoldWhileUnderWay(HeldPress press) {
     if (!FlowUnderWay())
         return false;
-    m_HeldPress = press;
+    // The leaderboard may come over any screen: it is kept apart, so that no later press
+    // takes its place.
+    if (press == HeldPress::MenuLeaderboard || press == HeldPress::HomeLeaderboard ||
+        press == HeldPress::GameOverLeaderboard)
+        m_LeaderboardHeld = true;
+    else
+        m_HeldPress = press;
     return true;
 }
 
@@ -112,6 +118,12 @@ void GameManager::SettleFlow() {
     const HeldPress press = m_HeldPress;
     m_HeldPress = HeldPress::None;
     RunHeldPress(press);
+    // Then the leaderboard, over whatever screen now stands, once that screen is at rest; a
+    // popup shares the screen with no other, so it waits until the popup has closed.
+    if (m_LeaderboardHeld && !FlowUnderWay() && !PopupUp()) {
+        m_LeaderboardHeld = false;
+        LeaderboardManager::Instance()->ShowLeaderboard();
+    }
     // A held press that started a flow of its own: the ad that came due waits for it too.
     if (FlowUnderWay())
         return;
@@ -126,31 +138,28 @@ void GameManager::RunHeldPress(HeldPress press) {
     // or put another screen up drops it. (Replay and home act only in play by themselves.)
     const bool inPlay = m_State == GameState::Playing && !m_BoardHidden;
     switch (press) {
-    case HeldPress::None:
-        break;
     case HeldPress::MenuReplay:
         Replay();
         break;
     case HeldPress::MenuHome:
         ShowHome();
         break;
-    case HeldPress::MenuLeaderboard:
-        if (inPlay)
-            LeaderboardManager::Instance()->ShowLeaderboard();
-        break;
-    case HeldPress::HomeLeaderboard:
-        if (const GUIHome* home = m_Home.Get(); home && home->isShowing())
-            LeaderboardManager::Instance()->ShowLeaderboard();
-        break;
-    case HeldPress::GameOverLeaderboard:
-        if (const GUIGameOver* gameOver = m_GameOver.Get(); gameOver && gameOver->TakesPresses())
-            LeaderboardManager::Instance()->ShowLeaderboard();
-        break;
     case HeldPress::BackKey:
         if (inPlay)
             BackKeyInPlay();
         break;
+    default: // none, and the leaderboard's presses, which are kept apart
+        break;
     }
+}
+
+bool GameManager::PopupUp() const {
+    const GUIRating* rating = m_Rating.Get();
+    if (rating && rating->isShown())
+        return true;
+    const GUIGameOver* gameOver = m_GameOver.Get();
+    const GUIQuit* quit = gameOver ? gameOver->m_QuitPopup.Get() : nullptr;
+    return quit && quit->isShown();
 }
 
 void GameManager::Lose() {
@@ -198,6 +207,10 @@ void GameManager::Replay() {
 
 engine::Sequence GameManager::DoReplay() {
     m_State = GameState::Replaying;
+    // A block held as the replay begins goes with the old tray: so does its preview.
+    ClearDragPreview();
+    m_DraggedIndex = -1;
+    m_DraggedMoved = false;
     // A replay in the middle of the tutorial starts the tutorial again from its first step.
     const bool restartTutorial = m_CurrentTutorialData != nullptr;
     if (restartTutorial) {

@@ -26,6 +26,8 @@ void GameManager::OnApplicationFocus(bool hasFocus) {
         // The app can be away for more than one reason at once (an interstitial up, then the
         // window minimised); it is back only when every one of them has returned.
         ++m_FocusAway;
+        if (m_State == GameState::StartUp)
+            m_LeftDuringStartUp = true;
         if (m_State == GameState::Playing)
             SaveGameInProgress();
         return;
@@ -33,10 +35,18 @@ void GameManager::OnApplicationFocus(bool hasFocus) {
     Logger::d({"OnApplicationFocus: ", hasFocus, " screenType: ", ToString(m_ScreenType)});
     if (m_FocusAway > 0 && --m_FocusAway > 0)
         return; // still away: the window came back under an interstitial, say
+    // An interstitial shown in this frame or the last takes the focus only a frame later: a
+    // return before then finds the ad still on screen. That is no return from the ad (which
+    // would reload the ad on screen and end it); the ad's own close is.
+    if (AdmobManager::s_InstanceExists() && AdmobManager::Instance()->IsInterstitialShowing())
+        return;
+    const bool leftDuringStartUp = m_LeftDuringStartUp;
+    m_LeftDuringStartUp = false;
     if (m_ScreenType == ScreenType::SHOWING_ADS) {
         PreLoadAds();
         m_ScreenType = ScreenType::NORMAL;
-    } else if (m_ScreenType != ScreenType::NORMAL || m_State == GameState::StartUp) {
+    } else if (m_ScreenType != ScreenType::NORMAL || m_State == GameState::StartUp ||
+               leftDuringStartUp) {
         m_ScreenType = ScreenType::NORMAL;
     } else if (FlowUnderWay()) {
         // A return in the middle of a flow (a placement, the grey-out, a slide) shows its ad
@@ -50,7 +60,7 @@ void GameManager::OnApplicationFocus(bool hasFocus) {
         // Touches come back only where they were taken: not under a screen, nor while a
         // placement glides or a tutorial step has yet to offer its block.
         const bool placementHoldsTouch =
-            m_PlacingBlock && m_Pending.active && (!m_Pending.despawned || m_CurrentTutorialData);
+            m_PlacingBlock && (m_PlacingSlot >= 0 || m_CurrentTutorialData);
         if (PlayerInput* input = m_Input.Get(); input && !m_BoardHidden && !placementHoldsTouch)
             input->EnableTouch(true);
     }
@@ -64,25 +74,10 @@ void GameManager::OnKeyboardFocusLost() {
 }
 
 void GameManager::SaveGameInProgress() {
-    Board* board = m_Board.Get();
-    BlockSpawner* spawner = m_Spawner.Get();
-    if (!m_PlacingBlock || !m_Pending.active) {
-        if (board)
-            board->SaveBoardData();
-        if (spawner)
-            spawner->SaveBlocks();
-        return;
-    }
-    // A placement is under way: save what it will leave, not what is half done. The live
-    // game goes on as before; its score is saved with the pending points counted.
-    if (board) {
-        PrefsUtils::SetString(
-            Consts::PREFS_BOARD_SAVED_DATA,
-            board->GetBoardData(m_Pending.landing, m_Pending.type, m_Pending.breaking));
-        PrefsUtils::Save();
-    }
-    if (spawner)
-        spawner->SaveBlocksWithout(m_Pending.despawned ? -1 : m_Pending.slot);
+    if (Board* board = m_Board.Get())
+        board->SaveBoardData();
+    if (BlockSpawner* spawner = m_Spawner.Get())
+        spawner->SaveBlocks();
 }
 
 void GameManager::HandleEscapePressed() {

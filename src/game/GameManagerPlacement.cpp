@@ -1,5 +1,7 @@
-// Drag and placement: a dragged block previews its landing cells, a valid release places it,
-// fills the cells, scores, breaks full lines in waves and checks whether any block still fits.
+// Drag and placement: a dragged block previews its landing cells; a valid release has the
+// model take the placement at once (fill, score, refill, lines, space check), and the
+// placement sequence then shows it: the glide, the filled cells, the line points and the
+// breaking waves, and the loss when no block fits.
 #include <algorithm>
 #include <array>
 #include <span>
@@ -8,6 +10,7 @@
 #include "blocks/BlockSpawner.h"
 #include "board/Board.h"
 #include "board/GridElement.h"
+#include "foundation/RulesRandom.h"
 #include "game/GameManager.h"
 #include "input/PlayerInput.h"
 #include "platform/core/GameObject.h"
@@ -136,6 +139,11 @@ void GameManager::UnselectBlock(int index, engine::Vec3 /*worldPos*/, bool hasCa
         m_CanPlaceBlock = false;
         m_PlacingBlock = true;
         ++m_PlacedBlockCount;
+        // In the tutorial the next step offers its own block at the end of the placement: no
+        // random tray in between.
+        const TutorialController* tutorial = m_Tutorial.Get();
+        m_NextStepOffersBlock = m_CurrentTutorialData && tutorial && tutorial->pendingSteps() > 0;
+        ApplyPlacement(index, !m_NextStepOffersBlock);
         StartSequence(DoPlaceBlock(index));
         if (m_CurrentTutorialData)
             if (TutorialController* t = m_Tutorial.Get())
@@ -180,7 +188,7 @@ void GameManager::MoveBackBlock(int index) {
         return;
     // The block of a running placement belongs to it: sent home, it would never reach its
     // cells, the placement would never end and every later drop would be refused.
-    if (m_PlacingBlock && m_Pending.active && !m_Pending.despawned && index == m_Pending.slot)
+    if (m_PlacingBlock && index == m_PlacingSlot)
         return;
     if (index == m_DraggedIndex)
         m_DraggedIndex = -1;
@@ -198,79 +206,91 @@ bool GameManager::CheckAvailableSpaceForBlocks() {
     BlockSpawner* spawner = m_Spawner.Get();
     if (!board || !spawner)
         return false;
-    bool any = false;
-    for (int i = 0; i < BlockSpawner::SLOT_COUNT; ++i) {
-        Block* block = spawner->GetBlock(i);
-        if (!block)
-            continue;
-        if (board->CheckIfAvailableForBlock(*block)) {
-            block->Active();
-            any = true;
-        } else {
-            block->Deactive();
+    std::array<bool, BlockSpawner::SLOT_COUNT> fits{};
+    const bool any = rules::CheckAvailableSpaceForBlocks(board->model(), spawner->model(), &fits);
+    // Every offered block is tinted, even after one that fits.
+    for (int i = 0; i < BlockSpawner::SLOT_COUNT; ++i)
+        if (Block* block = spawner->GetBlock(i)) {
+            if (fits[static_cast<size_t>(i)])
+                block->Active();
+            else
+                block->Deactive();
         }
-    }
     return any;
 }
 
+void GameManager::ApplyPlacement(int index, bool refill) {
+    m_Placement = {};
+    m_PlacingSlot = -1;
+    Board* board = m_Board.Get();
+    BlockSpawner* spawner = m_Spawner.Get();
+    if (!board || !spawner)
+        return;
+    rules::CellList landing;
+    for (const GridElement* cell : m_CheckingElements)
+        landing.push_back(cell->coordinate());
+    // Without a score controller the points go nowhere.
+    rules::ScoreModel noScore;
+    ScoreController* score = m_Score.Get();
+    m_Placement =
+        rules::PlaceBlock(board->model(), spawner->model(), score ? score->model() : noScore, index,
+                          landing.span(), refill, RulesRandom::Get());
+    if (m_Placement.placed)
+        m_PlacingSlot = index;
+}
+
 engine::Sequence GameManager::DoPlaceBlock(int index) {
+    // The step the model took; no other placement begins before this one has ended.
+    const rules::PlacementStep& step = m_Placement;
     // The landing cells live in the frame: a block covers at most the whole board.
     std::array<GridElement*, 64> landing{};
     const size_t landingCount = std::min(m_CheckingElements.size(), landing.size());
     std::copy_n(m_CheckingElements.begin(), landingCount, landing.begin());
     const std::span<GridElement*> cells(landing.data(), landingCount);
-    // The line count is the placement's own: sending the other blocks home (on a focus
-    // return, say) resets the drag's count while the waves still have to score.
-    const int32_t brokenLines = m_BrokenLines;
     m_CheckingElements.clear();
     for (GridElement* cell : cells)
         cell->Unhighlight();
     PlayerInput* input = m_Input.Get();
     if (input)
         input->EnableTouch(false);
-    if (m_WillBreakElements.empty())
+    const int32_t brokenLines = step.brokenLines;
+    if (brokenLines == 0)
         SoundManager::Instance()->PlayPlacedBlock();
     else
         SoundManager::Instance()->PlayBreakMultipleBlocks(brokenLines);
 
-    Block* block = m_Spawner ? m_Spawner->GetBlock(index) : nullptr;
-    if (!block || cells.empty()) {
+    if (!step.placed || cells.empty()) {
+        m_PlacingSlot = -1;
         m_PlacingBlock = false;
         co_return;
     }
+    // The block glides onto its cells; a slot shown without a block (a kind without a
+    // template) shows its cells filled all the same.
+    Block* block = m_Spawner ? m_Spawner->GetBlock(index) : nullptr;
     engine::Ref<Block> placed(block);
-    const GridElementTypeData* typeData = block->typeData();
-    const int32_t elementPoints = static_cast<int32_t>(block->elements().size());
-    const int32_t linePoints =
-        m_WillBreakElements.empty() ? 0 : ScoreController::GetScoreByBrokenRowColCount(brokenLines);
-    m_Pending.active = true;
-    m_Pending.slot = index;
-    m_Pending.despawned = false;
-    m_Pending.type = typeData ? typeData->type : GridElementType::Gray;
-    m_Pending.landing.clear();
-    for (GridElement* cell : cells)
-        m_Pending.landing.push_back(cell->coordinate());
-    m_Pending.breaking.clear();
-    for (GridElement* cell : m_WillBreakElements)
-        m_Pending.breaking.push_back(cell->coordinate());
+    const GridElementTypeData* typeData =
+        block ? block->typeData()
+              : (m_GridElementTypeConfigures ? m_GridElementTypeConfigures->GetDataByType(step.type)
+                                             : nullptr);
     ScoreController* score = m_Score.Get();
-    if (score) {
-        score->AddScore(elementPoints);
-        score->SetPendingPoints(linePoints);
-    }
+    if (score)
+        score->ShowScore(step.elementPoints);
 
-    engine::Vec3 target = block->transform().position() + (cells.front()->transform().position() -
-                                                           block->elements().front()->position());
+    const engine::Vec3 target =
+        block && !block->elements().empty()
+            ? block->transform().position() +
+                  (cells.front()->transform().position() - block->elements().front()->position())
+            : cells.front()->transform().position();
     // Each step's callback sets a done flag held in this frame; a callback that outlives the
     // sequence finds its flag released and does nothing.
     auto setter = [](const engine::HeldDoneFlag& done) { return [f = done.flag()] { f.Set(); }; };
-    {
+    if (placed) {
         const engine::HeldDoneFlag moved;
-        block->PlaceBlock(target, setter(moved));
+        placed->PlaceBlock(target, setter(moved));
         while (!moved.IsSet() && placed)
             co_await engine::NextFrame{};
     }
-    if (m_WillBreakElements.empty() && placed) {
+    if (brokenLines == 0 && placed) {
         const engine::HeldDoneFlag squashed;
         placed->ScaleWithChildren(1.0f, 0.7f, 0.1f, setter(squashed));
         while (!squashed.IsSet())
@@ -284,48 +304,39 @@ engine::Sequence GameManager::DoPlaceBlock(int index) {
     }
 
     for (GridElement* cell : cells)
-        cell->FillWithData(typeData);
-    // In the tutorial the next step offers its own block at the end of the placement: no
-    // random tray in between, and no touch until that block is there.
+        cell->ShowFilled(typeData);
+    // In the tutorial no touch until the next step's block is there.
     const bool tutorialStep = m_CurrentTutorialData != nullptr;
-    const TutorialController* tutorial = m_Tutorial.Get();
-    const bool nextStepOffersBlock = tutorialStep && tutorial && tutorial->pendingSteps() > 0;
+    const bool nextStepOffersBlock = m_NextStepOffersBlock;
     if ((input = m_Input.Get()) && !tutorialStep)
         input->EnableTouch(true);
+    // The placed block leaves its slot; the three new blocks of an emptied tray appear.
     if (m_Spawner)
-        m_Spawner->DespawnBlock(index, !nextStepOffersBlock);
-    m_Pending.despawned = true;
+        m_Spawner->ShowTray();
+    m_PlacingSlot = -1;
 
-    if (m_WillBreakElements.empty()) {
+    if (brokenLines == 0) {
         co_await engine::WaitSeconds(0.1);
     } else {
+        const GridElementType type = typeData ? typeData->type : GridElementType::Gray;
         if ((score = m_Score.Get())) {
-            score->AddScoreText(brokenLines, target,
-                                typeData ? typeData->type : GridElementType::Gray);
-            score->SetPendingPoints(0);
+            score->ShowScoreText(brokenLines, target, type);
             // Praise for two lines or more: a player enjoys seeing a big combo named.
             score->AddHighlightText(brokenLines);
         }
         if (brokenLines > 1)
             SoundManager::Instance()->PlayVoice();
-        // A stable insertion sort: at most a board of cells, and unlike std::stable_sort it
-        // needs no scratch buffer from the heap.
-        for (size_t i = 1; i < m_WillBreakElements.size(); ++i) {
-            GridElement* cell = m_WillBreakElements[i];
-            size_t j = i;
-            for (; j > 0 && m_WillBreakElements[j - 1]->breakingOrder > cell->breakingOrder; --j)
-                m_WillBreakElements[j] = m_WillBreakElements[j - 1];
-            m_WillBreakElements[j] = cell;
-        }
-        int32_t currentOrder = 0;
         // Waves: cells of one order break together, each new order 0.095 s after the last.
-        for (size_t i = 0; i < m_WillBreakElements.size(); ++i) {
-            GridElement* cell = m_WillBreakElements[i];
-            if (cell->breakingOrder != currentOrder) {
-                currentOrder = cell->breakingOrder;
+        int32_t currentOrder = 0;
+        for (size_t i = 0; i < step.breaking.size(); ++i) {
+            if (step.breakingOrders[i] != currentOrder) {
+                currentOrder = step.breakingOrders[i];
                 co_await engine::WaitSeconds(0.095);
             }
-            cell->Break(typeData);
+            const GridCoordinate c = step.breaking[i];
+            if (Board* b = m_Board.Get())
+                if (GridElement* cell = b->GetElement(c.x, c.y))
+                    cell->Break(typeData);
         }
         co_await engine::WaitSeconds(0.3);
         co_await engine::WaitSeconds(0.1);
@@ -333,7 +344,6 @@ engine::Sequence GameManager::DoPlaceBlock(int index) {
 
     m_WillBreakElements.clear();
     m_BrokenLines = 0;
-    m_Pending.active = false;
     if (Board* b = m_Board.Get())
         b->ResetBreakingOrderForAllElements();
     // An empty tray waiting for the next tutorial step is not a lost game.

@@ -4,10 +4,8 @@
 #include <array>
 
 #include "ads/AdmobManager.h"
-#include "blocks/Block.h"
 #include "blocks/BlockSpawner.h"
 #include "board/Board.h"
-#include "board/GridElement.h"
 #include "game/GameManager.h"
 #include "harness/ButtonTap.h"
 #include "harness/DragDriver.h"
@@ -24,18 +22,19 @@ namespace {
 // Lines the move completes, times 100, plus how many of its cells touch a wall or a filled
 // cell: breaking lines first, then snug placements that keep the board open.
 int ScoreMove(uint64_t filled, uint64_t piece) {
+    using namespace rules;
     const uint64_t after = filled | piece;
     int lines = 0;
-    for (int i = 0; i < mask::SIZE; ++i) {
-        lines += (after & mask::Row(i)) == mask::Row(i) ? 1 : 0;
-        lines += (after & mask::Column(i)) == mask::Column(i) ? 1 : 0;
+    for (int i = 0; i < GRID_SIZE; ++i) {
+        lines += (after & Row(i)) == Row(i) ? 1 : 0;
+        lines += (after & Column(i)) == Column(i) ? 1 : 0;
     }
     // Each cell's neighbour on each side that is a wall or a filled cell, counted once per
     // side: the filled cells shifted one step onto their neighbours, or-ed with the wall.
-    const int snug = CellCount(piece & (mask::Column(0) | (filled << 1))) +
-                     CellCount(piece & (mask::Column(7) | (filled >> 1))) +
-                     CellCount(piece & (mask::Row(0) | (filled << mask::SIZE))) +
-                     CellCount(piece & (mask::Row(7) | (filled >> mask::SIZE)));
+    const int snug = CellCount(piece & (Column(0) | (filled << 1))) +
+                     CellCount(piece & (Column(7) | (filled >> 1))) +
+                     CellCount(piece & (Row(0) | (filled << GRID_SIZE))) +
+                     CellCount(piece & (Row(7) | (filled >> GRID_SIZE)));
     return lines * 100 + snug;
 }
 
@@ -59,13 +58,13 @@ bool AutoPlayer::ChooseMove(int& slot, int& cellX, int& cellY) const {
     if (!board || !spawner)
         return false;
     // A tutorial step takes its block onto exactly its target cells.
+    const rules::TrayModel& tray = spawner->model();
     if (const TutorialData* step = gm->currentTutorialData()) {
         const auto& targets = step->targetPositions;
         for (int s = 0; s < BlockSpawner::SLOT_COUNT; ++s) {
-            Block* block = spawner->GetBlock(s);
-            if (!block)
+            if (tray.slot(s).empty() || !spawner->GetBlock(s))
                 continue;
-            const auto& offsets = block->relativeGridCoordinates();
+            const std::span<const GridCoordinate> offsets = tray.cells(tray.slot(s).kind);
             for (const GridCoordinate& anchor : targets) {
                 bool covers = offsets.size() == targets.size();
                 for (const GridCoordinate& d : offsets) {
@@ -83,27 +82,22 @@ bool AutoPlayer::ChooseMove(int& slot, int& cellX, int& cellY) const {
         }
         return false;
     }
-    uint64_t filled = 0;
-    for (int x = 0; x < mask::SIZE; ++x)
-        for (int y = 0; y < mask::SIZE; ++y)
-            if (GridElement* cell = board->GetElement(x, y); cell && cell->typeData())
-                filled |= mask::Bit(x, y);
-    std::array<BlockMask, BlockSpawner::SLOT_COUNT> slots;
+    std::array<rules::BlockShape, BlockSpawner::SLOT_COUNT> slots;
     for (int s = 0; s < BlockSpawner::SLOT_COUNT; ++s)
-        if (Block* block = spawner->GetBlock(s); block && !block->elements().empty())
-            slots[static_cast<size_t>(s)] = BlockMask(block->relativeGridCoordinates());
-    return BestMove(filled, slots, slot, cellX, cellY);
+        if (spawner->GetBlock(s))
+            slots[static_cast<size_t>(s)] = tray.SlotShape(s);
+    return BestMove(board->model().filled(), slots, slot, cellX, cellY);
 }
 
-bool AutoPlayer::BestMove(uint64_t filled, const std::array<BlockMask, 3>& slots, int& slot,
+bool AutoPlayer::BestMove(uint64_t filled, const std::array<rules::BlockShape, 3>& slots, int& slot,
                           int& cellX, int& cellY) {
     int best = -1;
     for (int s = 0; s < static_cast<int>(slots.size()); ++s) {
-        const BlockMask& block = slots[static_cast<size_t>(s)];
+        const rules::BlockShape& block = slots[static_cast<size_t>(s)];
         if (block.empty())
             continue;
-        for (int ax = 0; ax < mask::SIZE; ++ax)
-            for (int ay = 0; ay < mask::SIZE; ++ay) {
+        for (int ax = 0; ax < rules::GRID_SIZE; ++ax)
+            for (int ay = 0; ay < rules::GRID_SIZE; ++ay) {
                 if (!block.OnBoard(ax, ay))
                     continue;
                 const uint64_t piece = block.At(ax, ay);

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "harness/BoardMask.h"
+#include "rules/BlockShape.h"
 
 namespace engine {
 class InputSystem;
@@ -28,11 +28,11 @@ public:
     int gamesStarted() const { return m_Replays; }
     int movesMade() const { return m_Moves; }
 
-    // The bot's choice on plain data, shared with the rules-only simulation: the slot and
+    // The bot's choice on the model, shared with the rules-only simulation: the slot and
     // the cell for the first element of the best move on a board with `filled` cells (the
-    // first best in slot, column and row order); false when no block fits. An empty mask is
-    // an empty slot.
-    static bool BestMove(uint64_t filled, const std::array<BlockMask, 3>& slots, int& slot,
+    // first best in slot, column and row order); false when no block fits. An empty shape
+    // is an empty slot.
+    static bool BestMove(uint64_t filled, const std::array<rules::BlockShape, 3>& slots, int& slot,
                          int& cellX, int& cellY);
 
 private:

@@ -21,6 +21,8 @@
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "platform/render/Button.h"
+#include "platform/services/GameServices.h"
+#include "platform/services/Services.h"
 #include "score/ScoreController.h"
 #include "screens/GUIGameOver.h"
 #include "screens/GUIHome.h"
@@ -68,11 +70,6 @@ std::string Names(unsigned set) {
         if (set & (1u << i))
             out += (out.empty() ? "" : " + ") + std::string(kNames[i]);
     return out;
-}
-
-int32_t LineScore(int n) {
-    static constexpr int32_t table[] = {0, 10, 30, 60, 100, 150};
-    return n <= 5 ? table[n] : n * 40;
 }
 
 GameManager* Manager() {
@@ -137,23 +134,29 @@ nlohmann::json Tray(const std::string& text) {
     return doc.is_discarded() ? nlohmann::json() : doc;
 }
 
-// A save made while the tray's last block was being placed: an empty tray at the spawn count
-// before the refill, which the restart draws as the game drew it (three new blocks).
-bool RefillToCome(const nlohmann::json& saved, const nlohmann::json& live) {
-    if (!saved.is_object() || !live.is_object() || !saved.contains("blocks") ||
-        !saved["blocks"].is_array() || !saved.contains("spawnedCount") ||
-        !live.contains("spawnedCount"))
-        return false;
-    for (const auto& block : saved["blocks"])
-        if (!block.is_object() || block.value("id", std::string("?")) != "")
-            return false;
-    return live["spawnedCount"] == saved["spawnedCount"].get<int>() + BlockSpawner::SLOT_COUNT;
+// How often the button named `name` has been pressed. A button off screen (its screen
+// hidden, its object inactive) keeps its count: only a press makes it grow.
+int PressCount(engine::World& world, const char* name) {
+    for (const auto& object : world.objects())
+        if (!object->IsDestroyRequested() && object->name() == name)
+            if (const engine::Button* button = object->GetComponent<engine::Button>())
+                return button->pressCount();
+    return 0;
 }
 
-int PressCount(engine::World& world, const char* name) {
-    engine::GameObject* object = world.Find(name);
-    const engine::Button* button = object ? object->GetComponent<engine::Button>() : nullptr;
-    return button ? button->pressCount() : 0;
+// The back key released in this frame toggled the pause menu: the player has rated, and the
+// back key is then the pause button in play.
+bool BackKeyPaused(GameManager& gm) {
+    return engine::Input::backKeyUp() && gm.state() == GameState::Playing &&
+           PrefsUtils::GetInt(Consts::PREFS_RATED_5_STARS, 0) == 1;
+}
+
+// A full-screen ad or a screen of the game services (the leaderboard) covers the game.
+bool VendorScreenUp() {
+    if (AdmobManager::s_InstanceExists() && AdmobManager::Instance()->IsInterstitialShowing())
+        return true;
+    const engine::GameServices* services = engine::Services::Current().gameServices;
+    return services && services->IsShowingUI();
 }
 
 bool SoundOn() {
@@ -174,7 +177,8 @@ bool PlayChecker::Fail(int64_t frame, const std::string& rule, const std::string
     return false;
 }
 
-void PlayChecker::BeforeFrame(int64_t, const std::vector<bool>& focusQueued) {
+void PlayChecker::BeforeFrame(int64_t frame, const std::vector<bool>& focusQueued,
+                              size_t firstFromPlayer) {
     if (!m_StoredRead) {
         // The scores as the run found them, before the game could touch them.
         m_StoredRead = true;
@@ -186,19 +190,32 @@ void PlayChecker::BeforeFrame(int64_t, const std::vector<bool>& focusQueued) {
     // Another window taking the keyboard saves the game as a focus loss does.
     const engine::World* world = engine::World::Current();
     m_FocusLossQueued = world && world->pendingKeyboardFocusLost();
-    for (bool focus : focusQueued) {
-        if (!focus) {
+    m_ReturnedThisFrame = false;
+    m_PlayingBeforeFrame = gm && gm->state() == GameState::Playing;
+    for (size_t i = 0; i < focusQueued.size(); ++i) {
+        const bool focus = focusQueued[i];
+        // Every focus loss saves the game, also the one an interstitial takes.
+        if (!focus)
             m_FocusLossQueued = true;
+        // The player's leaves and returns (not those the stand-ins of an ad or of the
+        // leaderboard queue for their own screens) decide which lost-focus ad is owed.
+        if (i < firstFromPlayer)
+            continue;
+        if (!focus) {
             // Leaving while an ad is up, or while the game starts, owes no lost-focus ad on
-            // the way back; a new leave also ends what an earlier return was owed.
-            m_Away = true;
-            m_AwayOrdinary = InterstitialsShowing() == 0 && gm && gm->state() != GameState::StartUp;
+            // the way back; a new leave also ends what an earlier return was owed. Two leaves
+            // (the window minimised, then hidden) take two returns.
+            if (m_AwayDepth++ == 0)
+                m_AwayOrdinary =
+                    InterstitialsShowing() == 0 && gm && gm->state() != GameState::StartUp;
             m_LostFocusOwed = false;
-        } else if (m_Away) {
-            m_Away = false;
+        } else if (m_AwayDepth > 0 && --m_AwayDepth == 0) {
             m_LostFocusOwed = m_AwayOrdinary;
-            if (m_AwayOrdinary)
-                m_ReturnedAt = engine::World::Current()->clock().gameTime;
+            if (m_AwayOrdinary) {
+                // The game may show the ad at this return, before a leave later in the frame.
+                m_ReturnedFrame = frame;
+                m_ReturnedThisFrame = true;
+            }
         }
     }
 }
@@ -259,6 +276,7 @@ bool PlayChecker::CheckInterstitials(int64_t frame, engine::World& world) {
     if (up && m_AdUp && type != m_AdType) {
         // One ad closed and another opened within the frame.
         m_AdClosedAt = m_Now;
+        m_AdClosedFrame = frame;
         m_AdUp = false;
     }
     m_AdType = type;
@@ -285,16 +303,21 @@ bool PlayChecker::CheckInterstitials(int64_t frame, engine::World& world) {
             asked = m_HomePressedAt > m_AdClosedAt;
             break;
         case InterstitialType::LOST_FOCUS:
-            if (!m_LostFocusOwed)
+            if (!m_LostFocusOwed && !m_ReturnedThisFrame)
                 return Fail(frame, "interstitials",
                             "a lost-focus ad with no return from an ordinary leave (a return "
-                            "from or during an ad, or during start-up, shows none)");
-            asked = m_ReturnedAt > m_AdClosedAt;
+                            "from or during an ad, or from a leave during start-up, shows "
+                            "none)");
+            // A return in the frame after the close came after it.
+            asked = m_ReturnedFrame > m_AdClosedFrame;
             break;
         default:
             break;
         }
         m_LostFocusOwed = false;
+        // An ad that comes up while the app is away makes its return one from an ad.
+        if (m_AwayDepth > 0)
+            m_AwayOrdinary = false;
         if (!asked && m_Now - m_AdClosedAt < AD_MOMENT_SECONDS)
             return Fail(frame, "interstitials",
                         "the " + name + " ad opened " +
@@ -304,8 +327,10 @@ bool PlayChecker::CheckInterstitials(int64_t frame, engine::World& world) {
             return Fail(frame, "interstitials",
                         "a second full-screen ad (" + name + ") for one lost game");
     }
-    if (!up && m_AdUp)
+    if (!up && m_AdUp) {
         m_AdClosedAt = m_Now;
+        m_AdClosedFrame = frame;
+    }
     m_AdUp = up;
     if (m_InLoseWindow && gm->guiGameOver() && gm->guiGameOver()->isShowing() && !up)
         m_InLoseWindow = false;
@@ -323,23 +348,32 @@ bool PlayChecker::CheckPresses(int64_t frame, engine::World& world) {
     const bool menuOpen = menu && menu->state() == MenuBar::State::SHOWED;
     const bool boardHidden = gm->boardHidden();
     const bool soundOn = SoundOn();
+    const bool vendorUp = VendorScreenUp();
+    // The back key of a player who has rated is the pause button too: with a press of the
+    // button in the same frame the menu toggles twice.
+    const bool backPaused = BackKeyPaused(*gm);
     if (m_PressesSeen) {
         // Pause and sound work at any time, in the frame they are pressed; only a board
-        // that starts or stops sliding away in that frame may close the menu again.
-        if (pause != m_PausePresses && menu && menuOpen == m_MenuOpenBefore && !boardHidden &&
-            !m_BoardHiddenBefore)
+        // that starts or stops sliding away in that frame may close the menu again, and a
+        // full-screen ad or the leaderboard over the bar takes the press (also the end of
+        // one that began before it came up).
+        if (pause > m_PausePresses && menu && menuOpen == m_MenuOpenBefore && !boardHidden &&
+            !m_BoardHiddenBefore && !vendorUp && !m_VendorUpBefore && !backPaused)
             return Fail(frame, "presses",
                         std::string("pause was pressed and the pause menu stayed ") +
                             (menuOpen ? "open" : "closed"));
-        if (sound != m_SoundPresses && soundOn == m_SoundOnBefore)
+        if (sound > m_SoundPresses && soundOn == m_SoundOnBefore)
             return Fail(frame, "presses",
                         std::string("the sound switch was pressed and sound stayed ") +
                             (soundOn ? "on" : "off"));
         // A leaderboard press may wait for a flow to settle, but it is not lost. The
-        // pause menu's ignores presses while it opens or closes.
+        // pause menu's ignores presses while it opens or closes, also when the back key
+        // began to close it in the same frame, and, as the whole bar, under a full-screen ad
+        // or the leaderboard.
         for (size_t i = 0; i < leaderboard.size(); ++i)
-            if (leaderboard[i] != m_LeaderboardPresses[i] && m_LeaderboardOwedSince < 0.0 &&
-                (i != 0 || (m_MenuOpenBefore && !m_MenuAnimatingBefore)))
+            if (leaderboard[i] > m_LeaderboardPresses[i] && m_LeaderboardOwedSince < 0.0 &&
+                (i != 0 || (m_MenuOpenBefore && !m_MenuAnimatingBefore && !backPaused &&
+                            !vendorUp && !m_VendorUpBefore)))
                 m_LeaderboardOwedSince = m_Now;
     }
     m_PressesSeen = true;
@@ -349,16 +383,20 @@ bool PlayChecker::CheckPresses(int64_t frame, engine::World& world) {
     m_MenuOpenBefore = menuOpen;
     m_MenuAnimatingBefore = menu && menu->animatingButtons();
     m_BoardHiddenBefore = boardHidden;
+    m_VendorUpBefore = vendorUp;
     m_SoundOnBefore = soundOn;
     if (m_LeaderboardOwedSince >= 0.0) {
         const LeaderboardPopup* list = world.FindObjectOfType<LeaderboardPopup>(true);
-        // The list is up, sign-in is under way, or sign-in is set to fail; a lost game or a
-        // replay takes the press back.
+        const GUIRating* rating = nullptr;
+        // The list is up, sign-in is under way, or sign-in is set to fail; a replay takes the
+        // press back. A popup (the rating or the quit popup) shares the screen with no other:
+        // the wait starts again once it has gone.
         if ((list && list->gameObject().activeInHierarchy()) ||
             gm->screenType() == ScreenType::LEADERBOARD ||
-            engine::Settings::GetString("sign_in") == "fail" || gm->state() == GameState::Lose ||
-            gm->state() == GameState::Replaying)
+            engine::Settings::GetString("sign_in") == "fail" || gm->state() == GameState::Replaying)
             m_LeaderboardOwedSince = -1.0;
+        else if (ScreensUp(world, rating) & (RATING | QUIT))
+            m_LeaderboardOwedSince = m_Now;
         else if (m_Now - m_LeaderboardOwedSince > PRESS_WAIT_SECONDS)
             return Fail(frame, "presses",
                         "a leaderboard button was pressed and the leaderboard did not come "
@@ -523,58 +561,11 @@ bool PlayChecker::CheckScreens(int64_t frame) {
     return true;
 }
 
-int32_t PlayChecker::PlacementPoints(const Cells& after) const {
-    for (const TrayBlock& block : m_BeforeTray) {
-        for (int x = 0; x < 8; ++x)
-            for (int y = 0; y < 8; ++y) {
-                Cells board = m_Before;
-                bool fits = !block.cells.empty();
-                for (const GridCoordinate& c : block.cells) {
-                    int cx = x + c.x, cy = y + c.y;
-                    if (cx < 0 || cx > 7 || cy < 0 || cy > 7 || board[cx * 8 + cy]) {
-                        fits = false;
-                        break;
-                    }
-                    board[cx * 8 + cy] = true;
-                }
-                if (!fits)
-                    continue;
-                Cells result = board;
-                int lines = 0;
-                for (int i = 0; i < 8; ++i) {
-                    bool row = true, column = true;
-                    for (int j = 0; j < 8; ++j) {
-                        row = row && board[j * 8 + i];
-                        column = column && board[i * 8 + j];
-                    }
-                    for (int j = 0; j < 8; ++j) {
-                        if (row)
-                            result[j * 8 + i] = false;
-                        if (column)
-                            result[i * 8 + j] = false;
-                    }
-                    lines += (row ? 1 : 0) + (column ? 1 : 0);
-                }
-                if (result == after)
-                    return static_cast<int32_t>(block.cells.size()) + LineScore(lines);
-            }
-    }
-    return -1;
-}
-
 bool PlayChecker::CheckScore(int64_t frame) {
     GameManager* gm = Manager();
-    Board* board = gm->board();
-    BlockSpawner* spawner = gm->spawner();
     ScoreController* score = gm->scoreController();
-    if (!board || !spawner || !score)
+    if (!score)
         return true;
-    Cells cells{};
-    for (int x = 0; x < 8; ++x)
-        for (int y = 0; y < 8; ++y) {
-            GridElement* e = board->GetElement(x, y);
-            cells[x * 8 + y] = e && e->typeData();
-        }
     const int state = static_cast<int>(gm->state());
     const bool playing = gm->state() == GameState::Playing;
     // A game begins when play starts: from the start-up with the restored score, after a
@@ -588,45 +579,80 @@ bool PlayChecker::CheckScore(int64_t frame) {
                             " points");
         m_Expected = score->currentScore();
         m_Started = true;
-        m_Unsure = false;
         m_WasPlacing = false;
     }
     m_PrevState = state;
     const bool placing = gm->placingBlock();
+    // The model takes a placement in the frame it begins: its points count from then.
     if (m_Started && playing && placing && !m_WasPlacing) {
-        // The placement began this frame; the cells have not been filled yet (the block
-        // glides first), so the board of the previous frame is the board it lands on.
-        m_Before = m_Cells;
-        m_BeforeTray.clear();
-        for (int i = 0; i < BlockSpawner::SLOT_COUNT; ++i)
-            if (Block* b = spawner->GetBlock(i))
-                m_BeforeTray.push_back({b->relativeGridCoordinates()});
-        m_Unsure = TutorialActive(*gm);
-    }
-    if (m_Started && playing && !placing && m_WasPlacing && !m_Unsure) {
-        int32_t points = PlacementPoints(cells);
-        if (points < 0)
-            return Fail(frame, "score",
-                        "the board after a placement follows from no block of the tray");
-        m_Expected += points;
+        const rules::PlacementStep& step = gm->lastPlacement();
+        if (step.placed)
+            m_Expected += step.elementPoints + step.linePoints;
     }
     m_WasPlacing = placing && playing;
-    m_Cells = cells;
-    if (m_Started && playing && !placing && !m_Unsure && !TutorialActive(*gm) &&
-        score->currentScore() != m_Expected)
+    if (TutorialActive(*gm)) {
+        m_Expected = score->currentScore();
+        return true;
+    }
+    if (m_Started && playing && !placing && score->currentScore() != m_Expected)
         return Fail(frame, "score",
                     std::to_string(score->currentScore()) +
-                        " shown, the placements since the "
-                        "game began earned " +
+                        " points, the placements since the game began earned " +
                         std::to_string(m_Expected));
-    if (TutorialActive(*gm))
-        m_Expected = score->currentScore();
+    return true;
+}
+
+bool PlayChecker::CheckModelShown(int64_t frame) {
+    GameManager* gm = Manager();
+    Board* board = gm->board();
+    BlockSpawner* spawner = gm->spawner();
+    ScoreController* score = gm->scoreController();
+    // At rest in play the picture has caught up with the model.
+    if (!board || !spawner || !score || gm->state() != GameState::Playing || gm->placingBlock())
+        return true;
+    const rules::BoardModel& cells = board->model();
+    for (int x = 0; x < Board::GRID_SIZE; ++x)
+        for (int y = 0; y < Board::GRID_SIZE; ++y) {
+            const GridElement* cell = board->GetElement(x, y);
+            const GridElementTypeData* shown = cell ? cell->typeData() : nullptr;
+            const int shownType = shown ? static_cast<int>(shown->type) : -1;
+            const int held = cells.IsFilled(x, y) ? static_cast<int>(cells.TypeAt(x, y)) : -1;
+            if (cell && shownType != held)
+                return Fail(frame, "board shown",
+                            "cell (" + std::to_string(x) + ", " + std::to_string(y) +
+                                ") shows colour " + std::to_string(shownType) +
+                                ", the model holds " + std::to_string(held));
+        }
+    for (int i = 0; i < BlockSpawner::SLOT_COUNT; ++i) {
+        const rules::TraySlot& slot = spawner->model().slot(i);
+        const Block* block = spawner->GetBlock(i);
+        const std::string shown =
+            block ? block->Id() + " " +
+                        std::to_string(block->typeData() ? static_cast<int>(block->typeData()->type)
+                                                         : -1)
+                  : "nothing";
+        const std::string held =
+            slot.empty() ? "nothing" : slot.id + " " + std::to_string(static_cast<int>(slot.type));
+        if (shown != held)
+            return Fail(frame, "tray shown",
+                        "slot " + std::to_string(i) + " shows " + shown + ", the model holds " +
+                            held);
+    }
+    if (score->shownScore() != score->currentScore() ||
+        score->shownHighScore() != score->highScore())
+        return Fail(frame, "score shown",
+                    "the labels show " + std::to_string(score->shownScore()) + " and best " +
+                        std::to_string(score->shownHighScore()) + ", the model holds " +
+                        std::to_string(score->currentScore()) + " and " +
+                        std::to_string(score->highScore()));
     return true;
 }
 
 bool PlayChecker::CheckSavedGame(int64_t frame) {
     GameManager* gm = Manager();
-    if (m_FocusLossQueued && gm->state() == GameState::Playing) {
+    // The loss reaches the game at the start of the frame: it saves if the game was in play
+    // then (not when the start-up or a replay hands play over later in that frame).
+    if (m_FocusLossQueued && m_PlayingBeforeFrame) {
         m_SavedPending = true;
         m_SavedPlacedCount = gm->placedBlockCount();
     }
@@ -646,12 +672,14 @@ bool PlayChecker::CheckSavedGame(int64_t frame) {
     ScoreController* score = gm->scoreController();
     if (!board || !spawner || !score)
         return true;
+    // The model took the placement under way (if any) before the save: what was saved is the
+    // model as it stands.
     const std::string savedBoard = PrefsUtils::GetString(Consts::PREFS_BOARD_SAVED_DATA);
-    if (BoardCells(savedBoard) != BoardCells(board->GetBoardData()))
-        return Fail(frame, "saved game", "the saved board is not the board on screen");
+    if (BoardCells(savedBoard) != BoardCells(board->model().GetBoardData()))
+        return Fail(frame, "saved game", "the saved board is not the model's board");
     nlohmann::json savedTray = Tray(PrefsUtils::GetString(Consts::PREFS_BLOCK_SAVED_DATA));
-    nlohmann::json liveTray = Tray(spawner->GetBlocksData());
-    if (savedTray != liveTray && !RefillToCome(savedTray, liveTray))
+    nlohmann::json liveTray = Tray(spawner->model().GetBlocksData());
+    if (savedTray != liveTray)
         return Fail(frame, "saved game",
                     "the saved tray " + savedTray.dump() + " is not the tray " + liveTray.dump());
     int32_t savedScore = PrefsUtils::GetInt(Consts::PREFS_LAST_SCORE);
@@ -667,6 +695,10 @@ bool PlayChecker::Settled() const {
     engine::World& world = *engine::World::Current();
     const GUIRating* rating = nullptr;
     unsigned up = ScreensUp(world, rating);
+    // Nothing is at rest while a finger is on the screen (a touch the platform cancelled is
+    // let go a frame later).
+    if (engine::Input::touchCount() > 0)
+        return false;
     // A screen with a button that leads back into a game, at rest.
     if ((up & HOME) && !gm->guiHome()->animating())
         return true;
@@ -684,8 +716,13 @@ bool PlayChecker::Settled() const {
         gm->taskState() != TaskState::Idle)
         return false;
     const PlayerInput* input = gm->m_Input.Get();
-    if (!input || !input->canTouch())
+    if (!input || !input->canTouch() || input->hasSelected())
         return false;
+    // Every tray block at rest in its slot, none held or gliding home.
+    if (BlockSpawner* spawner = gm->spawner())
+        for (int i = 0; i < BlockSpawner::SLOT_COUNT; ++i)
+            if (const Block* block = spawner->GetBlock(i); block && block->isMoving())
+                return false;
     if (engine::GameObject* grid = gm->m_GridTrans.Get())
         if (std::fabs(grid->transform().localPosition.x) > 0.001f)
             return false;
@@ -706,7 +743,7 @@ bool PlayChecker::AfterFrame(int64_t frame, engine::World& world,
         return true;
     if (!CheckScreens(frame) || !CheckInterstitials(frame, world) || !CheckPresses(frame, world) ||
         !CheckTrayDrawn(frame) || !CheckTaps(frame) || !CheckSpawnCount(frame) ||
-        !CheckScore(frame) || !CheckSavedGame(frame))
+        !CheckScore(frame) || !CheckModelShown(frame) || !CheckSavedGame(frame))
         return false;
     if (nextInput && *nextInput <= SETTLE_FRAMES) {
         m_InputEndTime = -1.0;

@@ -4,9 +4,9 @@
 // game, tray blocks drawn away from their slots, previews left on the board, full-screen ads
 // that follow each other, a best score that goes down or scores stored before they were read,
 // a release with no move that places a block, presses that must always work, a score that
-// differs from the points of the game's placements, a saved game that would not restore the
-// game on screen, and a game that does not settle once input stops. The first broken rule
-// ends the run.
+// differs from the points of the model's placements, a picture at rest that is not the model's
+// (cells, tray, score labels), a saved game that is not the model as it stood, and a game that
+// does not settle once input stops. The first broken rule ends the run.
 #pragma once
 
 #include <array>
@@ -29,8 +29,11 @@ class PlayChecker {
 public:
     PlayChecker() = default;
 
-    // Before the frame runs: the focus changes it will deliver.
-    void BeforeFrame(int64_t frame, const std::vector<bool>& focusQueued);
+    // Before the frame runs: the focus changes it will deliver, the player's (the window's or
+    // the script's) from `firstFromPlayer` on; those before it the stand-ins of an ad or of
+    // the leaderboard queued for their own screens.
+    void BeforeFrame(int64_t frame, const std::vector<bool>& focusQueued,
+                     size_t firstFromPlayer = 0);
     // After the frame ran, with the frames until the script's next input (none: it gave
     // all). Input that pauses for longer than the settling time has stopped: the game must
     // settle before the time is up. False once a rule is broken (see failure()).
@@ -58,10 +61,6 @@ public:
     static constexpr int32_t SPAWNS_AFTER_TUTORIAL = 9;
 
 private:
-    using Cells = std::array<bool, 64>;
-    struct TrayBlock {
-        std::vector<GridCoordinate> cells;
-    };
     struct Finger {
         int id = -1;
         engine::Vec2 pressedAt;
@@ -77,11 +76,9 @@ private:
     bool CheckTaps(int64_t frame);
     bool CheckSpawnCount(int64_t frame);
     bool CheckScore(int64_t frame);
+    bool CheckModelShown(int64_t frame);
     bool CheckSavedGame(int64_t frame);
     bool Settled() const;
-    // The points of the placement from m_Before to `after`, or -1 when no tray block placed
-    // anywhere explains the board that followed.
-    int32_t PlacementPoints(const Cells& after) const;
     // Follows the frame's touches: which fingers moved since they went down.
     void TrackFingers();
 
@@ -111,8 +108,11 @@ private:
     int m_HomeOwed = 0;
     double m_HomePressedAt = -1e9;
     bool m_LostFocusOwed = false;
-    double m_ReturnedAt = -1e9; // the last return from an ordinary leave
-    bool m_Away = false;
+    // The frames of the last return from an ordinary leave and of the last ad's close.
+    int64_t m_ReturnedFrame = -1;
+    int64_t m_AdClosedFrame = -1;
+    bool m_ReturnedThisFrame = false;
+    int m_AwayDepth = 0; // the player's leaves that have not come back yet
     bool m_AwayOrdinary = false;
     bool m_InLoseWindow = false;
     int m_LoseWindowAds = 0;
@@ -127,6 +127,7 @@ private:
     bool m_MenuOpenBefore = false;
     bool m_MenuAnimatingBefore = false;
     bool m_BoardHiddenBefore = false;
+    bool m_VendorUpBefore = false;
     bool m_SoundOnBefore = false;
     double m_LeaderboardOwedSince = -1.0;
 
@@ -138,18 +139,15 @@ private:
     // The spawn count of a game that began with the tutorial.
     bool m_TutorialSeen = false;
 
-    // Score: what the game's placements earned since it began.
+    // Score: what the model's placements earned since the game began.
     bool m_Started = false;
     int m_PrevState = -1;
     bool m_WasPlacing = false;
-    Cells m_Cells{};
-    Cells m_Before{};
-    std::vector<TrayBlock> m_BeforeTray;
     int32_t m_Expected = 0;
-    bool m_Unsure = false; // a placement that began in a way the model cannot follow
 
     // Saved game: the snapshot written at the last focus loss during play.
     bool m_FocusLossQueued = false;
+    bool m_PlayingBeforeFrame = false;
     bool m_SavedPending = false;
     int32_t m_SavedPlacedCount = 0;
 };

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "blocks/Block.h"
 #include "blocks/BlockSpawner.h"
 #include "board/Board.h"
+#include "foundation/RulesRandom.h"
 #include "game/GameManager.h"
 #include "harness/AutoPlayer.h"
-#include "harness/BoardMask.h"
+#include "rules/Placement.h"
 #include "scenes/GameData.h"
 #include "score/ScoreController.h"
 
@@ -51,6 +51,13 @@ void SimulationStats::AddLostGame(int score, int placements) {
     m_Placements.push_back(placements);
 }
 
+void SimulationStats::AddModel(const rules::BoardModel& board, const rules::TrayModel& tray,
+                               const rules::ScoreModel& score) {
+    if (m_Tracing)
+        m_Models.push_back(board.GetBoardData() + " " + tray.GetBlocksData() + " " +
+                           std::to_string(score.currentScore()));
+}
+
 void SimulationStats::AfterFrame() {
     if (!GameManager::s_InstanceExists())
         return;
@@ -61,28 +68,33 @@ void SimulationStats::AfterFrame() {
         return;
     const bool lost = gm->state() == GameState::Lose;
 
-    // A fresh tray: the spawn count grew by three and every slot holds a block. Its kinds
-    // and the spawner's colour counts are taken now; whether a block fits is judged once the
-    // placement that emptied the tray has finished, when its lines have broken.
-    const int32_t spawned = spawner->spawnedCount();
-    if (spawned == m_LastSpawned + 3 && spawner->GetBlock(0) && spawner->GetBlock(1) &&
-        spawner->GetBlock(2)) {
+    // A fresh tray: the model's spawn count grew by three and every slot holds a block (the
+    // model takes a placement at once, so a refill shows there at the release). Its kinds and
+    // the colour counts are taken now; whether a block fits is judged once the placement
+    // that emptied the tray has finished, when its lines have broken.
+    const rules::TrayModel& tray = spawner->model();
+    const int32_t spawned = tray.spawnedCount();
+    if (spawned == m_LastSpawned + 3 && !tray.slot(0).empty() && !tray.slot(1).empty() &&
+        !tray.slot(2).empty()) {
         m_TrayPending = true;
         for (int i = 0; i < 3; ++i)
-            m_PendingKinds[static_cast<size_t>(i)] = spawner->GetBlock(i)->Id();
+            m_PendingKinds[static_cast<size_t>(i)] = tray.slot(i).id;
         m_PendingCounts = board->typeCountDictionary();
     }
     if (spawned != m_LastSpawned)
         m_LastSpawned = spawned;
     if (m_TrayPending && (lost || !gm->placingBlock())) {
         m_TrayPending = false;
-        bool any = false;
-        for (int i = 0; i < 3; ++i)
-            if (Block* b = spawner->GetBlock(i))
-                any = any || board->CheckIfAvailableForBlock(*b);
-        AddFreshTray({m_PendingKinds[0], m_PendingKinds[1], m_PendingKinds[2]}, any,
-                     m_PendingCounts);
+        AddFreshTray({m_PendingKinds[0], m_PendingKinds[1], m_PendingKinds[2]},
+                     rules::CheckAvailableSpaceForBlocks(board->model(), tray), m_PendingCounts);
     }
+
+    // The model takes a placement in the frame the release is accepted.
+    const bool placing = gm->placingBlock() && gm->state() == GameState::Playing;
+    if (placing && !m_WasPlacing)
+        if (const ScoreController* score = gm->scoreController())
+            AddModel(board->model(), tray, score->model());
+    m_WasPlacing = placing;
 
     // The score at the loss: the one the game-over screen will show, read now because the
     // game manager copies it only when its lose sequence starts, in the next frame.
@@ -134,152 +146,69 @@ std::string SimulationStats::Report() const {
 
 namespace {
 
-// One game's board, tray and counters, played by the rules in the order the animated game
-// applies them.
+// One game after another on the model, each from an empty board to its loss, with the bot's
+// choice of move and the rules' own placement step.
 class RulesGame {
 public:
-    RulesGame() {
-        BlockKindList list = ReadBlockKinds();
-        for (size_t i = 0; i < list.kinds.size(); ++i) {
-            const std::vector<GridCoordinate>& cells = list.kinds[i].cells;
-            // Offsets from the first element, as a block makes them from its elements.
-            std::vector<GridCoordinate> offsets;
-            for (const GridCoordinate& c : cells)
-                offsets.emplace_back(c.x - cells[0].x, c.y - cells[0].y);
-            m_Masks.emplace_back(offsets);
-            const BlockData& data = list.rules.blocks[i];
-            BlockSpawnRule rule;
-            rule.id = data.id;
-            rule.availableFromSpawnCount = data.availableFromSpawnCount;
-            rule.limitCountOnARow = data.limitCountOnARow;
-            rule.isUniqueBlock = data.isUniqueBlock;
-            m_Rules.push_back(std::move(rule));
-        }
-    }
+    RulesGame() : m_Kinds(ReadBlockKinds().rules) { m_Game.tray.ConfigureRules(m_Kinds.blocks); }
 
-    // Plays one game from an empty board to its loss.
-    void Play(SimulationStats& stats) {
-        m_Filled = 0;
-        m_Colours.fill(GridElementType::Gray);
-        m_Tray.fill(-1);
-        m_SpawnedCount = 0;
-        m_MustAvailableBlockSpawnedCount = 0;
-        CountBoard();
-        int score = 0;
+    void Play(SimulationStats& stats, rules::RandomSource& random) {
+        // A new game as the game deals it: an empty board counted 0, three draws.
+        m_Game.board.ResetAllElements();
+        m_Game.tray.Reset();
+        m_Game.score.Reset(0);
+        for (int i = 0; i < rules::TrayModel::SLOT_COUNT; ++i)
+            m_Game.tray.DealSlot(i, m_Game.board, random);
+        stats.AddFreshTray(TrayKinds(),
+                           rules::CheckAvailableSpaceForBlocks(m_Game.board, m_Game.tray),
+                           m_Game.board.typeCountDictionary());
         int placements = 0;
-        Refill();
-        stats.AddFreshTray(TrayKinds(), AnyFits(), m_Counts);
         while (true) {
-            std::array<BlockMask, BlockSpawner::SLOT_COUNT> slots;
-            for (size_t s = 0; s < slots.size(); ++s)
-                if (m_Tray[s] >= 0)
-                    slots[s] = m_Masks[static_cast<size_t>(m_Tray[s])];
+            std::array<rules::BlockShape, rules::TrayModel::SLOT_COUNT> slots;
+            for (int i = 0; i < rules::TrayModel::SLOT_COUNT; ++i)
+                slots[static_cast<size_t>(i)] = m_Game.tray.SlotShape(i);
             int slot = 0, x = 0, y = 0;
-            if (!AutoPlayer::BestMove(m_Filled, slots, slot, x, y))
+            if (!AutoPlayer::BestMove(m_Game.board.filled(), slots, slot, x, y))
                 break; // not reached: a game ends when no block fits after a placement
-            const size_t s = static_cast<size_t>(slot);
-            const uint64_t piece = slots[s].At(x, y);
-            m_Filled |= piece;
-            for (int i = 0; i < 64; ++i)
-                if (piece & (uint64_t{1} << i))
-                    m_Colours[static_cast<size_t>(i)] = m_TrayTypes[s];
-            score += slots[s].cellCount();
+            m_Landing.clear();
+            for (const GridCoordinate& d : m_Game.tray.cells(m_Game.tray.slot(slot).kind))
+                m_Landing.push_back({x + d.x, y + d.y});
+            const rules::PlacementStep step =
+                rules::PlaceBlock(m_Game, slot, m_Landing.span(), true, random, rules::Waves::Skip);
             ++placements;
-            m_Tray[s] = -1;
-
-            // The last block of the tray brings three new ones before its lines break.
-            const bool fresh =
-                std::all_of(m_Tray.begin(), m_Tray.end(), [](int k) { return k < 0; });
-            std::map<GridElementType, int32_t> countsAtRefill;
-            if (fresh) {
-                CountBoard();
-                Refill();
-                countsAtRefill = m_Counts;
-            }
-            int lineCount = 0;
-            const uint64_t lines = FullLinesThrough(m_Filled, piece, lineCount);
-            if (lineCount > 0) {
-                score += ScoreController::GetScoreByBrokenRowColCount(lineCount);
-                m_Filled &= ~lines;
-            }
-            const bool fits = AnyFits();
-            if (fresh)
-                stats.AddFreshTray(TrayKinds(), fits, countsAtRefill);
-            if (!fits) {
-                stats.AddLostGame(score, placements);
-                return;
-            }
+            stats.AddModel(m_Game.board, m_Game.tray, m_Game.score);
+            if (step.refilled)
+                stats.AddFreshTray(TrayKinds(), step.anyFits, m_Game.board.typeCountDictionary());
+            if (!step.anyFits)
+                break;
         }
-        stats.AddLostGame(score, placements);
+        stats.AddLostGame(m_Game.score.currentScore(), placements);
     }
 
 private:
-    // The spawner's counts start from the colours on the board.
-    void CountBoard() {
-        for (int t = FIRST_PLAY_TYPE; t <= LAST_PLAY_TYPE; ++t)
-            m_Counts[static_cast<GridElementType>(t)] = 0;
-        for (int i = 0; i < 64; ++i)
-            if (m_Filled & (uint64_t{1} << i))
-                ++m_Counts[m_Colours[static_cast<size_t>(i)]];
-    }
-
-    bool UniqueOnTray() const {
-        for (int k : m_Tray)
-            if (k >= 0 && m_Rules[static_cast<size_t>(k)].isUniqueBlock)
-                return true;
-        return false;
-    }
-
-    // Three draws, slot by slot, exactly as the spawner makes them.
-    void Refill() {
-        for (size_t s = 0; s < m_Tray.size(); ++s) {
-            BlockSpawner::WeighRules(m_Rules, m_SpawnedCount, UniqueOnTray(),
-                                     m_MustAvailableBlockSpawnedCount);
-            const GridElementType type = BlockSpawner::DrawBalancedType(m_Counts);
-            BlockSpawnRule* chosen = BlockSpawner::DrawRule(m_Rules);
-            if (!chosen)
-                continue;
-            const size_t kind = static_cast<size_t>(chosen - m_Rules.data());
-            m_Tray[s] = static_cast<int>(kind);
-            m_TrayTypes[s] = type;
-            m_Counts[type] += m_Masks[kind].cellCount();
-            BlockSpawner::CountDraw(*chosen, m_SpawnedCount, m_MustAvailableBlockSpawnedCount);
-        }
-    }
-
-    bool AnyFits() const {
-        for (int k : m_Tray)
-            if (k >= 0 && m_Masks[static_cast<size_t>(k)].FitsAnywhere(m_Filled))
-                return true;
-        return false;
-    }
-
     std::array<std::string_view, 3> TrayKinds() const {
         std::array<std::string_view, 3> ids;
         for (size_t s = 0; s < ids.size(); ++s)
-            if (m_Tray[s] >= 0)
-                ids[s] = m_Rules[static_cast<size_t>(m_Tray[s])].id;
+            ids[s] = m_Game.tray.slot(static_cast<int>(s)).id;
         return ids;
     }
 
-    std::vector<BlockMask> m_Masks;
-    std::vector<BlockSpawnRule> m_Rules;
-    uint64_t m_Filled = 0;
-    std::array<GridElementType, 64> m_Colours{};
-    std::array<int, BlockSpawner::SLOT_COUNT> m_Tray{};
-    std::array<GridElementType, BlockSpawner::SLOT_COUNT> m_TrayTypes{};
-    std::map<GridElementType, int32_t> m_Counts;
-    int32_t m_SpawnedCount = 0;
-    int32_t m_MustAvailableBlockSpawnedCount = 0;
+    BlockConfigures m_Kinds;
+    rules::GameModel m_Game;
+    rules::CellList m_Landing;
 };
 
 } // namespace
 
-std::string SimulateByRules(int games) {
-    SimulationStats stats;
+void PlayByRules(int games, SimulationStats& stats) {
     RulesGame game;
     while (stats.gamesFinished() < games)
-        game.Play(stats);
+        game.Play(stats, RulesRandom::Get());
+}
+
+std::string SimulateByRules(int games) {
+    SimulationStats stats;
+    PlayByRules(games, stats);
     return stats.Report();
 }
 

@@ -1,7 +1,8 @@
 #include "harness/StateDocument.h"
 
+#include <span>
+
 #include "ads/AdmobManager.h"
-#include "blocks/Block.h"
 #include "blocks/BlockSpawner.h"
 #include "board/Board.h"
 #include "board/GridElement.h"
@@ -25,7 +26,7 @@
 namespace Orvo::app {
 namespace {
 
-nlohmann::json Cells(const std::vector<GridCoordinate>& cells) {
+nlohmann::json Cells(std::span<const GridCoordinate> cells) {
     nlohmann::json out = nlohmann::json::array();
     for (const GridCoordinate& c : cells)
         out.push_back({c.x, c.y});
@@ -38,8 +39,10 @@ void AddGame(nlohmann::json& doc) {
     GameManager* gm = GameManager::Instance();
     doc["state"] = ToString(gm->state());
     doc["taskState"] = ToString(gm->taskState());
+    // The rules' state is the model's: a placement under way shows in it at once.
     Board* board = gm->board();
-    doc["board"] = board ? nlohmann::json::parse(board->GetBoardData()) : nlohmann::json::object();
+    doc["board"] =
+        board ? nlohmann::json::parse(board->model().GetBoardData()) : nlohmann::json::object();
     // Cells showing a dragged block's preview (its landing cells, the lines it completes).
     nlohmann::json highlighted = nlohmann::json::array();
     for (int x = 0; board && x < Board::GRID_SIZE; ++x)
@@ -52,15 +55,14 @@ void AddGame(nlohmann::json& doc) {
     nlohmann::json tray = nlohmann::json::array();
     BlockSpawner* spawner = gm->spawner();
     for (int i = 0; i < BlockSpawner::SLOT_COUNT; ++i) {
-        Block* block = spawner ? spawner->GetBlock(i) : nullptr;
-        if (!block) {
+        const rules::TraySlot* slot = spawner ? &spawner->model().slot(i) : nullptr;
+        if (!slot || slot->empty()) {
             tray.push_back({{"id", ""}, {"type", -1}, {"cells", nlohmann::json::array()}});
             continue;
         }
-        tray.push_back(
-            {{"id", block->Id()},
-             {"type", block->typeData() ? static_cast<int>(block->typeData()->type) : -1},
-             {"cells", Cells(block->relativeGridCoordinates())}});
+        tray.push_back({{"id", slot->id},
+                        {"type", static_cast<int>(slot->type)},
+                        {"cells", Cells(spawner->model().cells(slot->kind))}});
     }
     doc["tray"] = std::move(tray);
     doc["spawnedCount"] = spawner ? spawner->spawnedCount() : 0;

@@ -8,12 +8,12 @@
 #include "platform/core/Screen.h"
 #include "platform/core/World.h"
 #include "platform/input/BoxCollider2D.h"
-#include "platform/input/UIDrawOrder.h"
 #include "platform/render/Button.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Canvas.h"
 #include "platform/render/CanvasGroup.h"
 #include "platform/render/Graphic.h"
+#include "platform/render/UIDrawOrder.h"
 
 namespace Orvo::app {
 namespace {

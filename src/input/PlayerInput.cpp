@@ -40,12 +40,15 @@ engine::Vec3 PlayerInput::ToWorld(engine::Vec2 screen) const {
 void PlayerInput::Update() {
     if (!m_CanTouch)
         return;
-    // A full-screen ad (or another vendor screen) over the game takes every touch.
-    if (AdmobManager::s_InstanceExists() && AdmobManager::Instance()->IsInterstitialShowing())
+    // A full-screen ad (or another vendor screen) over the game takes every touch: a drag
+    // it comes up over ends there, its block sent home and the UI answering again, so the
+    // block is not left lifted under the screen and the screen's own buttons work.
+    const engine::GameServices* gs = engine::Services::Current().gameServices;
+    if ((AdmobManager::s_InstanceExists() && AdmobManager::Instance()->IsInterstitialShowing()) ||
+        (gs && gs->IsShowingUI())) {
+        CancelDrag();
         return;
-    if (const engine::GameServices* gs = engine::Services::Current().gameServices;
-        gs && gs->IsShowingUI())
-        return;
+    }
     if (engine::Input::touchCount() == 1) {
         const engine::Touch& touch = engine::Input::GetTouch(0);
         if (m_CurrentTouchState == FingerTouchState::RELEASED)
@@ -53,6 +56,9 @@ void PlayerInput::Update() {
         if (touch.fingerId == m_CurrentFingerId) {
             switch (touch.phase) {
             case engine::TouchPhase::Began:
+                // The touch before it never ended where it could be seen (the platform
+                // cancelled it and the finger came down again at once): its drag ends first.
+                CancelDrag();
                 m_CurrentTouchState = FingerTouchState::PRESSED;
                 HandlePressed(touch.position);
                 break;
@@ -70,14 +76,18 @@ void PlayerInput::Update() {
             return;
         }
     }
-    if (m_CurrentTouchState != FingerTouchState::RELEASED) {
-        m_HasSelected = false;
-        m_CurrentTouchState = FingerTouchState::RELEASED;
-        EnableEventSystem(true);
-        if (m_SelectedIndex >= 0)
-            if (BlockDragTarget* target = BlockDragTarget::Current())
-                target->UnselectBlock(m_SelectedIndex, {0, 0, 0}, true);
-    }
+    CancelDrag();
+}
+
+void PlayerInput::CancelDrag() {
+    if (m_CurrentTouchState == FingerTouchState::RELEASED)
+        return;
+    m_HasSelected = false;
+    m_CurrentTouchState = FingerTouchState::RELEASED;
+    EnableEventSystem(true);
+    if (m_SelectedIndex >= 0)
+        if (BlockDragTarget* target = BlockDragTarget::Current())
+            target->UnselectBlock(m_SelectedIndex, {0, 0, 0}, true);
 }
 
 void PlayerInput::HandlePressed(engine::Vec2 touchPos) {

@@ -45,6 +45,9 @@ protected:
 
 private:
     engine::Vec3 ToWorld(engine::Vec2 screen) const;
+    // Ends the drag of a touch that is gone without a release seen (no touch, another
+    // finger, a touch the platform cancelled): the block is let go as cancelled.
+    void CancelDrag();
 
     bool m_CanTouch = false;
     bool m_HasSelected = false;

@@ -215,6 +215,9 @@ BlockKindList ReadBlockKinds() {
         data.availableFromSpawnCount = b.value("availableFromSpawnCount", 0);
         data.limitCountOnARow = b.value("limitCountOnARow", -1);
         data.isUniqueBlock = b.value("isUniqueBlock", false);
+        // Offsets from the first element, as a block learns them from its elements.
+        for (const GridCoordinate& c : kind.cells)
+            data.cells.emplace_back(c.x - kind.cells[0].x, c.y - kind.cells[0].y);
         list.rules.blocks.push_back(data);
         list.kinds.push_back(std::move(kind));
     }

@@ -27,44 +27,43 @@ void ScoreController::ReleaseFields() {
     m_Board.Reset();
 }
 
-int32_t ScoreController::GetScoreByBrokenRowColCount(int32_t n) {
-    static constexpr int32_t TABLE[] = {0, 10, 30, 60, 100};
-    if (n < 0)
-        return 0;
-    if (n < 5)
-        return TABLE[n];
-    if (n == 5)
-        return 150;
-    return n * 40;
+void ScoreController::ShowModel() {
+    m_ShownScore = m_Model.currentScore();
+    m_ShownHighScore = m_Model.highScore();
+    UpdateGUI();
 }
 
 void ScoreController::LoadSavedData() {
-    m_CurrentScore = PrefsUtils::GetInt(Consts::PREFS_LAST_SCORE, 0);
-    m_HighScore = PrefsUtils::GetInt(Consts::PREFS_HIGH_SCORE, 0);
-    m_BestBeforeGame = m_HighScore;
+    m_Model.LoadSavedData(PrefsUtils::GetInt(Consts::PREFS_LAST_SCORE, 0),
+                          PrefsUtils::GetInt(Consts::PREFS_HIGH_SCORE, 0));
     m_Loaded = true;
-    UpdateGUI();
-}
-
-void ScoreController::Add(int32_t points) {
-    // A score near the integer limit stops there rather than wrapping to a negative number.
-    if (points > 0 && m_CurrentScore > std::numeric_limits<int32_t>::max() - points)
-        m_CurrentScore = std::numeric_limits<int32_t>::max();
-    else
-        m_CurrentScore += points;
-    if (m_CurrentScore > m_HighScore)
-        m_HighScore = m_CurrentScore;
+    ShowModel();
 }
 
 void ScoreController::AddScore(int32_t bonusScore) {
-    Add(bonusScore);
-    UpdateGUI();
+    m_Model.AddScore(bonusScore);
+    ShowScore(bonusScore);
 }
 
 void ScoreController::AddScoreText(int32_t brokenRowColCount, engine::Vec3 position,
                                    GridElementType type) {
-    int32_t points = GetScoreByBrokenRowColCount(brokenRowColCount);
-    Add(points);
+    m_Model.AddScore(GetScoreByBrokenRowColCount(brokenRowColCount));
+    ShowScoreText(brokenRowColCount, position, type);
+}
+
+void ScoreController::ShowScore(int32_t points) {
+    // The labels add up as the model did: stopping at the integer limit, the best following.
+    if (points > 0 && m_ShownScore > std::numeric_limits<int32_t>::max() - points)
+        m_ShownScore = std::numeric_limits<int32_t>::max();
+    else
+        m_ShownScore += points;
+    m_ShownHighScore = std::max(m_ShownHighScore, m_ShownScore);
+    UpdateGUI();
+}
+
+void ScoreController::ShowScoreText(int32_t brokenRowColCount, engine::Vec3 position,
+                                    GridElementType type) {
+    const int32_t points = GetScoreByBrokenRowColCount(brokenRowColCount);
     const engine::Vec3 boardCentre =
         m_Board ? m_Board->transform().position() : engine::Vec3{0.0f, 0.0f, 0.0f};
     const ScoreTextPlacement place =
@@ -76,7 +75,7 @@ void ScoreController::AddScoreText(int32_t brokenRowColCount, engine::Vec3 posit
                 engine::ObjectPool::Spawn(*m_ScorePrefab, place.score, nullptr))
             if (auto* floating = go->GetComponent<FloatingScore>())
                 floating->Show(points, type);
-    UpdateGUI();
+    ShowScore(points);
 }
 
 void ScoreController::AddHighlightText(int32_t brokenRowColCount) {
@@ -113,43 +112,37 @@ void ScoreController::AddHighlightText(int32_t brokenRowColCount) {
 }
 
 void ScoreController::HandleLose() {
-    m_LostGameWasBest = m_CurrentScore > m_BestBeforeGame;
-    m_BestBeforeGame = m_HighScore;
-    m_CurrentScore = 0;
+    m_Model.HandleLose();
+    // The labels keep the lost game's numbers until the next game begins.
     PrefsUtils::SetInt(Consts::PREFS_LAST_SCORE, 0);
-    PrefsUtils::SetInt(Consts::PREFS_HIGH_SCORE, m_HighScore);
+    PrefsUtils::SetInt(Consts::PREFS_HIGH_SCORE, m_Model.highScore());
     PrefsUtils::Save();
 }
 
 void ScoreController::Reset() {
-    m_CurrentScore = 0;
     // A high score reached in this game is stored before the stored one is read back, so a
     // replay never takes away a best score the player has seen.
-    if (m_HighScore > PrefsUtils::GetInt(Consts::PREFS_HIGH_SCORE, 0))
-        PrefsUtils::SetInt(Consts::PREFS_HIGH_SCORE, m_HighScore);
-    m_HighScore = PrefsUtils::GetInt(Consts::PREFS_HIGH_SCORE, 0);
-    m_BestBeforeGame = m_HighScore;
-    UpdateGUI();
+    if (m_Model.highScore() > PrefsUtils::GetInt(Consts::PREFS_HIGH_SCORE, 0))
+        PrefsUtils::SetInt(Consts::PREFS_HIGH_SCORE, m_Model.highScore());
+    m_Model.Reset(PrefsUtils::GetInt(Consts::PREFS_HIGH_SCORE, 0));
+    ShowModel();
     PrefsUtils::SetInt(Consts::PREFS_LAST_SCORE, 0);
     PrefsUtils::Save();
 }
 
 void ScoreController::UpdateGUI() {
     if (auto* t = m_CurrentScoreText.Get())
-        t->text = std::to_string(m_CurrentScore);
+        t->text = std::to_string(m_ShownScore);
     if (auto* t = m_HighScoreText.Get())
-        t->text = std::to_string(m_HighScore);
+        t->text = std::to_string(m_ShownHighScore);
 }
 
 void ScoreController::SaveScores() {
     if (!m_Loaded)
         return;
-    // Points of a placement still under way are counted, as its outcome is what is saved.
-    int64_t last = static_cast<int64_t>(m_CurrentScore) + m_PendingPoints;
-    int32_t lastScore =
-        static_cast<int32_t>(std::min<int64_t>(last, std::numeric_limits<int32_t>::max()));
-    PrefsUtils::SetInt(Consts::PREFS_LAST_SCORE, lastScore);
-    PrefsUtils::SetInt(Consts::PREFS_HIGH_SCORE, std::max(m_HighScore, lastScore));
+    // The model's scores: a placement under way has scored already.
+    PrefsUtils::SetInt(Consts::PREFS_LAST_SCORE, m_Model.currentScore());
+    PrefsUtils::SetInt(Consts::PREFS_HIGH_SCORE, m_Model.highScore());
     PrefsUtils::Save();
 }
 

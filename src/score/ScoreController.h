@@ -1,5 +1,7 @@
 // The score of the game in progress and the best score, shown on two labels and kept in the
-// preference store. One point per placed element, and a line bonus per placement.
+// preference store. The scores are the score model's (rules/ScoreModel: one point per placed
+// element, a line bonus per placement); the labels show them, catching up with a placement
+// as it is animated.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +10,7 @@
 #include "foundation/BaseBehaviour.h"
 #include "platform/core/Math.h"
 #include "platform/render/Sprite.h"
+#include "rules/ScoreModel.h"
 
 namespace engine {
 class GameObject;
@@ -32,26 +35,35 @@ public:
     // The board the texts stand over; none places them around the world's origin.
     engine::Ref<engine::GameObject> m_Board;
 
-    int32_t currentScore() const { return m_CurrentScore; }
-    int32_t highScore() const { return m_HighScore; }
+    int32_t currentScore() const { return m_Model.currentScore(); }
+    int32_t highScore() const { return m_Model.highScore(); }
     // Whether the last lost game beat the best score stored before it.
-    bool lostGameWasBest() const { return m_LostGameWasBest; }
+    bool lostGameWasBest() const { return m_Model.lostGameWasBest(); }
+    // The score model, and the numbers the labels show.
+    rules::ScoreModel& model() { return m_Model; }
+    const rules::ScoreModel& model() const { return m_Model; }
+    int32_t shownScore() const { return m_ShownScore; }
+    int32_t shownHighScore() const { return m_ShownHighScore; }
 
     void LoadSavedData();
     void AddScore(int32_t bonusScore);
     void AddScoreText(int32_t brokenRowColCount, engine::Vec3 position, GridElementType type);
     void AddHighlightText(int32_t brokenRowColCount);
+    // What a placement the model has scored shows, in its time: its element points on the
+    // labels, then its line points with the floating text at `position`.
+    void ShowScore(int32_t points);
+    void ShowScoreText(int32_t brokenRowColCount, engine::Vec3 position, GridElementType type);
     void HandleLose();
     void Reset();
     void UpdateGUI();
     // Stores both scores and saves (on every focus loss), once they have been read: until
     // then the two fields hold nothing but zeros, which would overwrite the stored ones.
     void SaveScores();
-    static int32_t GetScoreByBrokenRowColCount(int32_t n);
+    static int32_t GetScoreByBrokenRowColCount(int32_t n) {
+        return rules::ScoreModel::GetScoreByBrokenRowColCount(n);
+    }
     // Fewest lines of one placement that earn a praise.
     static constexpr int32_t PRAISE_FROM_LINES = 2;
-    // Points a running placement will still add; counted when the scores are saved.
-    void SetPendingPoints(int32_t points) { m_PendingPoints = points; }
 
     void OnApplicationFocus(bool hasFocus) override;
     void OnKeyboardFocusLost() override { SaveScores(); }
@@ -60,15 +72,13 @@ protected:
     void ReleaseFields() override;
 
 private:
-    void Add(int32_t points);
+    // The labels show the model's numbers at once.
+    void ShowModel();
 
-    int32_t m_CurrentScore = 0;
-    int32_t m_HighScore = 0;
-    int32_t m_PendingPoints = 0;
+    rules::ScoreModel m_Model;
+    int32_t m_ShownScore = 0;
+    int32_t m_ShownHighScore = 0;
     bool m_Loaded = false;
-    // The best score before the game in progress, and whether the last lost game beat it.
-    int32_t m_BestBeforeGame = 0;
-    bool m_LostGameWasBest = false;
     // Where the next praise stands: chosen with the floating score of the same placement.
     engine::Vec3 m_PraisePosition{0.0f, 0.0f, 0.0f};
     bool m_PraisePlaced = false;

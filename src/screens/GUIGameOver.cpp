@@ -30,8 +30,12 @@ using namespace ScreenAnimation;
 // When the new-best badge pops in: as the score panels come to rest, before the buttons.
 constexpr float NEW_BEST_AT = 1.6f;
 
-// A screen of the game services is over the game: the back key is its own.
+// A screen of the game services is over the game, or on its way (the leaderboard signs in
+// and posts the score before its list opens): the back key is its own.
 bool VendorScreenUp() {
+    if (Orvo::LeaderboardManager::s_InstanceExists() &&
+        Orvo::LeaderboardManager::Instance()->showing())
+        return true;
     const engine::GameServices* client = engine::Services::Current().gameServices;
     return client && client->IsShowingUI();
 }

@@ -204,8 +204,9 @@ void MenuBar::SwitchSound() {
 }
 
 void MenuBar::Replay() {
-    // The bar's buttons act only while the bar is in view with the board.
-    if (Orvo::BoardHidden())
+    // The bar's buttons act only while the bar is in view with the board, and not under a
+    // full-screen ad or the leaderboard.
+    if (Orvo::BoardHidden() || VendorScreenUp())
         return;
     if (m_AnimatingButtons)
         return;
@@ -217,8 +218,9 @@ void MenuBar::Replay() {
 }
 
 void MenuBar::OpenLeaderboard() {
-    // The bar's buttons act only while the bar is in view with the board.
-    if (Orvo::BoardHidden())
+    // The bar's buttons act only while the bar is in view with the board, and not under a
+    // full-screen ad or the leaderboard.
+    if (Orvo::BoardHidden() || VendorScreenUp())
         return;
     if (m_AnimatingButtons)
         return;
@@ -232,8 +234,9 @@ void MenuBar::OpenLeaderboard() {
 }
 
 void MenuBar::OpenHome() {
-    // The bar's buttons act only while the bar is in view with the board.
-    if (Orvo::BoardHidden())
+    // The bar's buttons act only while the bar is in view with the board, and not under a
+    // full-screen ad or the leaderboard.
+    if (Orvo::BoardHidden() || VendorScreenUp())
         return;
     if (m_AnimatingButtons)
         return;

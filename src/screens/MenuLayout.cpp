@@ -34,8 +34,6 @@ using engine::Vec2;
 using engine::World;
 
 const Color PANEL_EDGE = Color::FromHex(0x262B52);
-const Color RED = Color::FromHex(0xE8505B);
-const Color SLATE = Color::FromHex(0x4A5290);
 
 // The bar is as tall as the distance from the top to its resting centre, twice over, so that
 // at rest its top edge meets the top of the safe area.

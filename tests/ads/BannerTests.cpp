@@ -53,11 +53,9 @@ protected:
         Orvo::DeclareRemoteConfigSettings();
         Orvo::DeclareAdSettings();
         engine::Settings::ResetToBuiltIn();
-        std::string error;
-        EXPECT_TRUE(engine::Settings::Apply(
-            {{"ads_banner_id", "banner-unit"}, {"ads_app_id", "app-id"}, {"ads_gohome_id", ""}},
-            error))
-            << error;
+        const engine::Status applied = engine::Settings::Apply(
+            {{"ads_banner_id", "banner-unit"}, {"ads_app_id", "app-id"}, {"ads_gohome_id", ""}});
+        EXPECT_TRUE(applied) << applied.error();
         engine::Services::Current().ads = &ads;
         t.facebook.initialized = true;
         manager = AdmobManager::Instance();

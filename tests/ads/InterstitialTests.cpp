@@ -32,8 +32,8 @@ void UseUnits(const nlohmann::json& units) {
     Orvo::DeclareRemoteConfigSettings();
     Orvo::DeclareAdSettings();
     engine::Settings::ResetToBuiltIn();
-    std::string error;
-    EXPECT_TRUE(engine::Settings::Apply(units, error)) << error;
+    const engine::Status applied = engine::Settings::Apply(units);
+    EXPECT_TRUE(applied) << applied.error();
 }
 
 class InterstitialTest : public ::testing::Test {
@@ -148,8 +148,7 @@ TEST_F(InterstitialTest, ALoadedTypeIsNotQueuedAndTheSequenceEndsAtOnce) {
 TEST_F(InterstitialTest, AllIdentifiersEmptyEmptiesTheQueueWithoutWaitingAFrame) {
     for (const char* key :
          {"ads_gohome_id", "ads_gameover_id", "ads_backtoground_id", "ads_home_id"}) {
-        std::string error;
-        ASSERT_TRUE(engine::Settings::SetFromText(key, "", error));
+        ASSERT_TRUE(engine::Settings::SetFromText(key, ""));
     }
     for (Type type :
          {Type::FIRST_ENTER_IN_GAME, Type::GAME_OVER, Type::LOST_FOCUS, Type::PRESSED_BUTTON_HOME})

@@ -32,7 +32,14 @@ const engine::Prefab* RealTemplate(const std::string& id) {
 }
 
 BlockData Kind(std::string id, int availableFrom = 0, int limit = -1, bool unique = false) {
-    return BlockData{std::move(id), availableFrom, limit, unique, RealTemplate("Block_1")};
+    BlockData kind;
+    kind.id = std::move(id);
+    kind.availableFromSpawnCount = availableFrom;
+    kind.limitCountOnARow = limit;
+    kind.isUniqueBlock = unique;
+    kind.prefab = RealTemplate("Block_1");
+    kind.cells = {{0, 0}}; // the template's one element
+    return kind;
 }
 
 struct SpawnerTest : ::testing::Test {

@@ -71,13 +71,13 @@ struct BoardTest : ::testing::Test {
     std::vector<int> RowOrders(int y) const {
         std::vector<int> out;
         for (int x = 0; x < 8; ++x)
-            out.push_back(f.Cell(x, y).breakingOrder);
+            out.push_back(f.Cell(x, y).breakingOrder());
         return out;
     }
     std::vector<int> ColumnOrders(int x) const {
         std::vector<int> out;
         for (int y = 0; y < 8; ++y)
-            out.push_back(f.Cell(x, y).breakingOrder);
+            out.push_back(f.Cell(x, y).breakingOrder());
         return out;
     }
     void ExpectNoBrokenMarks() const {
@@ -182,14 +182,14 @@ TEST_F(BoardTest, PreviewOnAnEmptyCellIsHalfOpaqueAndUnhighlightRemovesIt) {
 
 TEST_F(BoardTest, ResetAllElementsEmptiesEveryCellAndZeroesTheCounts) {
     FillAllBut({{3, 3}});
-    f.Cell(1, 1).breakingOrder = 4;
+    f.Cell(1, 1).SetBreakingOrder(4);
     f.board->ConfigureTypeCountCollection();
     EXPECT_EQ(f.board->typeCountDictionary().at(BLUE), 63);
     f.board->ResetAllElements();
     for (int type = 1; type <= 6; ++type)
         EXPECT_EQ(f.board->typeCountDictionary().at(static_cast<GridElementType>(type)), 0);
     EXPECT_EQ(FilledCount(), 0);
-    EXPECT_EQ(f.Cell(1, 1).breakingOrder, -1);
+    EXPECT_EQ(f.Cell(1, 1).breakingOrder(), -1);
     EXPECT_EQ(Icon(1, 1).sprite, nullptr);
     EXPECT_EQ(f.Cell(1, 1).m_BackgroundRenderer->sprite, f.Cell(1, 1).m_BackgroundSprite);
 }
@@ -317,7 +317,7 @@ TEST_F(BoardTest, NoFullLineGivesNothingAndClearsEveryVisitedOrder) {
     EXPECT_TRUE(result.empty());
     for (int x = 0; x < 8; ++x)
         for (int y = 0; y < 8; ++y)
-            EXPECT_EQ(f.Cell(x, y).breakingOrder, (x == 3 && y == 3) ? 0 : -1) << x << "," << y;
+            EXPECT_EQ(f.Cell(x, y).breakingOrder(), (x == 3 && y == 3) ? 0 : -1) << x << "," << y;
     ExpectNoBrokenMarks();
 
     f.board->HandleBreakingElements({}, GameFixture::Record(BLUE), lines);

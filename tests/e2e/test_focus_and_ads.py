@@ -99,10 +99,29 @@ class NoAdAfterAnAd(unittest.TestCase):
              ["gohome", "gameover"]),
             ("an ordinary return in play shows it", harness.TUTORIAL_DONE, away(500),
              ["gohome", "backtoground"]),
+            # Back, and away again in the frame its ad comes up: the next return finds the
+            # same ad on screen, and no second one follows it.
+            ("a leave in the frame the lost-focus ad comes up", harness.TUTORIAL_DONE,
+             away(500, 1) + away(501, 1), ["gohome", "backtoground"]),
+            # The ad takes the press of home that lands as it comes up: no home ad after it.
+            ("home tapped as the lost-focus ad comes up", harness.TUTORIAL_DONE,
+             [{"frame": 440, "click": "MenuPauseButton"}] + away(500, 0) +
+             [{"frame": 500, "tap": "MenuHomeButton"}], ["gohome", "backtoground"]),
         ]
         for name, prefs, script, ads in cases:
             with self.subTest(name):
                 self.assertEqual(shown(play(800, script, prefs)[-1]), ads)
+
+    def test_a_leave_during_the_start_up_brings_no_lost_focus_ad(self):
+        # Ads load 10 s after they are asked for, one at a time: the start-up's comes too late
+        # to be shown, and the lost-focus ad is ready from frame 1800 on.
+        slow = {"ad_latency_seconds": 10}
+        cases = (("back during the start-up", away(300, 100), []),
+                 ("back once the game has started", away(300, 1600), []),
+                 ("an ordinary leave", away(1850, 50), ["backtoground"]))
+        for name, script, ads in cases:
+            with self.subTest(name):
+                self.assertEqual(shown(play(2000, script, harness.TUTORIAL_DONE, slow)[-1]), ads)
 
     def test_nothing_opens_behind_an_interstitial(self):
         # The pause button always works, but not through a full-screen ad: a press that

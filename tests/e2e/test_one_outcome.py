@@ -131,17 +131,35 @@ class PressesDuringAFlow(ScreenRules):
             ("MenuHomeButton", "a placement that loses", lost,
              [drag(700, 0, (0, 0)), {"frame": 640, "click": "MenuPauseButton"}], lose_lift + 3,
              lose_lift + 6, up("home"), "never"),
-            ("MenuLeaderboardButton", "a placement that loses", lost,
-             [drag(700, 0, (0, 0)), {"frame": 640, "click": "MenuPauseButton"}], lose_lift + 3,
-             lose_lift + 6, up("leaderboard"), "never"),
             ("back, not rated", "a placement that loses", with_ints(lost_game_prefs()), losing,
              lose_lift + 3, lose_lift + 6, up("rating"), "never"),
+            # The leaderboard may come over any screen: kept until the flow settles, wherever
+            # it leads, and over the screen that stands then.
+            ("MenuLeaderboardButton", "a placement that loses", lost,
+             [drag(700, 0, (0, 0)), {"frame": 640, "click": "MenuPauseButton"}], lose_lift + 3,
+             lose_lift + 6, up("leaderboard"), "waits"),
             ("HomeLeaderboardButton", "the home screen leaving", unrated,
              homing + [{"frame": 1000, "click": "HomePlayButton"}], 1010, 1013,
-             up("leaderboard"), "never"),
+             up("leaderboard"), "waits"),
             ("GameOverLeaderboardButton", "the game-over screen leaving", lost,
              losing + [{"frame": lose_lift + 360, "click": "GameOverReplayButton"}],
-             lose_lift + 370, lose_lift + 373, up("leaderboard"), "never"),
+             lose_lift + 370, lose_lift + 373, up("leaderboard"), "waits"),
+            # Kept apart from the press that holds after it: the back key's rating popup comes,
+            # and the leaderboard once the popup has closed.
+            ("back, not rated", "a placement, with the leaderboard pressed", unrated,
+             placing + [{"frame": lift + 2, "click": "MenuLeaderboardButton"},
+                        {"frame": lift + 200, "click": "RatingLaterButton"}], lift + 3,
+             lift + 190, up("leaderboard"), "waits"),
+            # The leaderboard signing in and posting the score takes the back key, as its list
+            # does: no quit popup under it.
+            ("back, rated", "the leaderboard on its way over the game-over screen", lost,
+             losing + [{"frame": lose_lift + 400, "click": "GameOverLeaderboardButton"}],
+             lose_lift + 410, lose_lift + 413, up("quit"), "never"),
+            # A popup shares the screen with no other: the leaderboard waits until it closes.
+            ("HomeLeaderboardButton", "the home screen leaving for the rating popup", unrated,
+             homing + [{"frame": 1000, "click": "HomeRateButton"},
+                       {"frame": 1200, "click": "RatingLaterButton"}], 1010, 1190,
+             up("leaderboard"), "waits"),
         ]
         for name, during, prefs, before, at, soon_at, done, when in cases:
             with self.subTest(press=name, during=during):
@@ -172,6 +190,33 @@ class OneOutcome(ScreenRules):
                 self.assertEqual(last["board"], {})
                 self.assertEqual(last["placedBlockCount"], 0)
                 self.assertTrue(all(slot["id"] for slot in last["tray"]))
+
+    def test_a_block_held_as_a_held_replay_begins_leaves_no_preview(self):
+        # Replay pressed during a line placement waits for it; the next block is dragged
+        # over the board meanwhile and is still held when the replay takes the tray away.
+        script = [drag(860, 0, (0, 0)), {"frame": 780, "click": "MenuPauseButton"}]
+        lift = lift_of(script, line_prefs())
+        slot, over = (360, 215), (360, 700)
+        script += [{"frame": lift + 3, "click": "MenuReplayButton"},
+                   {"frame": lift + 20, "touch": "began", "x": slot[0], "y": slot[1]}]
+        script += [{"frame": lift + 20 + i, "touch": "moved", "x": slot[0],
+                    "y": slot[1] + (over[1] - slot[1]) * i / 10} for i in range(1, 11)]
+        script += [{"frame": lift + 150, "touch": "ended", "x": over[0], "y": over[1]},
+                   *dumps_every(lift + 30, lift + 150, 1), {"frame": lift + 300, "dump": True}]
+        docs = harness.run("--headless", "--check", "--frames", str(lift + 301), "--seed",
+                           "5", "--dump-state", prefs=line_prefs(), script=script,
+                           settings=NO_ADS)[1]
+        # The placement ends, the held block previews its cells, and the replay begins.
+        previewed = [d for d in docs if d["highlightedCells"] and d["state"] == "Playing"]
+        self.assertTrue(previewed)
+        replaying = [d for d in docs if d["state"] == "Replaying"]
+        self.assertTrue(replaying)
+        self.assertLess(previewed[0]["frame"], replaying[0]["frame"])
+        self.assertEqual([d["highlightedCells"] for d in replaying], [[]] * len(replaying))
+        after = docs[-1]
+        self.assertEqual(after["state"], "Playing")
+        self.assertEqual((after["board"], after["score"]), ({}, 0), "a new game")
+        self.assertEqual(after["highlightedCells"], [])
 
     def test_home_or_back_during_a_placement_that_loses_leaves_only_game_over(self):
         lift = lift_of([drag(700, 0, (0, 0))], lost_game_prefs())

@@ -83,9 +83,15 @@ class RestoreChecker:
         if tray:
             self.figures["games in progress"] += 1
             saved = json.loads(tray)
-            t.assertEqual([(s["id"], s["type"]) for s in doc["tray"]],
-                          [(b["id"], b["type"]) for b in saved["blocks"]], label)
-            t.assertEqual(doc["spawnedCount"], saved["spawnedCount"], label)
+            if any(b["id"] for b in saved["blocks"]):
+                t.assertEqual([(s["id"], s["type"]) for s in doc["tray"]],
+                              [(b["id"], b["type"]) for b in saved["blocks"]], label)
+                t.assertEqual(doc["spawnedCount"], saved["spawnedCount"], label)
+            else:
+                # Saved while the tray's last block was being placed: the start offers the
+                # three new blocks the game was about to deal, from that spawn count.
+                t.assertTrue(all(s["id"] for s in doc["tray"]), label)
+                t.assertEqual(doc["spawnedCount"], saved["spawnedCount"] + 3, label)
         for slot in doc["tray"]:
             t.assertTrue(slot["id"] == "" or slot["id"] in self.kinds, slot)
         self.figures["rounds"] += 1

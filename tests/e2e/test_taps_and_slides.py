@@ -1,11 +1,13 @@
 """Raw touches as a person gives them: a tap on a tray block places nothing, a block sent home
-while its tray slides lands in its slot, and the state document's highlighted cells are only a
-dragged block's preview."""
+while its tray slides lands in its slot, a block is never left lifted when its touch ends
+unseen (cancelled, or under a full-screen ad or the leaderboard), and the state document's
+highlighted cells are only a dragged block's preview."""
 import json
 import tempfile
 import unittest
 
 import harness
+from test_one_outcome import line_prefs
 
 NO_ADS = {"ad_fill": 0}
 START = 600  # play has begun by then (no ads: the start-up's wait runs out near frame 520)
@@ -14,11 +16,13 @@ START = 600  # play has begun by then (no ads: the start-up's wait runs out near
 SLOT = {0: (140, 215), 1: (360, 215), 2: (580, 215)}
 
 
-def run(frames, script, prefs=harness.TUTORIAL_DONE, shot=None):
+def run(frames, script, prefs=harness.TUTORIAL_DONE, shot=None, settings=NO_ADS, check=False):
     args = ["--headless", "--frames", str(frames), "--seed", "5", "--dump-state"]
     if shot:
         args += ["--screenshot", shot]
-    return harness.run(*args, prefs=prefs, script=script, settings=NO_ADS)[1]
+    if check:
+        args.append("--check")
+    return harness.run(*args, prefs=prefs, script=script, settings=settings)[1]
 
 
 def press(frame, point):
@@ -107,6 +111,51 @@ class HomeWhileTheTraySlides(unittest.TestCase):
                 tapped = run(frames + 40, script + [press(frames, slot), lift(frames + 5, slot),
                                                     {"frame": frames + 39, "dump": True}])[-1]
                 self.assertEqual(tapped["placedBlockCount"], 0)
+
+
+class TouchesThatEndUnseen(unittest.TestCase):
+    """The game checks after every frame (--check) that each tray block is drawn in its slot
+    unless a finger holds it or it glides: a run that leaves one lifted fails."""
+
+    def test_a_held_block_goes_home_whenever_its_touch_ends_unseen(self):
+        slot, up = SLOT[1], (SLOT[1][0], SLOT[1][1] + 150)
+        hold = [press(0, slot), *path(0, slot, up, 10)]
+
+        def at(frame, actions):
+            return [dict(a, frame=a["frame"] + frame) for a in actions]
+
+        # A line placement (row 0 completed); a return during it owes the lost-focus ad,
+        # shown over the next held block once the placement has settled.
+        line = line_prefs()
+        ads = {"ad_fill": 1, "ad_latency_seconds": 0.2}
+        placing = {"frame": START, "drag": {"slot": 0, "cell": [0, 0]}}
+        landed = START + 40  # the drag has lifted and its block is landing
+        with_best = json.loads(json.dumps(line))
+        with_best["int"]["prefs_high_score"] = 50
+        cases = [
+            # The platform cancels the touch and the finger is down again in the next frame.
+            ("a press right after a cancel", harness.TUTORIAL_DONE, NO_ADS,
+             at(START, [press(0, SLOT[0]), *path(0, SLOT[0], (300, 700), 10),
+                        {"frame": 15, "touch": "canceled"}, press(16, slot),
+                        *path(16, slot, up, 10), lift(40, up)])),
+            ("the lost-focus ad over it", line, ads,
+             [placing, {"frame": landed, "focus": False}, {"frame": landed + 2, "focus": True}] +
+             at(landed + 30, hold + [lift(150, up)])),
+            ("the leaderboard over it", with_best, NO_ADS,
+             [{"frame": START - 60, "click": "MenuPauseButton"}, placing,
+              {"frame": landed, "click": "MenuLeaderboardButton"}] +
+             at(landed + 30, hold + [lift(200, up)]) +
+             [{"frame": landed + 400, "click": "LeaderboardCloseButton"}]),
+        ]
+        for name, prefs, settings, script in cases:
+            with self.subTest(name):
+                docs = run(START + 600, script + [{"frame": START + 599, "dump": True}],
+                           prefs=prefs, settings=settings, check=True)
+                doc = docs[-1]
+                self.assertEqual(doc["highlightedCells"], [])
+                self.assertEqual(doc["frame"], START + 600)
+                self.assertEqual(doc["placedBlockCount"], 1,
+                                 "the drag that was cut off placed nothing, the other did")
 
 
 class HighlightedCells(unittest.TestCase):

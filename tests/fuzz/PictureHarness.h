@@ -39,8 +39,14 @@ public:
         std::string error;
         const auto start = std::chrono::steady_clock::now();
         ReadOutcome out;
-        const long written = CaptureStandardError(
-            [&] { out.accepted = engine::DecodePicture(bytes, limits, image, error); });
+        const long written = CaptureStandardError([&] {
+            engine::Result<engine::Image> decoded = engine::DecodePicture(bytes, limits);
+            out.accepted = decoded.ok();
+            if (decoded)
+                image = std::move(decoded).value();
+            else
+                error = decoded.error();
+        });
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         out.Expect(seconds <= limits.maxSeconds + SLACK_SECONDS,

@@ -241,12 +241,11 @@ public:
         ScratchDir::Write(m_File, bytes);
         engine::Log::ClearRecent();
         ReadOutcome out;
-        out.accepted = m_Store.Load();
+        out.accepted = m_Store.Load().ok();
         out.errorLines = CountLines("Prefs:");
-        std::string error;
-        const std::optional<engine::PrefsData> held =
-            engine::PrefsData::FromJson(m_Store.ToJson(), error);
-        out.Expect(held.has_value(), "the store holds a document of the file's shape");
+        const engine::Result<engine::PrefsData> held =
+            engine::PrefsData::FromJson(m_Store.ToJson());
+        out.Expect(held.ok(), "the store holds a document of the file's shape");
         if (!out.accepted && std::filesystem::exists(m_File)) {
             // Values left out: one line each and one for the copy, which holds the file whole.
             out.Expect(out.errorLines >= 2, "a mended file logs each value left out");
@@ -273,8 +272,9 @@ public:
         const std::string saved =
             held->ToJson().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
         const nlohmann::json reread = nlohmann::json::parse(saved, nullptr, false);
-        const std::optional<engine::PrefsData> again =
-            reread.is_discarded() ? std::nullopt : engine::PrefsData::FromJson(reread, error);
+        const engine::Result<engine::PrefsData> again = reread.is_discarded()
+                                                            ? engine::Status::Failed("not JSON")
+                                                            : engine::PrefsData::FromJson(reread);
         out.Expect(again && Same(*again, *held), "a saved file reads back as it was");
         return out;
     }
@@ -441,13 +441,11 @@ private:
 
 // The remote configuration body through ParseRemoteConfigBody.
 inline ReadOutcome RunRemoteConfigBody(std::string_view bytes) {
-    std::string error;
-    const std::optional<engine::RemoteConfigValues> values =
-        engine::ParseRemoteConfigBody(bytes, error);
+    const engine::Result<engine::RemoteConfigValues> values = engine::ParseRemoteConfigBody(bytes);
     ReadOutcome out;
-    out.accepted = values.has_value();
+    out.accepted = values.ok();
     if (!values) {
-        out.Expect(!error.empty(), "a refused body names its reason");
+        out.Expect(!values.error().empty(), "a refused body names its reason");
         return out;
     }
     const nlohmann::json doc = engine::ParseOutsideJson(bytes);
@@ -480,11 +478,12 @@ public:
         for (const std::string& key : KEYS)
             before.push_back(Read(key));
         ScratchDir::Write(m_File, bytes);
-        std::string error;
         ReadOutcome out;
-        out.accepted = engine::Settings::ApplyFile(m_File.string(), error);
+        const engine::Status applied = engine::Settings::ApplyFile(m_File.string());
+        out.accepted = applied.ok();
         if (!out.accepted) {
-            out.Expect(error.rfind("--settings: ", 0) == 0, "a refusal names the file's fault");
+            out.Expect(applied.error().rfind("--settings: ", 0) == 0,
+                       "a refusal names the file's fault");
             for (size_t i = 0; i < KEYS.size(); ++i)
                 out.Expect(Read(KEYS[i]) == before[i], "a refused file changes no setting");
             return out;
@@ -504,10 +503,9 @@ public:
                                             : false,
                        "a key the file sets has the file's value");
         }
-        engine::DependencyStatus status{};
         // Only the parse is exercised; an unknown name is an answer like any other.
         static_cast<void>(
-            engine::ParseDependencyStatus(engine::Settings::GetString("firebase_status"), status));
+            engine::ParseDependencyStatus(engine::Settings::GetString("firebase_status")));
         return out;
     }
 

@@ -1,5 +1,5 @@
 // A game that survives: the loss and its grey-out, the replays, and what is saved when focus
-// is lost in the middle of a placement.
+// is lost in the middle of a placement (the model, which has taken the placement already).
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -149,6 +149,38 @@ TEST(FocusSaveTest, FocusLostMidPlacementSavesItsOutcome) {
     EXPECT_EQ(s.manager().scoreController()->currentScore(), before + 12)
         << "the live game goes on as before";
     EXPECT_EQ(s.Cell(0, 0).typeData(), nullptr);
+}
+
+TEST(FocusSaveTest, FocusLostWhileTheTraysLastBlockLandsSavesTheNewTrayTheGameDrew) {
+    test::PlayScene s;
+    s.spawner().ChangeBlock(0, "Block_1", GridElementType::Red);
+    s.spawner().DespawnBlock(1);
+    s.spawner().DespawnBlock(2);
+    s.t.Step(30);
+    const int spawned = s.spawner().spawnedCount();
+
+    s.Drop(0, 3, 3);
+    ASSERT_TRUE(s.manager().placingBlock());
+    s.t.Step(3); // gliding: the tray on screen still shows the placed block alone
+    ASSERT_NE(s.spawner().GetBlock(0), nullptr);
+    ASSERT_EQ(s.spawner().GetBlock(1), nullptr);
+    s.t.world.QueueFocus(false);
+    s.t.Step();
+
+    // The new tray is the model's already: saved as it will be offered, with its count.
+    nlohmann::json tray = nlohmann::json::parse(Saved(s, "prefs_block_saved_data"));
+    EXPECT_EQ(tray["spawnedCount"], spawned + 3);
+    s.t.world.QueueFocus(true);
+    s.Settle();
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_NE(s.spawner().GetBlock(i), nullptr) << i;
+        EXPECT_EQ(tray["blocks"][static_cast<size_t>(i)]["id"], s.spawner().GetBlock(i)->Id());
+        EXPECT_EQ(tray["blocks"][static_cast<size_t>(i)]["type"],
+                  static_cast<int>(s.spawner().GetBlock(i)->typeData()->type));
+    }
+    nlohmann::json board = nlohmann::json::parse(Saved(s, "prefs_board_saved_data"));
+    ASSERT_EQ(board["grid"].size(), 1u) << board.dump();
+    EXPECT_EQ(board["grid"][0]["coordX"], 3);
 }
 
 TEST(FocusSaveTest, OrdinaryFocusLossSavesBoardTrayAndScores) {

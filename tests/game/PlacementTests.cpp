@@ -118,7 +118,7 @@ TEST_F(PlacementTest, DropCompletingARowAndAColumnScoresAndEmptiesBoth) {
     EXPECT_EQ(s.Cell(0, 0).typeData(), test::GameFixture::Record(GridElementType::Yellow));
     for (int x = 0; x < 8; ++x)
         for (int y = 0; y < 8; ++y)
-            EXPECT_EQ(s.Cell(x, y).breakingOrder, -1);
+            EXPECT_EQ(s.Cell(x, y).breakingOrder(), -1);
     EXPECT_EQ(s.manager().state(), Orvo::GameState::Playing);
 }
 

@@ -14,6 +14,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/render/Button.h"
 #include "platform/services/DesktopAds.h"
+#include "platform/services/FakeGameServices.h"
 #include "platform/services/Services.h"
 #include "remoteconfig/RemoteConfigure.h"
 #include "score/ScoreController.h"
@@ -38,16 +39,21 @@ struct Checked {
     // before the checker looks. False once the checker found a broken rule.
     bool Step(int frames = 1, const std::function<void()>& afterTick = nullptr) {
         for (int i = 0; i < frames; ++i) {
-            checker.BeforeFrame(frame, t.world.pendingFocus());
+            // What the ad's stand-in queued in the last frame comes first; the case's own
+            // leaves and returns after it.
+            checker.BeforeFrame(frame, t.world.pendingFocus(), queuedByTheGame);
             t.Step();
+            queuedByTheGame = t.world.pendingFocus().size();
             if (afterTick)
                 afterTick();
-            // Input goes on: the settling rule stays out of these cases.
-            if (!checker.AfterFrame(frame++, t.world, std::optional<int64_t>(1)))
+            // Input goes on (unless the case has ended it): the settling rule stays out.
+            if (!checker.AfterFrame(frame++, t.world, nextInput))
                 return false;
         }
         return true;
     }
+    std::optional<int64_t> nextInput = 1;
+    size_t queuedByTheGame = 0;
     std::string failure() const { return checker.failure(); }
 };
 
@@ -125,6 +131,22 @@ TEST(PlayCheckerTest, EachPlantedFaultStopsTheRunWithItsRule) {
              s.manager().scoreController()->AddScore(7); // points with no placement
              return c.Step(1);
          }},
+        {"board shown",
+         [](test::PlayScene& s, Checked& c) {
+             // A cell shows a colour the model does not hold.
+             s.Cell(6, 6).ShowFilled(test::GameFixture::Record(GridElementType::Red));
+             return c.Step(1);
+         }},
+        {"tray shown",
+         [](test::PlayScene& s, Checked& c) {
+             s.spawner().GetBlock(1)->SetId("Block_10");
+             return c.Step(1);
+         }},
+        {"score shown",
+         [](test::PlayScene& s, Checked& c) {
+             s.manager().scoreController()->ShowScore(5); // labels ahead of the model
+             return c.Step(1);
+         }},
         {"tray drawn",
          [](test::PlayScene& s, Checked& c) {
              // A block left over the board with no finger on it.
@@ -188,6 +210,145 @@ TEST(PlayCheckerTest, EachPlantedFaultStopsTheRunWithItsRule) {
         EXPECT_NE(checked.failure().find(std::string(": ") + c.rule + ": "), std::string::npos)
             << checked.failure();
     }
+}
+
+TEST(PlayCheckerTest, WhatTheGameRightlyDoesWithPressesPasses) {
+    struct Case {
+        const char* name;
+        bool rated;
+        // Plays the case; false once the checker stops.
+        std::function<bool(test::PlayScene&, Checked&)> play;
+    };
+    const Case cases[] = {
+        {"pause pressed under the leaderboard, which takes the press", false,
+         [](test::PlayScene& s, Checked& c) {
+             engine::FakeGameServices games;
+             engine::Services::Current().gameServices = &games;
+             games.showingUI = true;
+             ButtonNamed(s, "MenuPauseButton").Press();
+             const bool passed = c.Step(2);
+             games.showingUI = false;
+             const bool after = c.Step(2);
+             engine::Services::Current().gameServices = nullptr;
+             return passed && after && !s.manager().m_MenuBar->isMenuShown();
+         }},
+        {"pause and the back key of a player who has rated, in one frame", true,
+         [](test::PlayScene& s, Checked& c) {
+             // Two presses of pause: the menu opens and closes again.
+             s.input.BackKeyReleased();
+             ButtonNamed(s, "MenuPauseButton").Press();
+             return c.Step(60);
+         }},
+        {"the menu's leaderboard pressed as the back key closes the menu", true,
+         [](test::PlayScene& s, Checked& c) {
+             ButtonNamed(s, "MenuPauseButton").Press();
+             if (!c.Step(90))
+                 return false;
+             // The back key closes the menu first; the press finds it closing, and the menu
+             // ignores presses while it moves.
+             s.input.BackKeyReleased();
+             const bool passed =
+                 c.Step(1, [&s] { ButtonNamed(s, "MenuLeaderboardButton").Press(); });
+             return passed && c.Step(static_cast<int>(PlayChecker::PRESS_WAIT_SECONDS * 60) + 30);
+         }},
+        {"home's leaderboard pressed, a leave and a return, the home screen gone and back", false,
+         [](test::PlayScene& s, Checked& c) {
+             // The button's object goes inactive with its screen and comes back with it: its
+             // one press stays counted, and is not taken for a new one.
+             s.manager().ShowHome();
+             if (!c.Step(400))
+                 return false;
+             ButtonNamed(s, "HomeLeaderboardButton").Press();
+             if (!c.Step(60))
+                 return false;
+             s.t.world.QueueFocus(false);
+             if (!c.Step(2))
+                 return false;
+             s.t.world.QueueFocus(true);
+             if (!c.Step(2))
+                 return false;
+             ButtonNamed(s, "HomePlayButton").Press();
+             if (!c.Step(300))
+                 return false;
+             s.manager().ShowHome();
+             return c.Step(static_cast<int>(PlayChecker::PRESS_WAIT_SECONDS * 60) + 200);
+         }},
+        {"the menu's leaderboard pressed under the leaderboard, which takes the press", false,
+         [](test::PlayScene& s, Checked& c) {
+             ButtonNamed(s, "MenuPauseButton").Press();
+             if (!c.Step(90))
+                 return false;
+             engine::FakeGameServices games;
+             engine::Services::Current().gameServices = &games;
+             games.showingUI = true;
+             ButtonNamed(s, "MenuLeaderboardButton").Press();
+             const bool passed = c.Step(2);
+             games.showingUI = false;
+             const bool after = c.Step(static_cast<int>(PlayChecker::PRESS_WAIT_SECONDS * 60) + 30);
+             engine::Services::Current().gameServices = nullptr;
+             return passed && after;
+         }},
+        {"home's leaderboard pressed as the screen leaves for the rating popup, left up 20 s",
+         false,
+         [](test::PlayScene& s, Checked& c) {
+             // The leaderboard waits for the popup, which shares the screen with no other.
+             s.manager().ShowHome();
+             if (!c.Step(400))
+                 return false;
+             ButtonNamed(s, "HomeRateButton").Press();
+             ButtonNamed(s, "HomeLeaderboardButton").Press();
+             return c.Step(20 * 60);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::PlayScene s;
+        PrefsUtils::SetInt(Consts::PREFS_RATED_5_STARS, c.rated ? 1 : 0);
+        PrefsUtils::SetInt(Consts::PREFS_HIGH_SCORE, 0); // the leaderboard opens no list
+        Checked checked{s.t};
+        ASSERT_TRUE(checked.Step(2)) << checked.failure();
+        EXPECT_TRUE(c.play(s, checked)) << checked.failure();
+    }
+}
+
+TEST(PlayCheckerTest, ARunDoesNotEndWhileATouchTheGameLetsGoOfLaterHoldsABlock) {
+    // The last input cancels the touch of a held block: the block is let go in the next
+    // frame, without touches, and glides home. The run has settled only then.
+    test::PlayScene s;
+    Checked c{s.t};
+    ASSERT_TRUE(TouchDrag(s, c, 1, 4, 4)) << c.failure();
+    ASSERT_EQ(s.Cell(4, 4).state(), GridElementState::EMPTY_HIGHLIGHT);
+    s.input.FingerCancel(0);
+    c.nextInput.reset();
+    ASSERT_TRUE(c.Step()) << c.failure();
+    EXPECT_FALSE(c.checker.done());
+    for (int i = 0; i < 120 && !c.checker.done(); ++i)
+        ASSERT_TRUE(c.Step()) << c.failure();
+    EXPECT_TRUE(c.checker.done());
+    EXPECT_EQ(s.Cell(4, 4).state(), GridElementState::NORMAL);
+    EXPECT_FALSE(s.spawner().GetBlock(1)->isMoving());
+}
+
+TEST(PlayCheckerTest, ALeaveInTheFrameAReplayHandsPlayBackIsNoLeaveInPlay) {
+    // The loss reaches the game at the start of the frame, still in the replay: nothing is
+    // saved, and the new game that begins later in the frame is no game left unsaved.
+    int frames = 0;
+    {
+        test::PlayScene s;
+        s.manager().Replay();
+        for (; frames < 600 && s.manager().state() != GameState::Playing; ++frames)
+            s.t.Step();
+    }
+    test::PlayScene s;
+    Checked c{s.t};
+    s.manager().Replay();
+    ASSERT_TRUE(c.Step(frames - 1)) << c.failure();
+    ASSERT_EQ(s.manager().state(), GameState::Replaying);
+    s.t.world.QueueFocus(false);
+    ASSERT_TRUE(c.Step()) << c.failure();
+    ASSERT_EQ(s.manager().state(), GameState::Playing);
+    s.t.world.QueueFocus(true);
+    EXPECT_TRUE(c.Step(30)) << c.failure();
 }
 
 TEST(PlayCheckerTest, ALeaderboardPressThatNeverLeadsToTheLeaderboardIsCaught) {
@@ -299,6 +460,49 @@ TEST(PlayCheckerTest, FullScreenAdsNeedAnOccasionOfTheirOwn) {
         ASSERT_TRUE(a.WaitClosed()) << a.c.failure();
         ASSERT_TRUE(a.Leave(5)) << a.c.failure();
         EXPECT_TRUE(AdScene::Showing());
+        EXPECT_TRUE(a.WaitClosed()) << a.c.failure();
+    }
+    {
+        SCOPED_TRACE("a leave and a return in the frame after an ad closed");
+        AdScene a;
+        for (int i = 0; i < 600 && AdScene::Showing(); ++i)
+            ASSERT_TRUE(a.c.Step()) << a.c.failure();
+        ASSERT_TRUE(a.Leave(0)) << a.c.failure();
+        EXPECT_TRUE(AdScene::Showing());
+        EXPECT_TRUE(a.WaitClosed()) << a.c.failure();
+    }
+    {
+        SCOPED_TRACE("a return and another leave in one frame: the ad comes at the return");
+        AdScene a;
+        ASSERT_TRUE(a.WaitClosed()) << a.c.failure();
+        a.s.t.world.QueueFocus(false);
+        a.s.t.world.QueueFocus(true);
+        a.s.t.world.QueueFocus(false);
+        ASSERT_TRUE(a.c.Step()) << a.c.failure();
+        EXPECT_TRUE(AdScene::Showing());
+        // Back under the ad: the same ad stays up until it closes, and none follows it.
+        a.s.t.world.QueueFocus(true);
+        EXPECT_TRUE(a.c.Step(30)) << a.c.failure();
+        EXPECT_TRUE(AdScene::Showing());
+        EXPECT_TRUE(a.WaitClosed()) << a.c.failure();
+        EXPECT_TRUE(a.c.Step(120)) << a.c.failure();
+        EXPECT_FALSE(AdScene::Showing());
+    }
+    {
+        SCOPED_TRACE("two leaves take two returns; the ad comes at the second");
+        AdScene a;
+        ASSERT_TRUE(a.WaitClosed()) << a.c.failure();
+        for (bool focus : {false, false, true}) {
+            a.s.t.world.QueueFocus(focus);
+            ASSERT_TRUE(a.c.Step(5)) << a.c.failure();
+        }
+        EXPECT_FALSE(AdScene::Showing());
+        // Back, and away again under the ad in the same frame.
+        a.s.t.world.QueueFocus(true);
+        a.s.t.world.QueueFocus(false);
+        ASSERT_TRUE(a.c.Step()) << a.c.failure();
+        EXPECT_TRUE(AdScene::Showing());
+        a.s.t.world.QueueFocus(true);
         EXPECT_TRUE(a.WaitClosed()) << a.c.failure();
     }
     {

@@ -11,6 +11,8 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Random.h"
 #include "platform/input/EventSystem.h"
+#include "platform/services/FakeGameServices.h"
+#include "platform/services/Services.h"
 #include "sound/SoundManager.h"
 #include "support/GameFixture.h"
 
@@ -60,6 +62,8 @@ struct PlayerInputTest : ::testing::Test {
         EXPECT_FALSE(s.manager().placingBlock());
     }
 
+    // Outlives the scene, which may reach it until it is gone.
+    engine::FakeGameServices games;
     test::PlayScene s;
     Orvo::Block* block = nullptr;
     engine::Vec3 home;
@@ -126,6 +130,44 @@ TEST_F(PlayerInputTest, CancelledTouchIsACancelOnTheFirstFrameWithoutTouches) {
     EXPECT_EQ(input().touchState(), FingerTouchState::RELEASED);
     EXPECT_TRUE(uiOn());
     ExpectBackHomeUnplaced();
+}
+
+TEST_F(PlayerInputTest, APressRightAfterACancelledTouchSendsTheFirstBlockHome) {
+    ASSERT_TRUE(s.Playing());
+    PressAndDragOverCell();
+    const int failed = Failed();
+    // The platform cancels the touch, and the same finger comes down on slot 1 in the very
+    // next frame: there is never a frame without touches to end the first drag.
+    s.input.FingerCancel(0);
+    s.t.Step();
+    s.input.FingerDown(0, test::PlayScene::ToScreen(s.SlotPosition(1)));
+    s.t.Step();
+    EXPECT_EQ(Failed(), failed + 1);
+    EXPECT_EQ(input().selectedIndex(), 1);
+    EXPECT_TRUE(s.spawner().GetBlock(1)->isMoving());
+    EXPECT_FALSE(uiOn());
+    s.input.FingerUp(0, test::PlayScene::ToScreen(s.SlotPosition(1)));
+    ExpectBackHomeUnplaced();
+}
+
+TEST_F(PlayerInputTest, AVendorScreenOverAHeldBlockSendsItHomeAndTheUiAnswers) {
+    ASSERT_TRUE(s.Playing());
+    engine::Services::Current().gameServices = &games;
+    PressAndDragOverCell();
+    ASSERT_FALSE(uiOn());
+    const int failed = Failed();
+    // The leaderboard comes up while the finger is still down; it lifts under it.
+    games.showingUI = true;
+    s.t.Step();
+    EXPECT_EQ(Failed(), failed + 1);
+    EXPECT_EQ(input().touchState(), FingerTouchState::RELEASED);
+    EXPECT_TRUE(uiOn());
+    s.input.FingerUp(0, {});
+    ExpectBackHomeUnplaced();
+    games.showingUI = false;
+    s.t.Step();
+    EXPECT_EQ(Failed(), failed + 1);
+    EXPECT_EQ(block->transform().position(), home);
 }
 
 TEST_F(PlayerInputTest, FingerPressedWhileTouchWasOffSelectsNothing) {

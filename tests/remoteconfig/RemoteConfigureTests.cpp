@@ -112,8 +112,8 @@ protected:
     }
 
     void Set(const std::string& key, const std::string& value) {
-        std::string error;
-        ASSERT_TRUE(engine::Settings::SetFromText(key, value, error)) << error;
+        const engine::Status set = engine::Settings::SetFromText(key, value);
+        ASSERT_TRUE(set) << set.error();
     }
     // Installs the desktop service, fetching from `url`, behind a recorder.
     void UseDesktop(const std::string& url, double timeoutSeconds = 5.0) {

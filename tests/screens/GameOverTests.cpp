@@ -1,5 +1,6 @@
 // The game-over screen in the play scene: the lost game's score, the replay, the quit popup
-// on the back key, the slides of its timelines, and the order of click, event and action.
+// on the back key and the slides of its timelines (its buttons are ScreenButtonsTests.cpp's,
+// with the home screen's).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -174,91 +175,6 @@ TEST(GameOverTest, ShowSlidesAlongOneAxisAndHideAlongBoth) {
         EXPECT_EQ(item->rectTrans()->anchoredPosition, item->targetAnchorPosition());
     for (GUIMovementItem* item : horizontal)
         EXPECT_EQ(item->rectTrans()->anchoredPosition, item->targetAnchorPosition());
-}
-
-TEST(GameOverTest, EachButtonClicksThenSendsItsEventThenActs) {
-    engine::FakeGameServices services;
-    test::ScreensScene scene(services);
-    scene.ReadyAnalytics();
-    ASSERT_TRUE(scene.LoadTiles());
-    test::PlayScene& s = scene.s;
-    s.t.prefs.SetInt("prefs_high_score", 300);
-    s.manager().scoreController()->LoadSavedData();
-    scene.LoseGame();
-    scene.Wait(2.4);
-    for (int i = 0; i < 20 && !scene.gameOver->tilesShown(); ++i) {
-        scene.gameOver->Hide(nullptr);
-        scene.Wait(2.1);
-        scene.gameOver->Show(nullptr);
-        scene.Wait(2.4);
-    }
-    ASSERT_TRUE(scene.gameOver->tilesShown());
-
-    struct Case {
-        const char* button;
-        const char* event;
-        ScreenType screenType;
-        const char* url;
-    };
-    const Case cases[] = {
-        {"GameOverPolicyButton", "Link_policy_game_over", ScreenType::POLICY,
-         Orvo::DEFAULT_PRIVACY_POLICY_URL},
-        {"GameOverAds1Button", "icon_ads_game_1_game_over", ScreenType::CLICKED_ADS,
-         "https://example.org/alpha"},
-        {"GameOverAds2Button", "icon_ads_game_2_game_over", ScreenType::CLICKED_ADS,
-         "market://details?id=org.example.beta"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.button);
-        s.manager().SetScreenType(ScreenType::NORMAL);
-        scene.trace.clear();
-        const int clicks = scene.Clicks();
-        const size_t urls = scene.links.asked.size();
-        ASSERT_TRUE(scene.Click(c.button));
-        ASSERT_EQ(scene.trace.size(), 1u);
-        EXPECT_EQ(scene.trace[0].event, c.event);
-        EXPECT_EQ(scene.trace[0].clicks, clicks + 1);
-        EXPECT_EQ(scene.trace[0].screenType, ScreenType::NORMAL);
-        EXPECT_EQ(scene.trace[0].urls, urls);
-        EXPECT_EQ(s.manager().screenType(), c.screenType);
-        ASSERT_EQ(scene.links.asked.size(), urls + 1);
-        EXPECT_EQ(scene.links.asked.back(), c.url);
-        EXPECT_EQ(s.t.facebook.events().back(), c.event) << "both services hear it";
-    }
-
-    scene.trace.clear();
-    ASSERT_TRUE(scene.Click("GameOverLeaderboardButton"));
-    ASSERT_EQ(scene.trace.size(), 1u);
-    EXPECT_EQ(scene.trace[0].event, "Button_rank_game_over");
-    EXPECT_EQ(scene.trace[0].signIns, 0) << "the event comes before the sign-in";
-    EXPECT_EQ(services.signIns, 1);
-    services.AnswerSignIn(true);
-    scene.Wait(0.1);
-    ASSERT_EQ(services.reports.size(), 1u);
-    EXPECT_EQ(services.reports[0].score, 300);
-    // The leaderboard is on its way until the report is answered, then its list covers the
-    // screen; presses wait until it has closed.
-    services.AnswerReport(true);
-    scene.Wait(0.1);
-    for (int i = 0; i < 40 && services.showingUI; ++i) {
-        scene.Click("LeaderboardCloseButton");
-        scene.Wait(0.1);
-    }
-    ASSERT_FALSE(services.showingUI);
-    scene.Wait(0.5);
-
-    scene.trace.clear();
-    const int clicks = scene.Clicks();
-    ASSERT_TRUE(scene.Click("GameOverRateButton"));
-    ASSERT_FALSE(scene.trace.empty());
-    EXPECT_EQ(scene.trace[0].event, "Button_Rate_game_over");
-    EXPECT_EQ(scene.trace[0].clicks, clicks + 1);
-    EXPECT_FALSE(scene.trace[0].gameOverAnimating) << "the event comes before the hide starts";
-    EXPECT_TRUE(scene.gameOver->animating());
-    scene.Wait(2.1);
-    EXPECT_FALSE(scene.gameOver->isShowing());
-    scene.Wait(2.0);
-    EXPECT_EQ(s.manager().m_Rating->state(), GUIRating::State::SHOWING);
 }
 
 } // namespace

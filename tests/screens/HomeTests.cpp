@@ -1,5 +1,5 @@
-// The home screen in the play scene: the way home and back, the tiles, and the order of
-// click, event and action of its buttons.
+// The home screen in the play scene: the way home and back (its buttons are
+// ScreenButtonsTests.cpp's, with the game-over screen's).
 #include <gtest/gtest.h>
 
 #include "blocks/Block.h"
@@ -72,90 +72,6 @@ TEST(HomeTest, TheBoardSlidesOutHomeShowsTheGameAndResumeBringsItBackAsItWas) {
     EXPECT_EQ(TrayIds(s), tray);
     EXPECT_EQ(s.manager().scoreController()->currentScore(), score);
     EXPECT_TRUE(s.manager().m_Input->canTouch());
-}
-
-TEST(HomeTest, EachButtonClicksThenSendsItsEventThenActs) {
-    engine::FakeGameServices services;
-    test::ScreensScene scene(services);
-    // Analytics first: Firebase's readiness starts a fetch of its own.
-    scene.ReadyAnalytics();
-    ASSERT_TRUE(scene.LoadTiles());
-    test::PlayScene& s = scene.s;
-    s.manager().ShowHome();
-    scene.Wait(3.0);
-    // Until a show lays out the tiles.
-    for (int i = 0; i < 20 && !scene.home->tilesShown(); ++i) {
-        scene.home->Hide(nullptr);
-        scene.Wait(2.1);
-        scene.home->Show(nullptr);
-        scene.Wait(2.4);
-    }
-    ASSERT_TRUE(scene.home->tilesShown());
-
-    struct Case {
-        const char* button;
-        const char* event;
-        ScreenType screenType;
-        const char* url;
-    };
-    const Case cases[] = {
-        {"HomePolicyButton", "Link_policy_game_home", ScreenType::POLICY,
-         Orvo::DEFAULT_PRIVACY_POLICY_URL},
-        {"HomeAds1Button", "icon_ads_game_1_home", ScreenType::CLICKED_ADS,
-         "https://example.org/alpha"},
-        {"HomeAds2Button", "icon_ads_game_2_home", ScreenType::CLICKED_ADS,
-         "market://details?id=org.example.beta"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.button);
-        s.manager().SetScreenType(ScreenType::NORMAL);
-        scene.trace.clear();
-        const int clicks = scene.Clicks();
-        const size_t urls = scene.links.asked.size();
-        ASSERT_TRUE(scene.Click(c.button));
-        ASSERT_EQ(scene.trace.size(), 1u);
-        EXPECT_EQ(scene.trace[0].event, c.event);
-        EXPECT_EQ(scene.trace[0].clicks, clicks + 1);
-        EXPECT_EQ(scene.trace[0].screenType, ScreenType::NORMAL);
-        EXPECT_EQ(scene.trace[0].urls, urls);
-        EXPECT_EQ(s.manager().screenType(), c.screenType);
-        ASSERT_EQ(scene.links.asked.size(), urls + 1);
-        EXPECT_EQ(scene.links.asked.back(), c.url);
-        EXPECT_EQ(s.t.facebook.events().back(), c.event) << "both services hear it";
-    }
-
-    // A refused address takes the player nowhere: the mark is not left behind.
-    s.manager().SetScreenType(ScreenType::NORMAL);
-    scene.links.refuse = true;
-    ASSERT_TRUE(scene.Click("HomePolicyButton"));
-    EXPECT_EQ(s.manager().screenType(), ScreenType::NORMAL);
-    scene.links.refuse = false;
-
-    scene.trace.clear();
-    ASSERT_TRUE(scene.Click("HomeLeaderboardButton"));
-    ASSERT_EQ(scene.trace.size(), 1u);
-    EXPECT_EQ(scene.trace[0].event, "Button_rank_home");
-    EXPECT_EQ(scene.trace[0].signIns, 0) << "the event comes before the sign-in";
-    EXPECT_EQ(services.signIns, 1);
-    EXPECT_EQ(s.manager().screenType(), ScreenType::LEADERBOARD);
-    services.AnswerSignIn(false);
-    scene.Wait(0.1);
-
-    scene.trace.clear();
-    const int clicks = scene.Clicks();
-    ASSERT_TRUE(scene.Click("HomeRateButton"));
-    ASSERT_FALSE(scene.trace.empty());
-    EXPECT_EQ(scene.trace[0].event, "Button_Rate_home");
-    EXPECT_EQ(scene.trace[0].clicks, clicks + 1);
-    EXPECT_FALSE(scene.trace[0].homeAnimating) << "the event comes before the hide starts";
-    EXPECT_TRUE(scene.home->animating());
-    GUIRating* rating = s.manager().m_Rating.Get();
-    scene.Wait(2.1);
-    EXPECT_FALSE(scene.home->isShowing());
-    ASSERT_NE(rating, nullptr);
-    scene.Wait(2.0);
-    EXPECT_EQ(rating->state(), GUIRating::State::SHOWING)
-        << "the rating popup opens after the hide";
 }
 
 } // namespace

@@ -151,8 +151,8 @@ TEST(RatingTest, ARefusedStoreAddressPutsTheScreenTypeBackAndStoresNothing) {
     for (const auto& [key, value] : refused) {
         SCOPED_TRACE(value);
         Orvo::DeclareScreenSettings();
-        std::string error;
-        ASSERT_TRUE(engine::Settings::SetFromText(key, value, error)) << error;
+        const engine::Status set = engine::Settings::SetFromText(key, value);
+        ASSERT_TRUE(set) << set.error();
         test::MenuScene m;
         m.ServicesReady();
         Open(m, ShowBy::BY_GAMEPLAY);
@@ -166,10 +166,9 @@ TEST(RatingTest, ARefusedStoreAddressPutsTheScreenTypeBackAndStoresNothing) {
 
 TEST(RatingTest, TheStoreAddressSettingIsWhatRateOpens) {
     Orvo::DeclareScreenSettings();
-    std::string error;
-    ASSERT_TRUE(engine::Settings::SetFromText(Orvo::SETTING_STORE_URL,
-                                              "https://games.example.org/tilvara/rate", error))
-        << error;
+    const engine::Status set = engine::Settings::SetFromText(
+        Orvo::SETTING_STORE_URL, "https://games.example.org/tilvara/rate");
+    ASSERT_TRUE(set) << set.error();
     test::MenuScene m;
     m.ServicesReady();
     Open(m, ShowBy::BY_GAMEPLAY);
@@ -184,10 +183,9 @@ TEST(RatingTest, RateSendsItsEventsAroundTheStoreOpeningStoresTheFlagAndTakesOne
     struct PackageId {
         PackageId() {
             Orvo::DeclareScreenSettings();
-            std::string error;
-            EXPECT_TRUE(engine::Settings::SetFromText(Orvo::SETTING_PACKAGE_ID,
-                                                      "org.example.blocks", error))
-                << error;
+            const engine::Status set =
+                engine::Settings::SetFromText(Orvo::SETTING_PACKAGE_ID, "org.example.blocks");
+            EXPECT_TRUE(set) << set.error();
         }
         ~PackageId() { engine::Settings::ResetToBuiltIn(); }
     } packageId;

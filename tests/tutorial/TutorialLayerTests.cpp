@@ -109,7 +109,7 @@ TEST_F(TutorialLayerTest, ShowPlacesTheFrameOverTheWorldPointAndHideHidesAll) {
     EXPECT_FALSE(running.IsActive());
     EXPECT_FALSE(controller->isShown());
     EXPECT_FALSE(controller->m_HandRectTrans->activeSelf());
-    EXPECT_EQ(t.world.tweens().ActiveCount(), 0u);
+    EXPECT_EQ(engine::TweenManager::Of(t.world).ActiveCount(), 0u);
 }
 
 TEST_F(TutorialLayerTest, DimCatchesThePointerOutsideTheFrameOnly) {
@@ -167,11 +167,11 @@ TEST_F(TutorialLayerTest, ShowAnimationAgainLeavesOneHandSequence) {
     controller->ShowAnimation(BLOCK);
     engine::Timeline first = controller->handSequence();
     t.Step(100);
-    const size_t once = t.world.tweens().ActiveCount();
+    const size_t once = engine::TweenManager::Of(t.world).ActiveCount();
     controller->ShowAnimation(BLOCK);
     EXPECT_FALSE(first.IsActive());
     EXPECT_TRUE(controller->handSequence().IsActive());
-    EXPECT_EQ(t.world.tweens().ActiveCount(), once);
+    EXPECT_EQ(engine::TweenManager::Of(t.world).ActiveCount(), once);
     // It starts over from the rest point.
     ExpectNear(HandAt(), OnCanvas(BLOCK + TutorialController::HAND_REST_OFFSET));
 }

@@ -15,6 +15,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/core/Result.h"
+
 namespace engine {
 
 class World;
@@ -33,18 +35,15 @@ struct BackendConfig {
 class Backend {
 public:
     virtual ~Backend() = default;
-    [[nodiscard]] virtual bool Open(const BackendConfig& config, std::string& error) = 0;
+    virtual Status Open(const BackendConfig& config) = 0;
     virtual void PumpEvents(World& world, InputSystem& input) = 0;
     virtual bool quitRequested() const = 0;
     virtual double WaitFrame(double idleSeconds) = 0;
     virtual void Draw(World& world) = 0;
     [[nodiscard]] virtual bool ReadPixels(Image& out) = 0;
     // For a loop driven from outside (a page's animation frames): what Open left to do,
-    // done in a task of its own before the first frame (false with an error text).
-    [[nodiscard]] virtual bool FinishOpening(std::string& error) {
-        (void)error;
-        return true;
-    }
+    // done in a task of its own before the first frame.
+    virtual Status FinishOpening() { return {}; }
     // For a loop driven from outside (a page's animation frames): how many frames to run
     // now, given how long the world has no work; 0 while it is idle and nothing changed.
     virtual int FramesDue(double idleSeconds) {

@@ -94,13 +94,13 @@ FileRead ReadFileBounded(const std::filesystem::path& path, std::uintmax_t limit
     return read;
 }
 
-FileState ProbeFile(const std::filesystem::path& path, std::string& why) {
-    FileState state = FileState::Missing;
+FileProbe ProbeFile(const std::filesystem::path& path) {
+    FileProbe probe;
     struct stat info {};
-    const int fd = OpenRegular(path, state, why, info);
+    const int fd = OpenRegular(path, probe.state, probe.why, info);
     if (fd >= 0)
         ::close(fd);
-    return state;
+    return probe;
 }
 
 std::string SizeText(std::uintmax_t bytes) {
@@ -117,30 +117,23 @@ std::string ReadProblem(const std::filesystem::path& path, const FileRead& read)
     return path.string() + ": " + (read.why.empty() ? std::string("cannot be read") : read.why);
 }
 
-int OpenForAppend(const std::filesystem::path& path, std::string& why) {
+Result<int> OpenForAppend(const std::filesystem::path& path) {
     // Looked at first, so that a device or a pipe is never opened at all.
     struct stat info {};
     if (::lstat(path.c_str(), &info) == 0) {
-        if (S_ISLNK(info.st_mode)) {
-            why = "it is a symbolic link";
-            return -1;
-        }
-        if (!S_ISREG(info.st_mode)) {
-            why = NOT_REGULAR;
-            return -1;
-        }
+        if (S_ISLNK(info.st_mode))
+            return Status::Failed("it is a symbolic link");
+        if (!S_ISREG(info.st_mode))
+            return Status::Failed(NOT_REGULAR);
     }
     const int fd = ::open(
         path.c_str(),
         O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0644);
-    if (fd < 0) {
-        why = errno == ELOOP ? "it is a symbolic link" : OsError(errno);
-        return -1;
-    }
+    if (fd < 0)
+        return Status::Failed(errno == ELOOP ? "it is a symbolic link" : OsError(errno));
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
-        why = NOT_REGULAR;
-        return -1;
+        return Status::Failed(NOT_REGULAR);
     }
     return fd;
 }

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/core/Result.h"
+
 namespace engine {
 
 enum class FileState {
@@ -29,8 +31,12 @@ struct FileRead {
 // the limit while it is read counts as too large.
 FileRead ReadFileBounded(const std::filesystem::path& path, std::uintmax_t limit);
 
-// What ReadFileBounded would find, without reading: Regular, Missing or Refused.
-FileState ProbeFile(const std::filesystem::path& path, std::string& why);
+// What ReadFileBounded would find, without reading: Regular, Missing or Refused (with why).
+struct FileProbe {
+    FileState state = FileState::Missing;
+    std::string why;
+};
+FileProbe ProbeFile(const std::filesystem::path& path);
 
 // "16 MB", "1 MB", "4 KB", "100 bytes": a limit as a person reads it.
 std::string SizeText(std::uintmax_t bytes);
@@ -39,7 +45,7 @@ std::string SizeText(std::uintmax_t bytes);
 std::string ReadProblem(const std::filesystem::path& path, const FileRead& read);
 
 // Opens `path` for appending, creating it (mode 0644) when missing. A symbolic link, a folder,
-// a pipe or a device is refused. Returns the descriptor, or -1 with `why` set.
-int OpenForAppend(const std::filesystem::path& path, std::string& why);
+// a pipe or a device is refused. Answers the descriptor.
+Result<int> OpenForAppend(const std::filesystem::path& path);
 
 } // namespace engine

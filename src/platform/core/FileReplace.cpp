@@ -17,7 +17,6 @@ namespace {
 
 std::optional<ReplaceStep> injectedStep;
 int injectedError = 0;
-thread_local std::string lastReason;
 
 // Fails the step when a test asked for it; otherwise runs the call, whose result is 0 or an
 // errno.
@@ -123,8 +122,8 @@ std::filesystem::path FollowLinks(const std::filesystem::path& path) {
     return current;
 }
 
-std::string ReplaceFile(const std::filesystem::path& path, const std::string& bytes,
-                        const ReplaceOptions& options) {
+Status ReplaceFile(const std::filesystem::path& path, const std::string& bytes,
+                   const ReplaceOptions& options) {
     const std::filesystem::path target = FollowLinks(path);
     const std::filesystem::path folder =
         target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
@@ -132,9 +131,10 @@ std::string ReplaceFile(const std::filesystem::path& path, const std::string& by
         options.tempName.empty() ? target.filename().string() : options.tempName;
     const std::filesystem::path temp = folder / (tempName + ".tmp-" + std::to_string(::getpid()));
     const auto failed = [&](ReplaceStep step, const std::filesystem::path& file, int error) {
-        lastReason = Reason(error);
-        return std::string(ReplaceStepName(step)) + " of " + file.string() +
-               " failed: " + lastReason;
+        const std::string cause = Reason(error);
+        return Status::Failed(std::string(ReplaceStepName(step)) + " of " + file.string() +
+                                  " failed: " + cause,
+                              cause);
     };
 
     // Only a regular file is replaced: a folder, a pipe or a device in its place is someone
@@ -142,10 +142,9 @@ std::string ReplaceFile(const std::filesystem::path& path, const std::string& by
     struct stat old {};
     bool keepMode = false;
     if (::lstat(target.c_str(), &old) == 0) {
-        if (!S_ISREG(old.st_mode)) {
-            lastReason = "not a regular file";
-            return target.string() + " is not a regular file, so it is left alone";
-        }
+        if (!S_ISREG(old.st_mode))
+            return Status::Failed(target.string() + " is not a regular file, so it is left alone",
+                                  "not a regular file");
         keepMode = true;
     } else if (!options.modeFrom.empty() && ::stat(options.modeFrom.c_str(), &old) == 0 &&
                S_ISREG(old.st_mode)) {
@@ -200,8 +199,6 @@ std::string ReplaceFile(const std::filesystem::path& path, const std::string& by
         ::unlink(temp.c_str());
         return failed(step, step == ReplaceStep::Rename ? target : temp, error);
     }
-    lastReason.clear();
-
     // Without syncing the folder the rename itself may not survive a power cut.
     error = Run(ReplaceStep::FolderSync, [&] {
         const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -217,10 +214,6 @@ std::string ReplaceFile(const std::filesystem::path& path, const std::string& by
     return {};
 }
 
-const std::string& LastReplaceReason() {
-    return lastReason;
-}
-
 std::filesystem::path AsideName(const std::filesystem::path& file, int64_t seconds) {
     const std::string base = file.filename().string() + ".bad-" + std::to_string(seconds);
     std::filesystem::path candidate = file.parent_path() / base;
@@ -231,31 +224,29 @@ std::filesystem::path AsideName(const std::filesystem::path& file, int64_t secon
     return candidate;
 }
 
-std::string MoveAside(const std::filesystem::path& file, int64_t seconds,
-                      std::filesystem::path& aside) {
+Result<std::filesystem::path> MoveAside(const std::filesystem::path& file, int64_t seconds) {
     const std::filesystem::path to = AsideName(file, seconds);
     const int error = Run(ReplaceStep::Rename,
                           [&] { return ::rename(file.c_str(), to.c_str()) != 0 ? errno : 0; });
     if (error) {
-        lastReason = Reason(error);
-        return "could not move " + file.string() + " to " + to.string() + ": " + lastReason;
+        const std::string cause = Reason(error);
+        return Status::Failed(
+            "could not move " + file.string() + " to " + to.string() + ": " + cause, cause);
     }
-    lastReason.clear();
-    aside = to;
-    return {};
+    return to;
 }
 
-std::string CopyAside(const std::filesystem::path& file, const std::string& bytes, int64_t seconds,
-                      std::filesystem::path& aside) {
+Result<std::filesystem::path> CopyAside(const std::filesystem::path& file, const std::string& bytes,
+                                        int64_t seconds) {
     const std::filesystem::path to = AsideName(file, seconds);
     ReplaceOptions options;
     options.tempName = file.filename().string();
     options.modeFrom = file;
-    const std::string error = ReplaceFile(to, bytes, options);
-    if (!error.empty())
-        return "could not keep a copy of " + file.string() + " as " + to.string() + ": " + error;
-    aside = to;
-    return {};
+    if (const Status copied = ReplaceFile(to, bytes, options); !copied)
+        return Status::Failed("could not keep a copy of " + file.string() + " as " + to.string() +
+                                  ": " + copied.error(),
+                              copied.cause());
+    return to;
 }
 
 int RemoveStaleReplaceTemps(const std::filesystem::path& folder,

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Result.h"
+
 namespace engine {
 
 // The steps of a replacement, in order; each can fail on its own.
@@ -29,16 +31,13 @@ struct ReplaceOptions {
     std::filesystem::path modeFrom;
 };
 
-// The error text, empty on success: it names the step that failed, the file and the system's
-// reason. The folder is created when missing. A target that exists but is not a regular file
-// (a folder, a pipe, a device) is refused before anything is created. A failed folder sync
-// after the rename is only logged as a warning, since the new file is in place already.
-std::string ReplaceFile(const std::filesystem::path& path, const std::string& bytes,
-                        const ReplaceOptions& options = {});
-
-// The system's reason of the last failed ReplaceFile (or keeping aside) of this thread ("No
-// space left on device"), empty after a success.
-const std::string& LastReplaceReason();
+// On failure the reason names the step that failed, the file and the system's reason, which is
+// the cause ("No space left on device"). The folder is created when missing. A target that exists
+// but is not a regular file (a folder, a pipe, a device) is refused before anything is created. A
+// failed folder sync after the rename is only logged as a warning, since the new file is in place
+// already.
+Status ReplaceFile(const std::filesystem::path& path, const std::string& bytes,
+                   const ReplaceOptions& options = {});
 
 // The file a path names once its symbolic links are followed (at most 40 of them); the path
 // itself when it is not a link or a link cannot be read.
@@ -48,16 +47,15 @@ std::filesystem::path FollowLinks(const std::filesystem::path& path);
 // not exist.
 std::filesystem::path AsideName(const std::filesystem::path& file, int64_t seconds);
 
-// Moves a damaged `file` (the link itself, when it is one) to AsideName. Empty on success
-// with `aside` set; otherwise the error, and the file is where it was.
-std::string MoveAside(const std::filesystem::path& file, int64_t seconds,
-                      std::filesystem::path& aside);
+// Moves a damaged `file` (the link itself, when it is one) to AsideName, and answers where it
+// went; when that fails the file is where it was.
+Result<std::filesystem::path> MoveAside(const std::filesystem::path& file, int64_t seconds);
 
 // Keeps `bytes`, the file as it was read, as a whole new file at AsideName with the file's
-// mode: written and flushed under a temporary name first, so the copy is there whole or not
-// at all. Empty on success with `aside` set; otherwise the error.
-std::string CopyAside(const std::filesystem::path& file, const std::string& bytes, int64_t seconds,
-                      std::filesystem::path& aside);
+// mode, and answers where: written and flushed under a temporary name first, so the copy is
+// there whole or not at all.
+Result<std::filesystem::path> CopyAside(const std::filesystem::path& file, const std::string& bytes,
+                                        int64_t seconds);
 
 // Removes "<name>.tmp-<pid>" files in `folder` for the given names only (the files the game
 // writes there), when they are this user's regular files and their process no longer runs.

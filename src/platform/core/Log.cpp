@@ -4,10 +4,6 @@
 #include <cstdio>
 #include <mutex>
 
-#if defined(__EMSCRIPTEN__)
-#include "platform/web/WebPage.h"
-#endif
-
 namespace engine {
 namespace {
 
@@ -17,6 +13,7 @@ struct LogState {
     std::size_t next = 0;
     std::size_t count = 0;
     bool echo = true;
+    Log::Sink sink = nullptr;
 };
 
 LogState& State() {
@@ -24,7 +21,6 @@ LogState& State() {
     return state;
 }
 
-#if !defined(__EMSCRIPTEN__)
 const char* LevelTag(LogLevel level) {
     switch (level) {
     case LogLevel::Debug:
@@ -36,7 +32,6 @@ const char* LevelTag(LogLevel level) {
     }
     return "?";
 }
-#endif
 
 } // namespace
 
@@ -50,16 +45,12 @@ void Log::Write(LogLevel level, std::string_view message) {
         ++s.count;
     if (!s.echo)
         return;
-#if defined(__EMSCRIPTEN__)
-    // A page's standard error would be one more warning per line: each line goes to the
-    // console once, at its own level.
-    web::ConsoleLine(message, level == LogLevel::Error     ? web::ConsoleLevel::Error
-                              : level == LogLevel::Warning ? web::ConsoleLevel::Warning
-                                                           : web::ConsoleLevel::Debug);
-#else
+    if (s.sink) {
+        s.sink(level, message);
+        return;
+    }
     std::fprintf(stderr, "%s %.*s\n", LevelTag(level), static_cast<int>(message.size()),
                  message.data());
-#endif
 }
 
 std::vector<std::string> Log::RecentLines() {
@@ -91,6 +82,12 @@ void Log::SetEcho(bool echo) {
     LogState& s = State();
     std::lock_guard lock(s.mutex);
     s.echo = echo;
+}
+
+void Log::SetSink(Sink sink) {
+    LogState& s = State();
+    std::lock_guard lock(s.mutex);
+    s.sink = sink;
 }
 
 } // namespace engine

@@ -1,6 +1,7 @@
 // The platform log: every diagnostic line of the game and the engine goes through here.
-// Lines are written to standard error with their level and the most recent ones are kept
-// for state documents and tests.
+// Lines are written to standard error with their level, or to the sink a runtime sets (a page
+// sends them to the browser's console), and the most recent ones are kept for state documents
+// and tests.
 #pragma once
 
 #include <cstddef>
@@ -28,6 +29,10 @@ public:
     static void ClearRecent();
     // Headless runs and tests can silence standard error; lines are still kept.
     static void SetEcho(bool echo);
+    // Where echoed lines go instead of standard error, each with its level; none goes back to
+    // standard error. Called under the log's lock, from whichever thread wrote the line.
+    using Sink = void (*)(LogLevel level, std::string_view message);
+    static void SetSink(Sink sink);
 };
 
 } // namespace engine

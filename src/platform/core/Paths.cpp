@@ -15,20 +15,17 @@ std::filesystem::path DefaultDataDir() {
     return std::filesystem::path("tilvara-data");
 }
 
-std::filesystem::path MakeTempFolder(const std::string& prefix, std::string& error) {
+Result<std::filesystem::path> MakeTempFolder(const std::string& prefix) {
     std::error_code failed;
     std::filesystem::path base = std::filesystem::temp_directory_path(failed);
-    if (failed) {
-        error = "no temporary folder (" + failed.message() + ")";
-        return {};
-    }
+    if (failed)
+        return Status::Failed("no temporary folder (" + failed.message() + ")");
     std::string pattern = (base / (prefix + "XXXXXX")).string();
     // mkdtemp makes the folder for this user alone, under a name no other run has.
-    if (!mkdtemp(pattern.data())) {
-        error = "cannot make a folder in " + base.string() + " (" + std::strerror(errno) + ")";
-        return {};
-    }
-    return pattern;
+    if (!mkdtemp(pattern.data()))
+        return Status::Failed("cannot make a folder in " + base.string() + " (" +
+                              std::strerror(errno) + ")");
+    return std::filesystem::path(pattern);
 }
 
 } // namespace engine

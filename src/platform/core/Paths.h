@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/core/Result.h"
+
 namespace engine {
 
 // $XDG_DATA_HOME/tilvara, or ~/.local/share/tilvara; the working folder's "tilvara-data"
@@ -11,7 +13,7 @@ namespace engine {
 std::filesystem::path DefaultDataDir();
 
 // A new empty folder, only this user's, in the system's temporary folder, its name starting
-// with `prefix`; empty with `error` set when none can be made.
-std::filesystem::path MakeTempFolder(const std::string& prefix, std::string& error);
+// with `prefix`.
+Result<std::filesystem::path> MakeTempFolder(const std::string& prefix);
 
 } // namespace engine

@@ -32,8 +32,7 @@ ProcessLock::~ProcessLock() {
     ::close(m_Fd);
 }
 
-ProcessLock::Result ProcessLock::Acquire(const std::filesystem::path& file,
-                                         std::unique_ptr<ProcessLock>& lock, std::string& error) {
+ProcessLock::Attempt ProcessLock::Acquire(const std::filesystem::path& file) {
     std::error_code ignored;
     if (file.has_parent_path())
         std::filesystem::create_directories(file.parent_path(), ignored);
@@ -48,19 +47,17 @@ ProcessLock::Result ProcessLock::Acquire(const std::filesystem::path& file,
         // someone's; one that cannot be made leaves the folder unwritable, so the preference
         // file cannot be written either.
         if (::lstat(file.c_str(), &info) != 0) {
-            error = file.string() + ": " + OsError(why);
-            return Result::Unavailable;
+            return {Outcome::Unavailable, nullptr, file.string() + ": " + OsError(why)};
         }
-        error = file.string() + ": " +
-                (S_ISLNK(info.st_mode) || S_ISDIR(info.st_mode) ? Kind(info) : OsError(why));
-        return Result::Blocked;
+        return {Outcome::Blocked, nullptr,
+                file.string() + ": " +
+                    (S_ISLNK(info.st_mode) || S_ISDIR(info.st_mode) ? Kind(info) : OsError(why))};
     }
     // Only what the game made itself is used: a pipe, a device or a file that is also another
     // name of some file (a hard link, perhaps to the preferences) is not a lock.
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1) {
-        error = file.string() + ": " + Kind(info);
         ::close(fd);
-        return Result::Blocked;
+        return {Outcome::Blocked, nullptr, file.string() + ": " + Kind(info)};
     }
     int result = 0;
     do
@@ -70,12 +67,11 @@ ProcessLock::Result ProcessLock::Acquire(const std::filesystem::path& file,
         const int why = errno;
         ::close(fd);
         if (why == EWOULDBLOCK)
-            return Result::InUse;
-        error = file.string() + ": cannot be locked (" + OsError(why) + ")";
-        return Result::Blocked;
+            return {Outcome::InUse, nullptr, {}};
+        return {Outcome::Blocked, nullptr,
+                file.string() + ": cannot be locked (" + OsError(why) + ")"};
     }
-    lock.reset(new ProcessLock(fd));
-    return Result::Held;
+    return {Outcome::Held, std::unique_ptr<ProcessLock>(new ProcessLock(fd)), {}};
 }
 
 } // namespace engine

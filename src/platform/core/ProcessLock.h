@@ -11,7 +11,7 @@ namespace engine {
 
 class ProcessLock {
 public:
-    enum class Result {
+    enum class Outcome {
         Held,        // this process holds the lock
         InUse,       // another process holds it
         Blocked,     // the lock file is there but cannot be used (a folder, a link, a hard link,
@@ -23,10 +23,17 @@ public:
     ProcessLock(const ProcessLock&) = delete;
     ProcessLock& operator=(const ProcessLock&) = delete;
 
+    // What a try to take the lock answers: its outcome, the lock when Held, and why for
+    // Blocked and Unavailable.
+    struct [[nodiscard]] Attempt {
+        Outcome outcome = Outcome::Blocked;
+        std::unique_ptr<ProcessLock> lock;
+        std::string why;
+    };
+
     // Takes the lock on `file` (created when missing, with its folder). A symbolic link is
-    // never followed. For Blocked and Unavailable `error` says why.
-    static Result Acquire(const std::filesystem::path& file, std::unique_ptr<ProcessLock>& lock,
-                          std::string& error);
+    // never followed.
+    static Attempt Acquire(const std::filesystem::path& file);
 
 private:
     explicit ProcessLock(int fd) : m_Fd(fd) {}

@@ -28,11 +28,11 @@ void Settings::DeclareNumber(const std::string& key, double builtIn, double min,
     e.max = max;
 }
 
-std::string Settings::Check(const std::string& key, const Entry& entry,
-                            const nlohmann::json& value) {
+Status Settings::Check(const std::string& key, const Entry& entry, const nlohmann::json& value) {
     if (!SameType(entry.builtIn, value))
-        return "\"" + key + "\" must be a " + std::string(entry.builtIn.type_name()) + ", not a " +
-               std::string(value.type_name());
+        return Status::Failed("settings: \"" + key + "\" must be a " +
+                              std::string(entry.builtIn.type_name()) + ", not a " +
+                              std::string(value.type_name()));
     if (value.is_number()) {
         const double number = value.get<double>();
         if (!std::isfinite(number) || number < entry.min || number > entry.max) {
@@ -42,7 +42,8 @@ std::string Settings::Check(const std::string& key, const Entry& entry,
                         nlohmann::json(entry.max).dump();
             else
                 range = nlohmann::json(entry.min).dump() + " or more";
-            return "\"" + key + "\" must be a finite number " + range + ", not " + value.dump();
+            return Status::Failed("settings: \"" + key + "\" must be a finite number " + range +
+                                  ", not " + value.dump());
         }
     }
     return {};
@@ -54,20 +55,16 @@ bool Settings::SameType(const nlohmann::json& a, const nlohmann::json& b) {
     return a.type() == b.type();
 }
 
-bool Settings::Apply(const nlohmann::json& document, std::string& error) {
-    if (!document.is_object()) {
-        error = "settings: the document is not a JSON object";
-        return false;
-    }
+Status Settings::Apply(const nlohmann::json& document) {
+    if (!document.is_object())
+        return Status::Failed("settings: the document is not a JSON object");
     auto& table = Table();
     for (const auto& [key, value] : document.items()) {
         auto it = table.find(key);
         if (it == table.end())
             continue;
-        if (std::string why = Check(key, it->second, value); !why.empty()) {
-            error = "settings: " + why;
-            return false;
-        }
+        if (Status fits = Check(key, it->second, value); !fits)
+            return fits;
     }
     for (const auto& [key, value] : document.items()) {
         auto it = table.find(key);
@@ -77,32 +74,26 @@ bool Settings::Apply(const nlohmann::json& document, std::string& error) {
         }
         it->second.value = value;
     }
-    return true;
+    return {};
 }
 
-bool Settings::ApplyFile(const std::string& path, std::string& error) {
+Status Settings::ApplyFile(const std::string& path) {
     const FileRead read = ReadFileBounded(path, MAX_FILE_BYTES);
-    if (read.state != FileState::Regular) {
-        error = "--settings: cannot read " + ReadProblem(path, read);
-        return false;
-    }
+    if (read.state != FileState::Regular)
+        return Status::Failed("--settings: cannot read " + ReadProblem(path, read));
     nlohmann::json document = ParseOutsideJson(read.bytes);
-    if (document.is_discarded()) {
-        error = "--settings: " + path + " is not valid JSON";
-        return false;
-    }
-    if (!Apply(document, error)) {
-        error = "--settings: " + path + ": " + error;
-        return false;
-    }
-    return true;
+    if (document.is_discarded())
+        return Status::Failed("--settings: " + path + " is not valid JSON");
+    if (Status applied = Apply(document); !applied)
+        return Status::Failed("--settings: " + path + ": " + applied.error());
+    return {};
 }
 
-bool Settings::SetFromText(const std::string& key, const std::string& text, std::string& error) {
+Status Settings::SetFromText(const std::string& key, const std::string& text) {
     auto it = Table().find(key);
     if (it == Table().end()) {
         Log::Warning("settings: unknown key \"" + key + "\" ignored");
-        return true;
+        return {};
     }
     nlohmann::json value;
     const nlohmann::json& builtIn = it->second.builtIn;
@@ -110,17 +101,14 @@ bool Settings::SetFromText(const std::string& key, const std::string& text, std:
         value = text;
     } else {
         value = nlohmann::json::parse(text, nullptr, false);
-        if (value.is_discarded() || !SameType(builtIn, value)) {
-            error = "settings: \"" + key + "\" must be a " + std::string(builtIn.type_name());
-            return false;
-        }
-        if (std::string why = Check(key, it->second, value); !why.empty()) {
-            error = "settings: " + why;
-            return false;
-        }
+        if (value.is_discarded() || !SameType(builtIn, value))
+            return Status::Failed("settings: \"" + key + "\" must be a " +
+                                  std::string(builtIn.type_name()));
+        if (Status fits = Check(key, it->second, value); !fits)
+            return fits;
     }
     it->second.value = std::move(value);
-    return true;
+    return {};
 }
 
 std::string Settings::GetString(std::string_view key) {

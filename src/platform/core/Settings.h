@@ -12,6 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/Result.h"
+
 namespace engine {
 
 class Settings {
@@ -24,16 +26,15 @@ public:
     // like a value of the wrong type.
     static void DeclareNumber(const std::string& key, double builtIn, double min, double max,
                               std::string help);
-    // Applies a settings document; false with `error` naming the problem when the document
-    // is not an object or a known key has a value of the wrong type (nothing is applied).
-    [[nodiscard]] static bool Apply(const nlohmann::json& document, std::string& error);
+    // Applies a settings document; fails, naming the problem, when the document is not an
+    // object or a known key has a value of the wrong type (nothing is applied).
+    static Status Apply(const nlohmann::json& document);
     // A settings file is a few dozen keys: a file larger than this is refused.
     static constexpr std::uintmax_t MAX_FILE_BYTES = 1u << 20;
     // Applies the settings file at `path`; it must be a regular file of at most MAX_FILE_BYTES.
-    [[nodiscard]] static bool ApplyFile(const std::string& path, std::string& error);
+    static Status ApplyFile(const std::string& path);
     // Sets one key from text (a number, true/false, or a string), as the web page's query does.
-    [[nodiscard]] static bool SetFromText(const std::string& key, const std::string& text,
-                                          std::string& error);
+    static Status SetFromText(const std::string& key, const std::string& text);
 
     static std::string GetString(std::string_view key);
     static double GetNumber(std::string_view key);
@@ -54,9 +55,8 @@ private:
     };
     static std::map<std::string, Entry, std::less<>>& Table();
     static bool SameType(const nlohmann::json& a, const nlohmann::json& b);
-    // Empty when `value` is acceptable for `key`, else the reason, naming the key.
-    static std::string Check(const std::string& key, const Entry& entry,
-                             const nlohmann::json& value);
+    // Whether `value` is acceptable for `key`; the reason names the key.
+    static Status Check(const std::string& key, const Entry& entry, const nlohmann::json& value);
 };
 
 } // namespace engine

@@ -6,7 +6,6 @@
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
 #include "platform/seq/SequenceScheduler.h"
-#include "platform/tween/TweenManager.h"
 
 namespace engine {
 namespace {
@@ -14,9 +13,9 @@ World* g_Current = nullptr;
 }
 
 World::World()
-    : m_SeqClock(std::make_unique<SeqClock>()), m_Sequences(std::make_unique<SequenceScheduler>()),
-      m_Tweens(std::make_unique<TweenManager>()) {
+    : m_SeqClock(std::make_unique<SeqClock>()), m_Sequences(std::make_unique<SequenceScheduler>()) {
     m_Sequences->SetClock(m_SeqClock.get());
+    SetSequenceFailureSink([](std::string_view line) { Log::Error(line); });
     m_Objects.reserve(256);
     m_Behaviours.reserve(512);
     m_PendingObjects.reserve(64);
@@ -32,7 +31,9 @@ World::~World() {
         if (!go->IsDestroyRequested())
             Destroy(go.get());
     ProcessDestroyed();
-    m_Tweens->Clear();
+    for (const auto& owned : m_Owned)
+        RemoveFrameSystem(owned.get());
+    m_Owned.clear();
     g_Current = previous == this ? nullptr : previous;
 }
 
@@ -338,7 +339,9 @@ void World::Tick(double realDeltaSeconds) {
     }
 
     m_Sequences->ResumeFrame();
-    m_Tweens->Update(static_cast<float>(c.deltaTime), static_cast<float>(c.unscaledDeltaTime));
+    for (size_t i = 0; i < m_Systems.size(); ++i)
+        m_Systems[i]->OnFrameAdvance(static_cast<float>(c.deltaTime),
+                                     static_cast<float>(c.unscaledDeltaTime));
 
     for (size_t i = 0; i < count && i < m_Behaviours.size(); ++i) {
         Behaviour* b = m_Behaviours[i];
@@ -360,9 +363,9 @@ void World::Tick(double realDeltaSeconds) {
 }
 
 double World::SecondsToNextWork() const {
-    if (m_FirstTick || m_Tweens->ActiveCount() > 0 || !m_PendingFocus.empty() ||
-        m_PendingKeyboardFocusLost || !m_SceneToLoad.empty() || !m_PendingAwake.empty() ||
-        !m_PendingObjects.empty() || !m_PendingComponents.empty() || m_QuitRequested ||
+    if (m_FirstTick || !m_PendingFocus.empty() || m_PendingKeyboardFocusLost ||
+        !m_SceneToLoad.empty() || !m_PendingAwake.empty() || !m_PendingObjects.empty() ||
+        !m_PendingComponents.empty() || m_QuitRequested ||
         Screen::changeCount() != m_ScreenChangesSeen)
         return 0.0;
     for (const FrameSystem* system : m_Systems)

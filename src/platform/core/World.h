@@ -16,15 +16,20 @@
 namespace engine {
 
 class SequenceScheduler;
-class TweenManager;
 struct SeqClock;
 
-// Engine subsystems (input, UI events, audio) hook into fixed points of the frame.
+// Engine subsystems (input, UI events, audio, tweens) hook into fixed points of the frame.
 class FrameSystem {
 public:
     virtual ~FrameSystem() = default;
     // After service results are delivered and before any behaviour's Update.
     virtual void OnFrameStart() {}
+    // After the timed sequences resume and before LateUpdate, with the frame's scaled and real
+    // time steps (the tweens advance here).
+    virtual void OnFrameAdvance(float deltaTime, float unscaledDeltaTime) {
+        (void)deltaTime;
+        (void)unscaledDeltaTime;
+    }
     // After LateUpdate, before objects are released.
     virtual void OnFrameEnd() {}
     // True while the system has work for the next frame (queued input), so the loop may
@@ -98,11 +103,23 @@ public:
     double SecondsToNextWork() const;
     void AddFrameSystem(FrameSystem* system);
     void RemoveFrameSystem(FrameSystem* system);
+    // The frame system of type T that this world owns, made and added on first use (the tween
+    // manager is one): a subsystem above the core keeps its per-world state here, and it ends
+    // with the world, after the world's objects.
+    template <typename T> T& Own() {
+        for (const auto& owned : m_Owned)
+            if (T* system = dynamic_cast<T*>(owned.get()))
+                return *system;
+        auto made = std::make_unique<T>();
+        T& system = *made;
+        AddFrameSystem(&system);
+        m_Owned.push_back(std::move(made));
+        return system;
+    }
 
     FrameClock& clock() { return m_Clock; }
     const FrameClock& clock() const { return m_Clock; }
     SequenceScheduler& sequences() { return *m_Sequences; }
-    TweenManager& tweens() { return *m_Tweens; }
     MainThreadQueue& mainThread() { return m_MainThread; }
     bool quitRequested() const { return m_QuitRequested; }
     void RequestQuit() { m_QuitRequested = true; }
@@ -134,7 +151,7 @@ private:
     FrameClock m_Clock;
     std::unique_ptr<SeqClock> m_SeqClock;
     std::unique_ptr<SequenceScheduler> m_Sequences;
-    std::unique_ptr<TweenManager> m_Tweens;
+    std::vector<std::unique_ptr<FrameSystem>> m_Owned;
     MainThreadQueue m_MainThread;
     int m_BuildDepth = 0;
     bool m_BehavioursDirty = false;

@@ -3,9 +3,9 @@
 #include "platform/core/World.h"
 #include "platform/input/ICancelHandler.h"
 #include "platform/input/Input.h"
-#include "platform/input/UIDrawOrder.h"
 #include "platform/render/Button.h"
 #include "platform/render/CanvasGroup.h"
+#include "platform/render/UIDrawOrder.h"
 
 namespace engine {
 

@@ -22,10 +22,11 @@ FilePrefsStore::FilePrefsStore(std::filesystem::path file, UnixClock clock)
     : m_Path(std::move(file)), m_Clock(clock ? clock : SystemUnixSeconds) {}
 
 FilePrefsStore::~FilePrefsStore() {
-    Flush();
+    // A failed write has been logged already; nothing is left to tell.
+    static_cast<void>(Flush());
 }
 
-bool FilePrefsStore::Load() {
+Status FilePrefsStore::Load() {
     ReplaceData(PrefsData());
     m_Unreadable.clear();
     m_Aside = Aside::None;
@@ -33,124 +34,125 @@ bool FilePrefsStore::Load() {
     m_Original.clear();
     m_Pending = false;
     m_Failing = false;
+    m_LastWrite = {};
     SetSaveError({});
     FileRead read = ReadFileBounded(m_Path, MAX_FILE_BYTES);
     switch (read.state) {
     case FileState::Missing:
-        return true;
+        return {};
     case FileState::TooLarge:
         m_Aside = Aside::Move;
         m_Fault = read.why;
-        KeepAside();
-        return false;
+        static_cast<void>(KeepAside()); // logged; tried again at every save
+        return Status::Failed(m_Path.string() + " is " + read.why);
     case FileState::Refused:
         m_Unreadable = m_Path.filename().string() + " cannot be read (" + read.why + ")";
         Log::Error("Prefs: cannot read " + m_Path.string() + ": " + read.why +
                    "; playing on with preferences in memory and leaving the file alone");
         SetSaveError(m_Unreadable);
-        return false;
+        return Status::Failed(m_Unreadable);
     case FileState::Regular:
         break;
     }
-    std::string fault;
     std::vector<std::string> dropped;
-    std::optional<PrefsData> data = PrefsData::FromText(read.bytes, fault, m_Rules, &dropped);
+    Result<PrefsData> data = PrefsData::FromText(read.bytes, m_Rules, &dropped);
     if (!data) {
+        const std::string& fault = data.error();
         m_Aside = Aside::Move;
         m_Fault = fault;
-        KeepAside();
-        return false;
+        static_cast<void>(KeepAside()); // logged; tried again at every save
+        return Status::Failed(m_Path.string() + " is unreadable (" + fault + ")");
     }
-    ReplaceData(std::move(*data));
+    ReplaceData(std::move(data).value());
     if (dropped.empty())
-        return true;
+        return {};
     for (const std::string& line : dropped)
         Log::Error("Prefs: " + m_Path.string() + ": " + line);
     m_Aside = Aside::Copy;
     m_Original = std::move(read.bytes);
-    KeepAside();
-    return false;
+    static_cast<void>(KeepAside()); // logged; tried again at every save
+    return Status::Failed(m_Path.string() + ": " + std::to_string(dropped.size()) +
+                          " values left out");
 }
 
-bool FilePrefsStore::KeepAside() {
+Status FilePrefsStore::KeepAside() {
+    if (m_Aside == Aside::None)
+        return {};
     const bool first = !m_AsideFailed;
-    std::filesystem::path aside;
-    std::string error;
+    Result<std::filesystem::path> aside = m_Aside == Aside::Move
+                                              ? MoveAside(m_Path, m_Clock())
+                                              : CopyAside(m_Path, m_Original, m_Clock());
     if (m_Aside == Aside::Move) {
-        error = MoveAside(m_Path, m_Clock(), aside);
-        if (error.empty())
+        if (aside)
             Log::Error("Prefs: " + m_Path.string() + " is unreadable (" + m_Fault +
-                       "); moved it to " + aside.string() +
+                       "); moved it to " + aside->string() +
                        (first ? "; starting with empty preferences" : ""));
         else if (first)
-            Log::Error("Prefs: " + m_Path.string() + " is unreadable (" + m_Fault + "); " + error +
+            Log::Error("Prefs: " + m_Path.string() + " is unreadable (" + m_Fault + "); " +
+                       aside.error() +
                        "; starting with empty preferences, and the file stays as it is until "
                        "it can be moved");
-    } else if (m_Aside == Aside::Copy) {
-        error = CopyAside(m_Path, m_Original, m_Clock(), aside);
-        if (error.empty())
-            Log::Error("Prefs: kept the file as it was in " + aside.string() +
+    } else {
+        if (aside)
+            Log::Error("Prefs: kept the file as it was in " + aside->string() +
                        "; the values left out are there");
         else if (first)
-            Log::Error("Prefs: " + error +
+            Log::Error("Prefs: " + aside.error() +
                        "; the file stays as it is until a whole copy of it is kept");
     }
-    if (!error.empty()) {
+    if (!aside) {
         m_AsideFailed = true;
-        m_AsideError = error;
-        SetSaveError(LastReplaceReason().empty() ? error : LastReplaceReason());
-        return false;
+        SetSaveError(aside.cause());
+        return aside.status();
     }
     m_Aside = Aside::None;
     m_AsideFailed = false;
     m_Original.clear();
     m_Original.shrink_to_fit();
-    return true;
+    return {};
 }
 
-bool FilePrefsStore::Save() {
+Status FilePrefsStore::Save() {
     m_Pending = true;
     if (m_Deferred)
-        return !m_Failing;
+        return m_LastWrite;
     return Flush();
 }
 
-bool FilePrefsStore::Flush() {
+Status FilePrefsStore::Flush() {
     if (!m_Pending)
-        return !m_Failing;
+        return m_LastWrite;
     m_Pending = false;
-    return Write();
+    m_LastWrite = Write();
+    return m_LastWrite;
 }
 
-bool FilePrefsStore::Write() {
-    std::string error;
-    std::string reason;
+Status FilePrefsStore::Write() {
+    Status written;
     if (!m_Unreadable.empty()) {
-        error = "the file could not be read at start, so it is left alone";
-        reason = m_Unreadable;
-    } else if (m_Aside != Aside::None && !KeepAside()) {
+        written = Status::Failed("the file could not be read at start, so it is left alone",
+                                 m_Unreadable);
+    } else if (m_Aside != Aside::None) {
         // The file is replaced only once what it held is kept aside.
-        error = m_AsideError;
-        reason = LastReplaceReason();
-    } else {
-        error = ReplaceFile(
-            m_Path, ToJson().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
-        reason = LastReplaceReason();
+        written = KeepAside();
     }
-    if (error.empty()) {
+    if (written)
+        written = ReplaceFile(
+            m_Path, ToJson().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    if (written) {
         if (m_Failing)
             Log::Debug("Prefs: saving " + m_Path.string() + " works again");
         m_Failing = false;
         SetSaveError({});
-        return true;
+        return {};
     }
     // A folder that cannot be written fails every save the same way: say it once, and the
     // game goes on with its values in memory.
     if (!m_Failing)
-        Log::Error("Prefs: could not save " + m_Path.string() + ": " + error);
+        Log::Error("Prefs: could not save " + m_Path.string() + ": " + written.error());
     m_Failing = true;
-    SetSaveError(reason.empty() ? error : reason);
-    return false;
+    SetSaveError(written.cause());
+    return written;
 }
 
 } // namespace engine

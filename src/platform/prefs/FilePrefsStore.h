@@ -26,20 +26,20 @@ public:
     // Writes a save that is still pending.
     ~FilePrefsStore() override;
 
-    // Replaces the values with the file's and returns whether it was read whole. A missing file
-    // is an empty store (true). A file with bad values keeps every good one; the bad ones are
-    // logged and the file is copied to "<name>.bad-<seconds>" (false). A file that is no
-    // JSON document, or is larger than MAX_FILE_BYTES, is moved there and the store starts
-    // empty (false). When the copy or the move fails (a full disk, an I/O error), it is tried
-    // again at every save, and the file is not replaced until it has worked. A file that
-    // exists but cannot be read (no permission, an I/O error, not a regular file) is left
-    // alone: the store starts empty, lives in memory only, and every save reports why (false).
-    bool Load();
-    // With deferred saves, marks the values to be written at the next Flush; otherwise writes
-    // them at once. Returns false when the last write failed.
-    bool Save() override;
-    // Writes the values if a save is pending; true when nothing failed.
-    bool Flush();
+    // Replaces the values with the file's, and fails unless it was read whole (each failure is
+    // logged). A missing file is an empty store. A file with bad values keeps every good one;
+    // the bad ones are logged and the file is copied to "<name>.bad-<seconds>". A file that is
+    // no JSON document, or is larger than MAX_FILE_BYTES, is moved there and the store starts
+    // empty. When the copy or the move fails (a full disk, an I/O error), it is tried again at
+    // every save, and the file is not replaced until it has worked. A file that exists but
+    // cannot be read (no permission, an I/O error, not a regular file) is left alone: the
+    // store starts empty, lives in memory only, and every save reports why.
+    Status Load();
+    // With deferred saves, marks the values to be written at the next Flush, failing while the
+    // last write failed; otherwise writes them at once.
+    Status Save() override;
+    // Writes the values if a save is pending; fails while writing fails.
+    Status Flush();
     void DeferSaves(bool defer) { m_Deferred = defer; }
     // How duplicated values and score keys are settled while reading.
     void SetReadRules(PrefsReadRules rules) { m_Rules = std::move(rules); }
@@ -49,9 +49,9 @@ private:
     // What must be kept aside before the file may be replaced.
     enum class Aside { None, Move, Copy };
 
-    // Moves the damaged file aside, or keeps a copy of the mended one; false while it fails.
-    bool KeepAside();
-    bool Write();
+    // Moves the damaged file aside, or keeps a copy of the mended one.
+    Status KeepAside();
+    Status Write();
 
     std::filesystem::path m_Path;
     UnixClock m_Clock;
@@ -61,10 +61,11 @@ private:
     Aside m_Aside = Aside::None;
     // The file as it was read, while its copy is still to be kept.
     std::string m_Original;
-    // What was wrong with a file moved aside; the last failure to keep it aside.
+    // What was wrong with a file moved aside.
     std::string m_Fault;
-    std::string m_AsideError;
     bool m_AsideFailed = false;
+    // Why the last write failed, while it fails.
+    Status m_LastWrite;
     bool m_Deferred = false;
     bool m_Pending = false;
     bool m_Failing = false;

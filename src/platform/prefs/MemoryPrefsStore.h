@@ -8,9 +8,9 @@ namespace engine {
 
 class MemoryPrefsStore final : public PrefsStore {
 public:
-    bool Save() override {
+    Status Save() override {
         ++m_SaveCount;
-        return true;
+        return {};
     }
     int SaveCount() const { return m_SaveCount; }
 

@@ -406,9 +406,8 @@ private:
 
 } // namespace
 
-std::optional<PrefsData> PrefsData::FromText(const std::string& text, std::string& error,
-                                             const PrefsReadRules& rules,
-                                             std::vector<std::string>* dropped) {
+Result<PrefsData> PrefsData::FromText(const std::string& text, const PrefsReadRules& rules,
+                                      std::vector<std::string>* dropped) {
     PrefsData data;
     std::vector<std::string> notes;
     LenientReader reader(data, rules, notes);
@@ -420,35 +419,25 @@ std::optional<PrefsData> PrefsData::FromText(const std::string& text, std::strin
     } catch (const nlohmann::json::exception& e) {
         reader.fatal = e.what();
     }
-    if (!parsed) {
-        error = reader.fatal.empty() ? "not a JSON document" : reader.fatal;
-        return std::nullopt;
-    }
+    if (!parsed)
+        return Status::Failed(reader.fatal.empty() ? "not a JSON document" : reader.fatal);
     if (dropped)
         *dropped = std::move(notes);
     return data;
 }
 
-std::optional<PrefsData> PrefsData::FromJson(const nlohmann::json& document, std::string& error) {
-    if (!document.is_object()) {
-        error = "the root is not an object";
-        return std::nullopt;
-    }
+Result<PrefsData> PrefsData::FromJson(const nlohmann::json& document) {
+    if (!document.is_object())
+        return Status::Failed("the root is not an object");
     PrefsData data;
     for (const auto& [member, values] : document.items()) {
-        if (member != INT_MEMBER && member != FLOAT_MEMBER && member != STRING_MEMBER) {
-            error = "unknown member " + Quote(member);
-            return std::nullopt;
-        }
-        if (!values.is_object()) {
-            error = "member " + Quote(member) + " is not an object";
-            return std::nullopt;
-        }
+        if (member != INT_MEMBER && member != FLOAT_MEMBER && member != STRING_MEMBER)
+            return Status::Failed("unknown member " + Quote(member));
+        if (!values.is_object())
+            return Status::Failed("member " + Quote(member) + " is not an object");
         for (const auto& [key, value] : values.items()) {
-            if (data.Contains(key)) {
-                error = "key " + Quote(key) + " appears in more than one member";
-                return std::nullopt;
-            }
+            if (data.Contains(key))
+                return Status::Failed("key " + Quote(key) + " appears in more than one member");
             const char* fault = nullptr;
             if (member == INT_MEMBER) {
                 if (const std::optional<int32_t> number = ReadInt(value))
@@ -465,10 +454,8 @@ std::optional<PrefsData> PrefsData::FromJson(const nlohmann::json& document, std
             } else {
                 fault = "is not a text";
             }
-            if (fault) {
-                error = Quote(member) + "/" + Quote(key) + " " + fault;
-                return std::nullopt;
-            }
+            if (fault)
+                return Status::Failed(Quote(member) + "/" + Quote(key) + " " + fault);
         }
     }
     return data;

@@ -11,6 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/Result.h"
+
 namespace engine {
 
 // How a lenient read settles values that the document gives twice: a score key keeps the
@@ -30,17 +32,14 @@ struct PrefsData {
 
     // All three members are always present; floats are written so they read back bit-identical.
     nlohmann::json ToJson() const;
-    // Accepts only the exact document shape. On failure returns nothing and describes the first
-    // fault found in `error`.
-    [[nodiscard]] static std::optional<PrefsData> FromJson(const nlohmann::json& document,
-                                                           std::string& error);
+    // Accepts only the exact document shape; a failure describes the first fault found.
+    static Result<PrefsData> FromJson(const nlohmann::json& document);
     // Reads the document's text key by key: a value of the wrong type, an unknown member or a
     // repeated key is left out (or settled by `rules`) and described in `dropped`, one line
-    // each, while the rest is kept. Returns nothing, with `error` set, only when the text as a
-    // whole is unusable: not JSON, nested deeper than 64, or a root that is not an object.
-    [[nodiscard]] static std::optional<PrefsData>
-    FromText(const std::string& text, std::string& error, const PrefsReadRules& rules = {},
-             std::vector<std::string>* dropped = nullptr);
+    // each, while the rest is kept. Fails only when the text as a whole is unusable: not JSON,
+    // nested deeper than 64, or a root that is not an object.
+    static Result<PrefsData> FromText(const std::string& text, const PrefsReadRules& rules = {},
+                                      std::vector<std::string>* dropped = nullptr);
 };
 
 } // namespace engine

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/Result.h"
 #include "platform/prefs/PrefsData.h"
 
 namespace engine {
@@ -32,9 +33,9 @@ public:
     void DeleteKey(const std::string& key);
     void DeleteAll();
 
-    // Makes the current values durable. On failure logs one error line and returns false; the
-    // values stay in memory either way.
-    virtual bool Save() = 0;
+    // Makes the current values durable. On failure logs one error line (once per run of
+    // failures) and fails, its cause also in SaveError(); the values stay in memory either way.
+    virtual Status Save() = 0;
     // The whole store in the file's shape.
     nlohmann::json ToJson() const;
     // Why the last save did not reach lasting storage, in a few words ("No space left on

@@ -7,7 +7,6 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
-#include "platform/input/UIDrawOrder.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Canvas.h"
 #include "platform/render/CanvasGroup.h"
@@ -15,6 +14,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextMesh.h"
+#include "platform/render/UIDrawOrder.h"
 #include "platform/render/ui/Image.h"
 #include "platform/render/ui/RawImage.h"
 #include "platform/render/ui/Text.h"

@@ -118,31 +118,28 @@ std::string SecondsText(double seconds) {
 
 } // namespace
 
-bool DecodePicture(std::string_view bytes, const PictureLimits& limits, Image& out,
-                   std::string& error, const std::atomic<bool>* stop) {
+Result<Image> DecodePicture(std::string_view bytes, const PictureLimits& limits,
+                            const std::atomic<bool>* stop) {
     const Clock::time_point deadline =
         Clock::now() + std::chrono::duration_cast<Clock::duration>(
                            std::chrono::duration<double>(limits.maxSeconds));
-    CheckedPicture picture;
-    if (!CheckPicture(bytes, limits, picture, error))
-        return false;
-    if (picture.decodable.size() > static_cast<size_t>(INT_MAX)) {
-        error = "the picture file is too large";
-        return false;
-    }
+    Result<CheckedPicture> checked = CheckPicture(bytes, limits);
+    if (!checked)
+        return checked.status();
+    const CheckedPicture& picture = *checked;
+    if (picture.decodable.size() > static_cast<size_t>(INT_MAX))
+        return Status::Failed("the picture file is too large");
+    std::string error;
     if (!StartDecoders(error))
-        return false;
+        return Status::Failed(error);
     const bool stopped = stop && stop->load();
-    if (stopped || Clock::now() >= deadline) {
-        error = stopped ? "the decode was stopped"
-                        : "decoding took longer than " + SecondsText(limits.maxSeconds) + " s";
-        return false;
-    }
+    if (stopped || Clock::now() >= deadline)
+        return Status::Failed(stopped ? "the decode was stopped"
+                                      : "decoding took longer than " +
+                                            SecondsText(limits.maxSeconds) + " s");
     SDL_RWops* rw = SDL_AllocRW();
-    if (!rw) {
-        error = std::string("cannot read the picture: ") + SDL_GetError();
-        return false;
-    }
+    if (!rw)
+        return Status::Failed(std::string("cannot read the picture: ") + SDL_GetError());
     TimedSource source{picture.decodable, 0, deadline, stop, false};
     rw->type = SDL_RWOPS_UNKNOWN;
     rw->size = SourceSize;
@@ -155,6 +152,7 @@ bool DecodePicture(std::string_view bytes, const PictureLimits& limits, Image& o
     SDL_Surface* decoded =
         picture.format == PictureFormat::Png ? IMG_LoadPNG_RW(rw) : IMG_LoadJPG_RW(rw);
     SDL_FreeRW(rw);
+    Image out;
     bool ok = false;
     if (source.expired)
         error = stop && stop->load()
@@ -168,7 +166,9 @@ bool DecodePicture(std::string_view bytes, const PictureLimits& limits, Image& o
         ok = CopyPixels(decoded, out, error);
     if (decoded)
         SDL_FreeSurface(decoded);
-    return ok;
+    if (!ok)
+        return Status::Failed(error);
+    return out;
 }
 
 } // namespace engine

@@ -7,14 +7,15 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/Result.h"
 #include "platform/render/Image.h"
 #include "platform/render/PictureCheck.h"
 
 namespace engine {
 
-// True with `out` holding the picture; false with `error` saying why, `out` untouched. Safe
-// on any thread. Decoding stops early, as a refusal, once `stop` is set.
-[[nodiscard]] bool DecodePicture(std::string_view bytes, const PictureLimits& limits, Image& out,
-                                 std::string& error, const std::atomic<bool>* stop = nullptr);
+// The picture, or a failure saying why. Safe on any thread. Decoding stops early, as a
+// refusal, once `stop` is set.
+Result<Image> DecodePicture(std::string_view bytes, const PictureLimits& limits,
+                            const std::atomic<bool>* stop = nullptr);
 
 } // namespace engine

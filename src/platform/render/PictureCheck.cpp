@@ -373,16 +373,21 @@ std::size_t PngImageDataSize(int width, int height, int bitDepth, int colourType
     return total;
 }
 
-bool CheckPicture(std::string_view bytes, const PictureLimits& limits, CheckedPicture& out,
-                  std::string& error) {
+Result<CheckedPicture> CheckPicture(std::string_view bytes, const PictureLimits& limits) {
+    CheckedPicture out;
+    std::string error;
+    bool ok = false;
     if (bytes.size() >= sizeof PNG_SIGNATURE &&
         std::memcmp(bytes.data(), PNG_SIGNATURE, sizeof PNG_SIGNATURE) == 0)
-        return CheckPng(bytes, limits, out, error);
-    if (bytes.size() >= 3 && Byte(bytes, 0) == 0xff && Byte(bytes, 1) == 0xd8 &&
-        Byte(bytes, 2) == 0xff)
-        return CheckJpeg(bytes, limits, out, error);
-    error = "not a PNG or JPEG picture";
-    return false;
+        ok = CheckPng(bytes, limits, out, error);
+    else if (bytes.size() >= 3 && Byte(bytes, 0) == 0xff && Byte(bytes, 1) == 0xd8 &&
+             Byte(bytes, 2) == 0xff)
+        ok = CheckJpeg(bytes, limits, out, error);
+    else
+        error = "not a PNG or JPEG picture";
+    if (!ok)
+        return Status::Failed(error);
+    return out;
 }
 
 } // namespace engine

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/Result.h"
+
 namespace engine {
 
 struct PictureLimits {
@@ -30,10 +32,9 @@ struct CheckedPicture {
     std::string decodable;
 };
 
-// True with `out` filled when `bytes` is a whole PNG or JPEG within `limits`; false with
-// `error` saying why otherwise.
-[[nodiscard]] bool CheckPicture(std::string_view bytes, const PictureLimits& limits,
-                                CheckedPicture& out, std::string& error);
+// What the picture is when `bytes` is a whole PNG or JPEG within `limits`; otherwise a failure
+// saying why.
+Result<CheckedPicture> CheckPicture(std::string_view bytes, const PictureLimits& limits);
 
 // The bytes a PNG's image data must inflate to: its rows, each with its filter byte, over
 // the seven passes of an interlaced picture. 0 for a header no decoder takes.

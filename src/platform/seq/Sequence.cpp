@@ -1,7 +1,7 @@
 #include "platform/seq/Sequence.h"
 
-#include "platform/core/Log.h"
-
+#include <atomic>
+#include <cstdio>
 #include <string>
 #include <utility>
 
@@ -58,14 +58,29 @@ void SequenceAwaiter::await_resume() {
         std::rethrow_exception(error);
 }
 
+namespace {
+
+void WriteToStandardError(std::string_view line) {
+    std::fprintf(stderr, "E %.*s\n", static_cast<int>(line.size()), line.data());
+}
+
+std::atomic<SequenceFailureSink> g_FailureSink{&WriteToStandardError};
+
+} // namespace
+
+void SetSequenceFailureSink(SequenceFailureSink sink) {
+    g_FailureSink.store(sink ? sink : &WriteToStandardError);
+}
+
 void LogSequenceFailure(std::string_view context) noexcept {
     try {
+        const SequenceFailureSink sink = g_FailureSink.load();
         try {
             throw;
         } catch (const std::exception& e) {
-            Log::Error(std::string(context) + ": " + e.what());
+            sink(std::string(context) + ": " + e.what());
         } catch (...) {
-            Log::Error(std::string(context) + ": unknown exception");
+            sink(std::string(context) + ": unknown exception");
         }
     } catch (...) {
         // Formatting the line failed (out of memory); the failure itself is still contained.

@@ -116,7 +116,13 @@ inline SequenceAwaiter Sequence::operator co_await() && noexcept {
     return SequenceAwaiter(std::move(*this));
 }
 
-// Inside a catch handler: logs the exception being handled as "<context>: <what>".
+// Inside a catch handler: reports the exception being handled as one line,
+// "<context>: <what>", to the failure sink.
 void LogSequenceFailure(std::string_view context) noexcept;
+
+// Where failure lines go: standard error until the owner of the sequences sets its own (the
+// world sends them to the log).
+using SequenceFailureSink = void (*)(std::string_view line);
+void SetSequenceFailureSink(SequenceFailureSink sink);
 
 } // namespace engine

@@ -1,5 +1,6 @@
 #include "platform/services/AppendFile.h"
 
+#include <atomic>
 #include <cerrno>
 #include <string>
 #include <system_error>
@@ -10,11 +11,16 @@
 
 #include "platform/core/FileAccess.h"
 #include "platform/core/Log.h"
-#if defined(__EMSCRIPTEN__)
-#include "platform/web/WebPage.h"
-#endif
-
 namespace engine {
+namespace {
+
+std::atomic<AppendFile::Sink> g_Sink{nullptr};
+
+} // namespace
+
+void AppendFile::SetSink(Sink sink) {
+    g_Sink.store(sink);
+}
 
 AppendFile::~AppendFile() {
     Close();
@@ -29,11 +35,13 @@ void AppendFile::Close() {
 bool AppendFile::Open() {
     std::error_code ec;
     std::filesystem::create_directories(m_Path.parent_path(), ec);
-    std::string why;
-    m_Fd = OpenForAppend(m_Path, why);
-    if (m_Fd >= 0)
+    const Result<int> opened = OpenForAppend(m_Path);
+    if (opened) {
+        m_Fd = *opened;
         return true;
-    Failed(why);
+    }
+    m_Fd = -1;
+    Failed(opened.error());
     return false;
 }
 
@@ -70,12 +78,10 @@ void AppendFile::RotateIfFull(std::size_t adding) {
 void AppendFile::AppendLine(std::string_view line) {
     if (m_Path.empty())
         return;
-#if defined(__EMSCRIPTEN__)
-    // A page has no data folder that outlives it: each line goes to the browser's console,
-    // after the file's name ("analytics.jsonl: {...}").
-    web::ConsoleLine(m_Path.filename().string() + ": " + std::string(line));
-    return;
-#endif
+    if (const Sink sink = g_Sink.load()) {
+        sink(m_Path, line);
+        return;
+    }
     if (m_Fd < 0 && !Open())
         return;
     RotateIfFull(line.size() + 1);

@@ -26,6 +26,11 @@ public:
     void AppendLine(std::string_view line);
     const std::filesystem::path& path() const { return m_Path; }
 
+    // Where every file's lines go instead of the file, with the file's path; none writes files
+    // again. A page sets it: it has no data folder that outlives it.
+    using Sink = void (*)(const std::filesystem::path& file, std::string_view line);
+    static void SetSink(Sink sink);
+
 private:
     bool Open();
     void Close();

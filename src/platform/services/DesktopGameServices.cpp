@@ -181,16 +181,12 @@ DesktopGameServices::DesktopGameServices(const std::filesystem::path& dataDir, b
         m_Path = dataDir / FILE_NAME;
 }
 
-bool DesktopGameServices::ParseSignIn(std::string_view text, bool& succeeds) {
-    if (text == "succeed") {
-        succeeds = true;
+Result<bool> DesktopGameServices::ParseSignIn(std::string_view text) {
+    if (text == "succeed")
         return true;
-    }
-    if (text == "fail") {
-        succeeds = false;
-        return true;
-    }
-    return false;
+    if (text == "fail")
+        return false;
+    return Status::Failed("\"sign_in\" must be \"succeed\" or \"fail\"");
 }
 
 std::string DesktopGameServices::LocalPlayerName() {
@@ -340,15 +336,12 @@ bool DesktopGameServices::Load(Boards& boards) {
         }
     }
     const std::string why = read.state == FileState::TooLarge ? read.why : "not a leaderboard";
-    std::filesystem::path aside;
-    const std::string error = MoveAside(m_Path, UnixSeconds(), aside);
+    const Result<std::filesystem::path> aside = MoveAside(m_Path, UnixSeconds());
     Log::Error("Game services: " + m_Path.string() + " is unreadable (" + why + "); " +
-               (error.empty() ? "moved it to " + aside.string() +
-                                    "; starting with an empty "
-                                    "leaderboard"
-                              : error + "; the score is not kept"));
+               (aside ? "moved it to " + aside->string() + "; starting with an empty leaderboard"
+                      : aside.error() + "; the score is not kept"));
     // Writing over a file that could not be moved aside would lose it.
-    return error.empty();
+    return aside.ok();
 }
 
 bool DesktopGameServices::Store(const std::string& leaderboardId, int64_t score) {
@@ -367,10 +360,10 @@ bool DesktopGameServices::Store(const std::string& leaderboardId, int64_t score)
     nlohmann::json doc = {{"leaderboards", nlohmann::json::object()}};
     for (const auto& [id, players] : boards)
         doc["leaderboards"][id] = players;
-    const std::string error = ReplaceFile(
+    const Status saved = ReplaceFile(
         m_Path, doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
-    if (!error.empty()) {
-        Log::Error("Game services: could not save the score: " + error);
+    if (!saved) {
+        Log::Error("Game services: could not save the score: " + saved.error());
         return false;
     }
     return true;

@@ -14,6 +14,8 @@
 
 #include "platform/services/GameServices.h"
 
+#include "platform/core/Result.h"
+
 namespace engine {
 
 class DesktopGameServices : public GameServices {
@@ -32,8 +34,9 @@ public:
     DesktopGameServices(const std::filesystem::path& dataDir, bool signInSucceeds,
                         std::string playerName);
 
-    // Reads the build setting's text: "succeed" or "fail"; false for anything else.
-    [[nodiscard]] static bool ParseSignIn(std::string_view text, bool& succeeds);
+    // Reads the build setting's text: whether sign-in succeeds for "succeed" or "fail";
+    // anything else fails.
+    static Result<bool> ParseSignIn(std::string_view text);
     // The name of the user's account, or "Player" when it has none.
     static std::string LocalPlayerName();
     // A name fit for one line of a list and for a key of the file: control characters

@@ -19,27 +19,26 @@ namespace engine {
 DesktopLinks::DesktopLinks(World& world, Options options)
     : m_World(world), m_Options(std::move(options)) {}
 
-bool DesktopLinks::Open(std::string url) {
-    std::string error;
-    std::optional<std::string> address = DesktopAddress(url, error);
+Status DesktopLinks::Open(std::string url) {
+    const Result<std::string> address = DesktopAddress(url);
     if (!address) {
-        Log::Error("Links: refused to open " + Printable(url) + ": " + error);
-        return false;
+        Log::Error("Links: refused to open " + Printable(url) + ": " + address.error());
+        return address.status();
     }
     if (!m_Options.headless && m_Options.openLinks) {
         std::vector<std::string> argv{m_Options.opener, *address};
-        bool started = m_Options.launcher ? m_Options.launcher(argv, error) : Spawn(argv, error);
+        const Status started = m_Options.launcher ? m_Options.launcher(argv) : Spawn(argv);
         if (!started) {
             Log::Error("Links: cannot start " + m_Options.opener + " for " + Printable(*address) +
-                       ": " + error);
-            return false;
+                       ": " + started.error());
+            return started;
         }
         ++m_Launches;
     }
     Record(std::move(url));
     if (m_Options.movesFocus)
         LeaveAndReturn();
-    return true;
+    return {};
 }
 
 void DesktopLinks::LeaveAndReturn() {
@@ -58,15 +57,12 @@ void DesktopLinks::LeaveAndReturn() {
     });
 }
 
-bool DesktopLinks::Spawn(const std::vector<std::string>& argv, std::string& error) {
-    if (argv.empty() || argv.front().empty()) {
-        error = "no program to start";
-        return false;
-    }
+Status DesktopLinks::Spawn(const std::vector<std::string>& argv) {
+    if (argv.empty() || argv.front().empty())
+        return Status::Failed("no program to start");
 #if defined(__EMSCRIPTEN__)
     // A page starts no programs; the web build opens addresses through its launcher.
-    error = "a web page cannot start " + argv.front();
-    return false;
+    return Status::Failed("a web page cannot start " + argv.front());
 #else
     std::vector<char*> args;
     args.reserve(argv.size() + 1);
@@ -80,16 +76,14 @@ bool DesktopLinks::Spawn(const std::vector<std::string>& argv, std::string& erro
     pid_t pid = 0;
     int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) {
-        error = std::strerror(rc);
-        return false;
-    }
+    if (rc != 0)
+        return Status::Failed(std::strerror(rc));
     std::thread([pid] {
         int status = 0;
         while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }
     }).detach();
-    return true;
+    return {};
 #endif
 }
 

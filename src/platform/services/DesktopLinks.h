@@ -20,8 +20,8 @@ class DesktopLinks : public Links {
 public:
     static constexpr double RETURN_SECONDS = 0.5;
 
-    // Starts argv[0] with the arguments that follow; false with `error` when it cannot.
-    using Launcher = std::function<bool(const std::vector<std::string>& argv, std::string& error)>;
+    // Starts argv[0] with the arguments that follow.
+    using Launcher = std::function<Status(const std::vector<std::string>& argv)>;
 
     struct Options {
         bool headless = false;
@@ -35,14 +35,14 @@ public:
     };
 
     DesktopLinks(World& world, Options options);
-    bool Open(std::string url) override;
+    Status Open(std::string url) override;
 
     // How often the opener was started.
     int launchCount() const { return m_Launches; }
 
     // posix_spawnp of argv with standard input from /dev/null; the child is reaped by a
     // detached waiter so that it leaves no zombie.
-    [[nodiscard]] static bool Spawn(const std::vector<std::string>& argv, std::string& error);
+    static Status Spawn(const std::vector<std::string>& argv);
 
 private:
     void LeaveAndReturn();

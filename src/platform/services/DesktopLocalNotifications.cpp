@@ -35,13 +35,12 @@ void DesktopLocalNotifications::Load() {
         const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
                                  std::chrono::system_clock::now().time_since_epoch())
                                  .count();
-        std::filesystem::path aside;
-        const std::string error = MoveAside(m_Path, seconds, aside);
+        const Result<std::filesystem::path> aside = MoveAside(m_Path, seconds);
         // A file that could not be kept aside is not written over either.
-        m_LeftAlone = !error.empty();
+        m_LeftAlone = !aside;
         Log::Error("Notifications: " + m_Path.string() + " is unreadable (" + why + "); " +
-                   (error.empty() ? "moved it to " + aside.string()
-                                  : error + "; the schedule is kept in memory only") +
+                   (aside ? "moved it to " + aside->string()
+                          : aside.error() + "; the schedule is kept in memory only") +
                    "; starting with no scheduled notifications");
         return;
     }
@@ -69,15 +68,15 @@ void DesktopLocalNotifications::Write() {
     for (const LocalNotification& n : m_Scheduled)
         scheduled.push_back(ToJson(n));
     const nlohmann::json doc{{"channel", m_Channel}, {"scheduled", std::move(scheduled)}};
-    const std::string error =
+    const Status written =
         ReplaceFile(m_Path, doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace));
-    if (error.empty()) {
+    if (written) {
         m_WriteFailed = false;
         return;
     }
     // One line per run of failures, not one per notification.
     if (!m_WriteFailed)
-        Log::Error("Notifications: " + error);
+        Log::Error("Notifications: " + written.error());
     m_WriteFailed = true;
 }
 

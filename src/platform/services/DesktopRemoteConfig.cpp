@@ -12,18 +12,14 @@
 
 namespace engine {
 
-std::optional<RemoteConfigValues> ParseRemoteConfigBody(std::string_view body, std::string& error) {
+Result<RemoteConfigValues> ParseRemoteConfigBody(std::string_view body) {
     const nlohmann::json document = ParseOutsideJson(body);
-    if (document.is_discarded() || !document.is_object()) {
-        error = "the answer is not a JSON object";
-        return std::nullopt;
-    }
+    if (document.is_discarded() || !document.is_object())
+        return Status::Failed("the answer is not a JSON object");
     RemoteConfigValues values;
     for (const auto& [key, value] : document.items()) {
-        if (!value.is_string()) {
-            error = "the value of \"" + key + "\" is not a text";
-            return std::nullopt;
-        }
+        if (!value.is_string())
+            return Status::Failed("the value of \"" + key + "\" is not a text");
         values.emplace(key, value.get<std::string>());
     }
     return values;
@@ -86,11 +82,10 @@ FetchResult DesktopRemoteConfig::Finish(const HttpResult& answer) {
     if (!answer.ok)
         return Fail(FetchFailureReason::Error, answer.error);
 
-    std::string error;
-    std::optional<RemoteConfigValues> values = ParseRemoteConfigBody(answer.body, error);
+    Result<RemoteConfigValues> values = ParseRemoteConfigBody(answer.body);
     if (!values)
-        return Fail(FetchFailureReason::Error, error);
-    m_Active = std::move(*values);
+        return Fail(FetchFailureReason::Error, values.error());
+    m_Active = std::move(values).value();
     m_Info.lastFetchStatus = LastFetchStatus::Success;
     m_Info.fetchTime = Now();
     return {FetchTaskStatus::Completed, m_Info};

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/Result.h"
 #include "platform/services/Http.h"
 #include "platform/services/RemoteConfig.h"
 
@@ -21,10 +22,9 @@ class MainThreadQueue;
 
 using RemoteConfigValues = std::map<std::string, std::string, std::less<>>;
 
-// The values of a fetched body: a JSON object whose values are all texts. Otherwise nothing,
-// and `error` says why.
-[[nodiscard]] std::optional<RemoteConfigValues> ParseRemoteConfigBody(std::string_view body,
-                                                                      std::string& error);
+// The values of a fetched body: a JSON object whose values are all texts; otherwise a failure
+// saying why.
+Result<RemoteConfigValues> ParseRemoteConfigBody(std::string_view body);
 
 class DesktopRemoteConfig : public RemoteConfig {
 public:

@@ -11,12 +11,12 @@ namespace engine {
 // Records every address and accepts it unless told to refuse; moves no focus.
 class FakeLinks : public Links {
 public:
-    bool Open(std::string url) override {
+    Status Open(std::string url) override {
         asked.push_back(url);
         if (refuse)
-            return false;
+            return Status::Failed("refused");
         Record(std::move(url));
-        return true;
+        return {};
     }
 
     bool refuse = false;

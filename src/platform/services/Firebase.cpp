@@ -25,13 +25,11 @@ const char* ToString(DependencyStatus status) {
     return "UnavailableOther";
 }
 
-bool ParseDependencyStatus(std::string_view name, DependencyStatus& out) {
+Result<DependencyStatus> ParseDependencyStatus(std::string_view name) {
     for (const auto& [s, n] : kStatusNames)
-        if (name == n) {
-            out = s;
-            return true;
-        }
-    return false;
+        if (name == n)
+            return s;
+    return Status::Failed("\"" + std::string(name) + "\" names no known status");
 }
 
 void Firebase::Record(std::string_view name) {

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/Result.h"
+
 namespace engine {
 
 enum class DependencyStatus {
@@ -23,8 +25,8 @@ enum class DependencyStatus {
 };
 
 const char* ToString(DependencyStatus status);
-// Parses a status name as written above; false when the name is unknown.
-[[nodiscard]] bool ParseDependencyStatus(std::string_view name, DependencyStatus& out);
+// Parses a status name as written above; an unknown name fails.
+Result<DependencyStatus> ParseDependencyStatus(std::string_view name);
 
 class Firebase {
 public:

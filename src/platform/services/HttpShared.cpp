@@ -47,10 +47,12 @@ void HttpClient::GetPicture(HttpRequest request, PictureLimits limits, PictureCa
     Finish decode = [decoded, limits](HttpResult& result, const std::atomic<bool>& cancelled) {
         if (!result.ok)
             return;
-        auto image = std::make_shared<Image>();
-        if (DecodePicture(result.body, limits, *image, decoded->error, &cancelled)) {
+        Result<Image> image = DecodePicture(result.body, limits, &cancelled);
+        if (image) {
             decoded->ok = true;
-            decoded->picture = std::move(image);
+            decoded->picture = std::make_shared<Image>(std::move(image).value());
+        } else {
+            decoded->error = image.error();
         }
         std::string().swap(result.body); // the file is not needed once decoded
     };

@@ -95,39 +95,28 @@ std::string Links::Printable(std::string_view url) {
     return out;
 }
 
-std::optional<std::string> Links::DesktopAddress(std::string_view url, std::string& error) {
-    if (url.empty()) {
-        error = "the address is empty";
-        return std::nullopt;
-    }
-    if (url.size() > MAX_URL_LENGTH) {
-        error = "the address is longer than " + std::to_string(MAX_URL_LENGTH) + " characters";
-        return std::nullopt;
-    }
+Result<std::string> Links::DesktopAddress(std::string_view url) {
+    if (url.empty())
+        return Status::Failed("the address is empty");
+    if (url.size() > MAX_URL_LENGTH)
+        return Status::Failed("the address is longer than " + std::to_string(MAX_URL_LENGTH) +
+                              " characters");
     for (char ch : url) {
         auto c = static_cast<unsigned char>(ch);
-        if (c <= 0x20 || c == 0x7f) {
-            error = "the address holds a space or a control character";
-            return std::nullopt;
-        }
+        if (c <= 0x20 || c == 0x7f)
+            return Status::Failed("the address holds a space or a control character");
     }
     size_t colon = url.find(':');
     std::string scheme = Lower(url.substr(0, colon == std::string_view::npos ? 0 : colon));
-    if (scheme != "http" && scheme != "https" && scheme != "market") {
-        error = "only http, https and market addresses are opened";
-        return std::nullopt;
-    }
+    if (scheme != "http" && scheme != "https" && scheme != "market")
+        return Status::Failed("only http, https and market addresses are opened");
     std::string_view rest = url.substr(colon + 1);
-    if (rest.substr(0, 2) != "//") {
-        error = "the address names no host";
-        return std::nullopt;
-    }
+    if (rest.substr(0, 2) != "//")
+        return Status::Failed("the address names no host");
     rest.remove_prefix(2);
     if (scheme != "market") {
-        if (rest.empty() || rest.front() == '/' || rest.front() == '?' || rest.front() == '#') {
-            error = "the address names no host";
-            return std::nullopt;
-        }
+        if (rest.empty() || rest.front() == '/' || rest.front() == '?' || rest.front() == '#')
+            return Status::Failed("the address names no host");
         return std::string(url);
     }
     // market://details?id=X[&...][#...]
@@ -137,10 +126,8 @@ std::optional<std::string> Links::DesktopAddress(std::string_view url, std::stri
                                  : rest.substr(rest.find('?') + 1);
     query = query.substr(0, query.find('#'));
     std::optional<std::string_view> id = QueryValue(query, "id");
-    if (page != "details" || !id || id->empty()) {
-        error = "a store address must have the form market://details?id=PACKAGE";
-        return std::nullopt;
-    }
+    if (page != "details" || !id || id->empty())
+        return Status::Failed("a store address must have the form market://details?id=PACKAGE");
     return std::string(STORE_WEB_PAGE) + PercentEncode(PercentDecode(*id));
 }
 
@@ -149,11 +136,11 @@ void Links::Record(std::string url) {
         m_Opened.push_back(std::move(url));
 }
 
-bool OpenUrl(std::string url) {
+Status OpenUrl(std::string url) {
     Links* links = Services::Current().links;
     if (!links) {
         Log::Error("Links: no service to open " + Links::Printable(url));
-        return false;
+        return Status::Failed("no links service");
     }
     return links->Open(std::move(url));
 }

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/Result.h"
+
 namespace engine {
 
 class World;
@@ -21,17 +23,16 @@ public:
     static constexpr const char* STORE_WEB_PAGE = "https://play.google.com/store/apps/details?id=";
 
     virtual ~Links() = default;
-    // Asks for `url` to be opened. False, with an error line, when the address is refused
-    // or could not be handed on.
-    [[nodiscard]] virtual bool Open(std::string url) = 0;
+    // Asks for `url` to be opened. Fails, with an error line, when the address is refused or
+    // could not be handed on.
+    virtual Status Open(std::string url) = 0;
     // Every accepted address the game asked to open, oldest first, as it was asked.
     const std::vector<std::string>& openedUrls() const { return m_Opened; }
 
     // The address the desktop's opener is given for `url`: an http or https address as it
-    // is, "market://details?id=X" as the store's web page for X (X percent-encoded). None,
-    // with the reason in `error`, for every other address.
-    [[nodiscard]] static std::optional<std::string> DesktopAddress(std::string_view url,
-                                                                   std::string& error);
+    // is, "market://details?id=X" as the store's web page for X (X percent-encoded). Every
+    // other address is refused, with the reason.
+    static Result<std::string> DesktopAddress(std::string_view url);
 
     // The address as it may appear in a log line: control bytes shown as '?', long ones cut.
     static std::string Printable(std::string_view url);
@@ -41,8 +42,8 @@ protected:
     std::vector<std::string> m_Opened;
 };
 
-// Opens through the links service installed in Services; false, with an error line, when
-// none is installed.
-[[nodiscard]] bool OpenUrl(std::string url);
+// Opens through the links service installed in Services; fails, with an error line, when none
+// is installed.
+Status OpenUrl(std::string url);
 
 } // namespace engine

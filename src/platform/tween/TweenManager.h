@@ -13,6 +13,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
+#include "platform/core/World.h"
 #include "platform/tween/Timeline.h"
 #include "platform/tween/Tween.h"
 
@@ -47,7 +48,8 @@ template <> struct TweenChannels<Color> {
     static Color Unpack(const float* in) { return {in[0], in[1], in[2], in[3]}; }
 };
 
-class TweenManager {
+// One per world (World::Own), advanced in every frame after the timed sequences.
+class TweenManager final : public FrameSystem {
 public:
     static constexpr std::size_t RESERVED_SLOTS = 256;
     static constexpr int MAX_CHANNELS = 4;
@@ -55,7 +57,9 @@ public:
     using ChannelSetter = InplaceFunction<void(const float* in), 64>;
 
     TweenManager();
-    ~TweenManager();
+    ~TweenManager() override;
+    // The world's tween manager.
+    static TweenManager& Of(World& world) { return world.Own<TweenManager>(); }
     TweenManager(const TweenManager&) = delete;
     TweenManager& operator=(const TweenManager&) = delete;
 
@@ -92,6 +96,11 @@ public:
     std::size_t ActiveCount() const { return m_ActiveCount; }
     // Slots in the pool; grows only when more tweens are alive at once than it holds.
     std::size_t Capacity() const { return m_Slots.size(); }
+
+    void OnFrameAdvance(float deltaTime, float unscaledDeltaTime) override {
+        Update(deltaTime, unscaledDeltaTime);
+    }
+    bool NeedsFrame() const override { return m_ActiveCount > 0; }
 
 private:
     friend class TweenHandle;

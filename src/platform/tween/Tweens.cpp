@@ -19,7 +19,7 @@ TweenHandle Make(TweenManager* m, const Object& target, TweenGetter<T> getter,
 
 TweenManager* Tweens::Manager() {
     if (World* w = World::Current())
-        return &w->tweens();
+        return &TweenManager::Of(*w);
     Log::Error("Tweens: no current world");
     return nullptr;
 }

@@ -9,6 +9,7 @@
 #include "platform/backend/Letterbox.h"
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
+#include "platform/services/AppendFile.h"
 #include "platform/text/TextShaper.h"
 
 namespace engine::web {
@@ -273,15 +274,25 @@ void SetStateProvider(std::function<std::string()> provider) {
         InstallStateHook();
 }
 
-bool OpenInNewTab(const std::string& url, std::string& error) {
+Status OpenInNewTab(const std::string& url) {
     if (OpenTab(url.c_str()))
-        return true;
-    error = "the browser did not open a new tab";
-    return false;
+        return {};
+    return Status::Failed("the browser did not open a new tab");
 }
 
 void ConsoleLine(std::string_view line, ConsoleLevel level) {
     ConsoleLog(line.data(), static_cast<int>(line.size()), static_cast<int>(level));
+}
+
+void SendLinesToConsole() {
+    Log::SetSink([](LogLevel level, std::string_view message) {
+        ConsoleLine(message, level == LogLevel::Error     ? ConsoleLevel::Error
+                             : level == LogLevel::Warning ? ConsoleLevel::Warning
+                                                          : ConsoleLevel::Debug);
+    });
+    AppendFile::SetSink([](const std::filesystem::path& file, std::string_view line) {
+        ConsoleLine(file.filename().string() + ": " + std::string(line));
+    });
 }
 
 } // namespace engine::web

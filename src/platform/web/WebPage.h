@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/Result.h"
+
 namespace engine::web {
 
 // Calls `frame` once per animation frame of the page, from now until the page goes away.
@@ -57,13 +59,18 @@ void OnVisibilityChange(std::function<void(bool visible)> changed);
 // What window.tilvaraState() answers: the text `provider` returns, parsed as JSON.
 void SetStateProvider(std::function<std::string()> provider);
 
-// Opens `url` in a new browsing context without access to this page. False with `error`
-// when the browser refuses (a blocked pop-up).
-bool OpenInNewTab(const std::string& url, std::string& error);
+// Opens `url` in a new browsing context without access to this page. Fails when the browser
+// refuses (a blocked pop-up).
+Status OpenInNewTab(const std::string& url);
 
 // One line on the browser's console, at its level: diagnostics at debug, which browsers
 // hide unless asked (console.debug), warnings and errors at theirs.
 enum class ConsoleLevel { Debug, Warning, Error };
 void ConsoleLine(std::string_view line, ConsoleLevel level = ConsoleLevel::Debug);
+// Sends the log's lines and the lines of the data folder's files to the console from now on:
+// a page's standard error would be one more warning per line, and it has no data folder that
+// outlives it. Each log line goes at its own level; a file's line follows the file's name
+// ("analytics.jsonl: {...}").
+void SendLinesToConsole();
 
 } // namespace engine::web

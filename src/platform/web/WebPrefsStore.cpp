@@ -45,22 +45,22 @@ std::string TakeText(char* text) {
 
 WebPrefsStore::WebPrefsStore(std::string key) : m_Key(std::move(key)) {}
 
-bool WebPrefsStore::Load() {
+Status WebPrefsStore::Load() {
     ReplaceData(PrefsData());
     char* raw = nullptr;
     if (StorageGet(m_Key.c_str(), &raw) != 0) {
         Log::Error("Prefs: the browser's storage cannot be read; starting with empty preferences");
-        return false;
+        return Status::Failed("the browser's storage cannot be read");
     }
     if (!raw)
-        return true;
+        return {};
     const std::string text = TakeText(raw);
-    std::string fault;
-    std::optional<PrefsData> data = PrefsData::FromText(text, fault);
+    Result<PrefsData> data = PrefsData::FromText(text);
     if (data) {
-        ReplaceData(std::move(*data));
-        return true;
+        ReplaceData(std::move(data).value());
+        return {};
     }
+    const std::string& fault = data.error();
     // The unreadable document is kept beside the key, never dropped.
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
                              std::chrono::system_clock::now().time_since_epoch())
@@ -71,10 +71,10 @@ bool WebPrefsStore::Load() {
                (moveError.empty() ? "kept them as " + aside
                                   : "could not keep them as " + aside + ": " + moveError) +
                "; starting with empty preferences");
-    return false;
+    return Status::Failed("the stored preferences are unreadable (" + fault + ")");
 }
 
-bool WebPrefsStore::Save() {
+Status WebPrefsStore::Save() {
     const std::string bytes =
         ToJson().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     const std::string error = TakeText(StorageSet(m_Key.c_str(), bytes.c_str()));
@@ -83,14 +83,14 @@ bool WebPrefsStore::Save() {
             Log::Debug("Prefs: saving to the browser's storage works again");
         m_Failing = false;
         SetSaveError({});
-        return true;
+        return {};
     }
     // Storage that refuses once refuses every save alike: say it once.
     if (!m_Failing)
         Log::Error("Prefs: could not save to the browser's storage: " + error);
     m_Failing = true;
     SetSaveError(error);
-    return false;
+    return Status::Failed("could not save to the browser's storage: " + error, error);
 }
 
 } // namespace engine

@@ -13,12 +13,11 @@ class WebPrefsStore final : public PrefsStore {
 public:
     explicit WebPrefsStore(std::string key);
 
-    // Replaces the values with the stored document. Returns true when it was read or none is
-    // stored yet; false when storage cannot be read or the document is unreadable (then kept
-    // under "<key>.bad-<seconds>"), in which case one error line is logged and the store is
-    // empty.
-    bool Load();
-    bool Save() override;
+    // Replaces the values with the stored document, read whole or none stored yet. Fails when
+    // storage cannot be read or the document is unreadable (then kept under
+    // "<key>.bad-<seconds>"): one error line is logged and the store is empty.
+    Status Load();
+    Status Save() override;
     const std::string& key() const { return m_Key; }
 
 private:

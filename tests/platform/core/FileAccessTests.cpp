@@ -59,9 +59,8 @@ TEST_F(FileAccessTest, ReadsOnlyRegularFilesUpToTheLimit) {
         const bool problem = c.state == FileState::Refused || c.state == FileState::TooLarge;
         EXPECT_EQ(read.bytes, c.state == FileState::Regular ? c.bytesOrWhy : "");
         EXPECT_EQ(read.why, problem ? c.bytesOrWhy : read.why);
-        std::string why;
-        const FileState probed = engine::ProbeFile(path, why);
-        EXPECT_EQ(probed, c.state == FileState::TooLarge ? FileState::Regular : c.state);
+        const engine::FileProbe probed = engine::ProbeFile(path);
+        EXPECT_EQ(probed.state, c.state == FileState::TooLarge ? FileState::Regular : c.state);
     }
     EXPECT_EQ(engine::SizeText(16u << 20), "16 MB");
     EXPECT_EQ(engine::SizeText(4096), "4 KB");
@@ -69,10 +68,9 @@ TEST_F(FileAccessTest, ReadsOnlyRegularFilesUpToTheLimit) {
 }
 
 TEST_F(FileAccessTest, ALogIsOpenedOnlyAsARegularFileAndNeverThroughALink) {
-    std::string why;
-    const int fd = engine::OpenForAppend(m_dir / "new.log", why);
-    ASSERT_GE(fd, 0) << why;
-    ::close(fd);
+    const engine::Result<int> fd = engine::OpenForAppend(m_dir / "new.log");
+    ASSERT_TRUE(fd) << fd.error();
+    ::close(*fd);
     EXPECT_TRUE(fs::is_regular_file(m_dir / "new.log"));
     const std::pair<const char*, const char*> refused[] = {
         {"link", "it is a symbolic link"},
@@ -82,9 +80,9 @@ TEST_F(FileAccessTest, ALogIsOpenedOnlyAsARegularFileAndNeverThroughALink) {
     };
     for (const auto& [name, expected] : refused) {
         SCOPED_TRACE(name);
-        why.clear();
-        EXPECT_EQ(engine::OpenForAppend(m_dir / name, why), -1);
-        EXPECT_EQ(why, expected);
+        const engine::Result<int> refusal = engine::OpenForAppend(m_dir / name);
+        EXPECT_FALSE(refusal);
+        EXPECT_EQ(refusal.error(), expected);
     }
     std::ifstream in(m_dir / "ten");
     std::string text;

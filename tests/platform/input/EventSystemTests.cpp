@@ -9,11 +9,11 @@
 #include "platform/input/EventSystem.h"
 #include "platform/input/ICancelHandler.h"
 #include "platform/input/InputSystem.h"
-#include "platform/input/UIDrawOrder.h"
 #include "platform/render/Button.h"
 #include "platform/render/Canvas.h"
 #include "platform/render/CanvasGroup.h"
 #include "platform/render/Graphic.h"
+#include "platform/render/UIDrawOrder.h"
 #include "support/TestWorld.h"
 
 namespace {

@@ -260,7 +260,7 @@ TEST_F(FilePrefsStoreTest, SizeAndDepthLimitsAreSixteenMegabytesAndSixtyFourLeve
         SCOPED_TRACE(c.name);
         WriteFile(m_file, c.bytes);
         FilePrefsStore store(m_file, FixedClock);
-        store.Load();
+        static_cast<void>(store.Load());
         EXPECT_EQ(store.GetInt("keep", 0), c.movedAside ? 0 : 1);
         EXPECT_EQ(fs::exists(m_file), !c.movedAside);
         EXPECT_EQ(ReadFile(c.movedAside ? aside : m_file).size(), c.bytes.size());
@@ -308,7 +308,7 @@ TEST_F(FilePrefsStoreTest, FailedWriteKeepsOldFileAndRemovesTemporary) {
     const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &smallLimit), 0);
     Log::ClearRecent();
-    const bool saveResult = store.Save();
+    const bool saveResult = store.Save().ok();
     ::setrlimit(RLIMIT_FSIZE, &oldLimit);
     ::signal(SIGXFSZ, oldHandler);
 
@@ -513,7 +513,7 @@ TEST_F(FilePrefsStoreTest, AFailureAtEachWriteStepKeepsTheOldFile) {
         store.SetInt("a", 2);
         engine::InjectReplaceFault(step, ENOSPC);
         Log::ClearRecent();
-        const bool result = store.Save();
+        const bool result = store.Save().ok();
         engine::InjectReplaceFault(std::nullopt, 0);
         EXPECT_FALSE(result);
         EXPECT_EQ(store.SaveError(), "No space left on device");
@@ -546,7 +546,7 @@ TEST_F(FilePrefsStoreTest, DeferredSavesOfOneFrameAreOneWrite) {
         EXPECT_EQ(ReadFile(m_file),
                   R"({"float":{},"int":{},"string":{"board":"new","tray":"new"}})");
         store.SetInt("score", 5);
-        store.Save();
+        static_cast<void>(store.Save());
     } // a pending save is written when the store goes, as at quit
     FilePrefsStore reloaded(m_file);
     ASSERT_TRUE(reloaded.Load());
@@ -607,9 +607,9 @@ TEST_F(FilePrefsStoreTest, ACopyThatDoesNotFitLeavesNoEmptyCopyAndTheFileAsItWas
     const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &smallLimit), 0);
     FilePrefsStore store(m_file, FixedClock);
-    const bool loaded = store.Load();
+    const bool loaded = store.Load().ok();
     store.SetInt("high", 5000);
-    const bool saved = store.Save();
+    const bool saved = store.Save().ok();
     ::setrlimit(RLIMIT_FSIZE, &oldLimit);
     ::signal(SIGXFSZ, oldHandler);
 
@@ -674,9 +674,10 @@ TEST(FileReplaceTest, ATargetThatIsNoRegularFileIsLeftAloneWithNothingBesideIt) 
         expected.push_back("null");
     for (const std::string& name : expected) {
         SCOPED_TRACE(name);
-        const std::string error = engine::ReplaceFile(dir / name, "x");
-        EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
-        EXPECT_EQ(engine::LastReplaceReason(), "not a regular file");
+        const engine::Status replaced = engine::ReplaceFile(dir / name, "x");
+        EXPECT_NE(replaced.error().find("not a regular file"), std::string::npos)
+            << replaced.error();
+        EXPECT_EQ(replaced.cause(), "not a regular file");
     }
     std::vector<std::string> left;
     for (const fs::directory_entry& entry : fs::directory_iterator(dir))
@@ -740,17 +741,19 @@ TEST(FileReplaceTest, StaleTemporaryFilesOfTheGamesOwnNamesAreRemovedAndNoOthers
 TEST(ProcessLockTest, ASecondHolderIsRefusedUntilTheFirstLetsGo) {
     const fs::path file =
         fs::temp_directory_path() / ("tilvara-lock-" + std::to_string(::getpid()) + ".lock");
-    std::unique_ptr<engine::ProcessLock> first;
-    std::unique_ptr<engine::ProcessLock> second;
-    std::string error;
-    using Result = engine::ProcessLock::Result;
-    ASSERT_EQ(engine::ProcessLock::Acquire(file, first, error), Result::Held);
-    EXPECT_EQ(engine::ProcessLock::Acquire(file, second, error), Result::InUse);
-    first.reset();
-    EXPECT_EQ(engine::ProcessLock::Acquire(file, second, error), Result::Held);
-    EXPECT_EQ(engine::ProcessLock::Acquire(fs::path("/proc/no/such/folder.lock"), first, error),
-              Result::Unavailable);
-    EXPECT_FALSE(error.empty());
+    using Outcome = engine::ProcessLock::Outcome;
+    engine::ProcessLock::Attempt first = engine::ProcessLock::Acquire(file);
+    ASSERT_EQ(first.outcome, Outcome::Held);
+    ASSERT_TRUE(first.lock);
+    const engine::ProcessLock::Attempt refused = engine::ProcessLock::Acquire(file);
+    EXPECT_EQ(refused.outcome, Outcome::InUse);
+    EXPECT_FALSE(refused.lock);
+    first.lock.reset();
+    EXPECT_EQ(engine::ProcessLock::Acquire(file).outcome, Outcome::Held);
+    const engine::ProcessLock::Attempt nowhere =
+        engine::ProcessLock::Acquire(fs::path("/proc/no/such/folder.lock"));
+    EXPECT_EQ(nowhere.outcome, Outcome::Unavailable);
+    EXPECT_FALSE(nowhere.why.empty());
     fs::remove(file);
 }
 
@@ -762,7 +765,7 @@ TEST(ProcessLockTest, ALockFileThatIsNotAPlainFileIsBlocked) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     WriteFile(dir / "prefs.json", "{}");
-    using Result = engine::ProcessLock::Result;
+    using Outcome = engine::ProcessLock::Outcome;
     const struct {
         const char* name;
         void (*make)(const fs::path& lock, const fs::path& prefs);
@@ -795,10 +798,10 @@ TEST(ProcessLockTest, ALockFileThatIsNotAPlainFileIsBlocked) {
             continue; // root opens it anyway; the e2e test runs this case unprivileged
         const fs::path lock = dir / "prefs.json.lock";
         c.make(lock, dir / "prefs.json");
-        std::unique_ptr<engine::ProcessLock> held;
-        std::string error;
-        EXPECT_EQ(engine::ProcessLock::Acquire(lock, held, error), Result::Blocked);
-        EXPECT_FALSE(held);
+        const engine::ProcessLock::Attempt held = engine::ProcessLock::Acquire(lock);
+        const std::string& error = held.why;
+        EXPECT_EQ(held.outcome, Outcome::Blocked);
+        EXPECT_FALSE(held.lock);
         EXPECT_NE(error.find(lock.string()), std::string::npos) << error;
         EXPECT_NE(error.find(c.why), std::string::npos) << error;
         EXPECT_EQ(ReadFile(dir / "prefs.json"), "{}");

@@ -14,9 +14,21 @@
 
 namespace {
 
-using engine::DecodePicture;
 using engine::Image;
 using engine::PictureLimits;
+
+// The decode's answer split for the cases below: the picture into `out`, the reason into
+// `error`.
+bool DecodePicture(std::string_view bytes, const PictureLimits& limits, Image& out,
+                   std::string& error, const std::atomic<bool>* stop = nullptr) {
+    engine::Result<Image> decoded = engine::DecodePicture(bytes, limits, stop);
+    if (!decoded) {
+        error = decoded.error();
+        return false;
+    }
+    out = std::move(decoded).value();
+    return true;
+}
 
 std::string PngBytes(const Image& image) {
     const std::filesystem::path path = std::filesystem::temp_directory_path() /

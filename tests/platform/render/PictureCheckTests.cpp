@@ -9,11 +9,23 @@
 namespace {
 
 using engine::CheckedPicture;
-using engine::CheckPicture;
 using engine::PictureFormat;
 using engine::PictureLimits;
 using test::Png;
 using test::Zlib;
+
+// The check's answer split for the cases below: what the picture is into `out`, the reason
+// into `error`.
+bool CheckPicture(std::string_view bytes, const PictureLimits& limits, CheckedPicture& out,
+                  std::string& error) {
+    engine::Result<CheckedPicture> checked = engine::CheckPicture(bytes, limits);
+    if (!checked) {
+        error = checked.error();
+        return false;
+    }
+    out = std::move(checked).value();
+    return true;
+}
 
 TEST(PictureCheckTest, ImageDataSizeFollowsTheRowsOfEveryKindOfPicture) {
     struct Case {

@@ -37,7 +37,11 @@ struct Guard {
 
 class SequenceFixture : public ::testing::Test {
 protected:
-    SequenceFixture() { scheduler.SetClock(&clock); }
+    // Failures reach the log, as a world sends them.
+    SequenceFixture() {
+        scheduler.SetClock(&clock);
+        SetSequenceFailureSink([](std::string_view line) { Log::Error(line); });
+    }
 
     // Advances the fake clock to frame `last`, running every frame as the frame loop does.
     void RunTo(std::uint64_t last, const std::function<void()>& update = {}) {

@@ -295,10 +295,9 @@ TEST_F(AdsDesktopTest, OptionsComeFromTheSettings) {
     EXPECT_EQ(defaults.latencySeconds, 1.0);
     EXPECT_EQ(defaults.failureMessage, "No fill");
     EXPECT_EQ(defaults.seed, 3u);
-    std::string error;
-    ASSERT_TRUE(engine::Settings::Apply(
-        {{"ad_fill", 0}, {"ad_latency_seconds", 2.5}, {"ad_failure_message", "Offline"}}, error))
-        << error;
+    const engine::Status applied = engine::Settings::Apply(
+        {{"ad_fill", 0}, {"ad_latency_seconds", 2.5}, {"ad_failure_message", "Offline"}});
+    ASSERT_TRUE(applied) << applied.error();
     DesktopAds::Options set = Orvo::DesktopAdOptionsFromSettings(true, 0);
     EXPECT_EQ(set.fill, 0.0);
     EXPECT_EQ(set.latencySeconds, 2.5);

@@ -119,10 +119,10 @@ TEST_F(GameServicesTest, SignInSettingTakesOnlyItsTwoWords) {
                                                                  {"Succeed", std::nullopt},
                                                                  {"yes", std::nullopt}};
     for (const auto& [text, expected] : cases) {
-        bool succeeds = !expected.value_or(true);
-        EXPECT_EQ(DesktopGameServices::ParseSignIn(text, succeeds), expected.has_value()) << text;
-        if (expected) {
-            EXPECT_EQ(succeeds, *expected) << text;
+        const engine::Result<bool> succeeds = DesktopGameServices::ParseSignIn(text);
+        EXPECT_EQ(succeeds.ok(), expected.has_value()) << text;
+        if (expected && succeeds) {
+            EXPECT_EQ(*succeeds, *expected) << text;
         }
     }
 }

@@ -33,9 +33,8 @@ TEST(LinksAddressTest, OnlyWebAndStoreAddressesAreOpenedAndStorePagesBecomeWebPa
         {"market://details?id=%zz", store + "%25zz"},
     };
     for (const auto& [url, expected] : accepted) {
-        std::string error;
-        std::optional<std::string> address = Links::DesktopAddress(url, error);
-        ASSERT_TRUE(address.has_value()) << url << ": " << error;
+        const engine::Result<std::string> address = Links::DesktopAddress(url);
+        ASSERT_TRUE(address) << url << ": " << address.error();
         EXPECT_EQ(*address, expected) << url;
     }
     for (std::string url : {"",
@@ -59,12 +58,11 @@ TEST(LinksAddressTest, OnlyWebAndStoreAddressesAreOpenedAndStorePagesBecomeWebPa
                             "https://a.com/\nrm",
                             "https://a b.com",
                             "https://a.com/\x7f"}) {
-        std::string error;
-        EXPECT_FALSE(Links::DesktopAddress(url, error).has_value()) << url;
-        EXPECT_FALSE(error.empty()) << url;
+        const engine::Result<std::string> address = Links::DesktopAddress(url);
+        EXPECT_FALSE(address) << url;
+        EXPECT_FALSE(address.error().empty()) << url;
     }
-    std::string error;
-    EXPECT_FALSE(Links::DesktopAddress("https://a.com/" + std::string(5000, 'a'), error));
+    EXPECT_FALSE(Links::DesktopAddress("https://a.com/" + std::string(5000, 'a')));
 }
 
 // Records the focus changes delivered to the game, with the frame of each.
@@ -100,9 +98,9 @@ struct LinksTest : ::testing::Test {
     }
 
     std::vector<std::vector<std::string>> launched;
-    DesktopLinks::Launcher recorder = [this](const std::vector<std::string>& argv, std::string&) {
+    DesktopLinks::Launcher recorder = [this](const std::vector<std::string>& argv) {
         launched.push_back(argv);
-        return true;
+        return engine::Status();
     };
 };
 
@@ -139,10 +137,8 @@ TEST_F(LinksTest, TheOpenerGetsTheWebAddressAsOneArgumentOnlyWhenAllowed) {
 
     t.Step(40);
     probe->changes.clear();
-    DesktopLinks failing(t.world,
-                         {.launcher = [](const std::vector<std::string>&, std::string& error) {
-                             error = "no such program";
-                             return false;
+    DesktopLinks failing(t.world, {.launcher = [](const std::vector<std::string>&) {
+                             return engine::Status::Failed("no such program");
                          }});
     EXPECT_FALSE(failing.Open("https://example.com"));
     EXPECT_TRUE(engine::Log::Contains("cannot start xdg-open"));
@@ -193,11 +189,13 @@ TEST(LinksServiceTest, OpenUrlUsesTheInstalledServiceAndFailsLoudlyWithoutOne) {
 }
 
 TEST(LinksSpawnTest, StartsAProgramByNameWithoutAShell) {
-    std::string error;
-    EXPECT_TRUE(DesktopLinks::Spawn({"true", "$(exit 1);"}, error)) << error;
-    EXPECT_FALSE(DesktopLinks::Spawn({"tilvara-no-such-opener", "https://example.com"}, error));
-    EXPECT_FALSE(error.empty());
-    EXPECT_FALSE(DesktopLinks::Spawn({}, error));
+    const engine::Status started = DesktopLinks::Spawn({"true", "$(exit 1);"});
+    EXPECT_TRUE(started) << started.error();
+    const engine::Status missing =
+        DesktopLinks::Spawn({"tilvara-no-such-opener", "https://example.com"});
+    EXPECT_FALSE(missing);
+    EXPECT_FALSE(missing.error().empty());
+    EXPECT_FALSE(DesktopLinks::Spawn({}));
 }
 
 } // namespace

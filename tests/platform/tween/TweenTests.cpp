@@ -30,7 +30,7 @@ struct Probe : Object {
 
 class TweenTest : public ::testing::Test {
 protected:
-    TweenTest() : m(world.tweens()) {
+    TweenTest() : m(TweenManager::Of(world)) {
         previous = World::Current();
         World::SetCurrent(&world);
         Log::SetEcho(false);

@@ -20,14 +20,14 @@ extern "C" void OnStopSignal(int) {
 HeadlessBackend::HeadlessBackend() : m_DrawPass(std::make_unique<DrawPass>()) {}
 HeadlessBackend::~HeadlessBackend() = default;
 
-bool HeadlessBackend::Open(const BackendConfig&, std::string&) {
+Status HeadlessBackend::Open(const BackendConfig&) {
     // SIGINT and SIGTERM end the run as a closed window does: focus lost, then quit.
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
     // The game later sets its own render size; the picture keeps this one.
     m_OutputWidth = Screen::width();
     m_OutputHeight = Screen::height();
-    return true;
+    return {};
 }
 
 void HeadlessBackend::PumpEvents(World&, InputSystem&) {}

@@ -19,7 +19,7 @@ public:
     HeadlessBackend();
     ~HeadlessBackend() override;
 
-    bool Open(const BackendConfig& config, std::string& error) override;
+    Status Open(const BackendConfig& config) override;
     void PumpEvents(World& world, InputSystem& input) override;
     bool quitRequested() const override;
     double WaitFrame(double) override { return FRAME_SECONDS; }

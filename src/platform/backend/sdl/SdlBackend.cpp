@@ -84,7 +84,7 @@ SdlBackend::~SdlBackend() {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-bool SdlBackend::Open(const BackendConfig& config, std::string& error) {
+Status SdlBackend::Open(const BackendConfig& config) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -97,8 +97,7 @@ bool SdlBackend::Open(const BackendConfig& config, std::string& error) {
     SDL_setenv("LP_NUM_THREADS", "2", 0);
 #endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        error = std::string("cannot open a window (") + SDL_GetError() + ")";
-        return false;
+        return Status::Failed(std::string("cannot open a window (") + SDL_GetError() + ")");
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
 #if defined(__EMSCRIPTEN__)
@@ -119,8 +118,8 @@ bool SdlBackend::Open(const BackendConfig& config, std::string& error) {
     m_Title = config.title;
     m_Place = place;
     m_Flags = flags;
-    if (!OpenWindow(flags, error))
-        return false;
+    if (Status window = OpenWindow(flags); !window)
+        return window;
     // The game's picture keeps the window's starting shape (before full screen changes it);
     // resizing letterboxes it.
     int w = 0, h = 0;
@@ -129,8 +128,8 @@ bool SdlBackend::Open(const BackendConfig& config, std::string& error) {
 #if !defined(__EMSCRIPTEN__)
     // A page makes its renderer in a task of its own (FinishOpening): making it here would
     // lengthen the first task of its start, the longest.
-    if (!OpenRenderer(error))
-        return false;
+    if (Status renderer = OpenRenderer(); !renderer)
+        return renderer;
 #endif
     m_ShownCalls.reserve(4096);
     m_PresentRects.reserve(DamageRegion::MAX_RECTS);
@@ -154,7 +153,7 @@ bool SdlBackend::Open(const BackendConfig& config, std::string& error) {
     action.sa_flags = SA_RESTART;
     sigaction(SIGUSR1, &action, nullptr);
 #endif
-    return true;
+    return {};
 }
 
 bool SdlBackend::TakeSnapshotRequest() {
@@ -177,38 +176,36 @@ void SdlBackend::GoFullScreen() {
         Log::Warning(std::string("Window: no full screen: ") + SDL_GetError());
 }
 
-bool SdlBackend::OpenWindow(uint32_t flags, std::string& error) {
+Status SdlBackend::OpenWindow(uint32_t flags) {
     m_Window = SDL_CreateWindow(m_Title.c_str(), m_Place.x, m_Place.y, m_Place.width,
                                 m_Place.height, flags);
     if (!m_Window) {
-        error = std::string("cannot open a window (") + SDL_GetError() + ")";
-        return false;
+        return Status::Failed(std::string("cannot open a window (") + SDL_GetError() + ")");
     }
     SDL_SetWindowMinimumSize(m_Window, 180, 320);
-    return true;
+    return {};
 }
 
-bool SdlBackend::CreateRenderer(std::string& error) {
+Status SdlBackend::CreateRenderer() {
     m_Renderer = SDL_CreateRenderer(m_Window, -1,
                                     SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
                                         SDL_RENDERER_TARGETTEXTURE);
     if (!m_Renderer)
         m_Renderer = SDL_CreateRenderer(m_Window, -1, SDL_RENDERER_TARGETTEXTURE);
     if (!m_Renderer) {
-        error = std::string("cannot create a renderer (") + SDL_GetError() + ")";
-        return false;
+        return Status::Failed(std::string("cannot create a renderer (") + SDL_GetError() + ")");
     }
-    return true;
+    return {};
 }
 
-bool SdlBackend::OpenRenderer(std::string& error) {
+Status SdlBackend::OpenRenderer() {
 #if defined(__EMSCRIPTEN__)
     // The renderer draws in 2D: a depth buffer as large as the canvas would cost start-up
     // time and memory for nothing.
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
 #endif
-    if (!CreateRenderer(error))
-        return false;
+    if (Status renderer = CreateRenderer(); !renderer)
+        return renderer;
 #if defined(__EMSCRIPTEN__)
     // Without WebGL the renderer draws in software into a picture as large as the page in CSS
     // pixels, which the browser copies to the canvas's top left corner: on a canvas of device
@@ -225,8 +222,10 @@ bool SdlBackend::OpenRenderer(std::string& error) {
         SDL_DestroyWindow(m_Window);
         m_Window = nullptr;
         m_Flags &= ~static_cast<uint32_t>(SDL_WINDOW_ALLOW_HIGHDPI);
-        if (!OpenWindow(m_Flags, error) || !CreateRenderer(error))
-            return false;
+        if (Status window = OpenWindow(m_Flags); !window)
+            return window;
+        if (Status renderer = CreateRenderer(); !renderer)
+            return renderer;
     }
 #endif
     m_Drawer = std::make_unique<SdlRenderer>(m_Renderer);
@@ -241,11 +240,11 @@ bool SdlBackend::OpenRenderer(std::string& error) {
     // Labels' rectangles are measured only where frames are drawn from their damage.
     if (m_RegionPresent.available())
         m_Fingerprint->SetTextMeasure(m_Drawer.get());
-    return true;
+    return {};
 }
 
-bool SdlBackend::FinishOpening(std::string& error) {
-    return m_Renderer || OpenRenderer(error);
+Status SdlBackend::FinishOpening() {
+    return m_Renderer ? Status() : OpenRenderer();
 }
 
 int SdlBackend::WatchEvent(void* self, SDL_Event* e) {

@@ -35,8 +35,8 @@ public:
     SdlBackend();
     ~SdlBackend() override;
 
-    bool Open(const BackendConfig& config, std::string& error) override;
-    bool FinishOpening(std::string& error) override;
+    Status Open(const BackendConfig& config) override;
+    Status FinishOpening() override;
     void PumpEvents(World& world, InputSystem& input) override;
     bool quitRequested() const override { return m_Quit; }
     double WaitFrame(double idleSeconds) override;
@@ -56,11 +56,11 @@ private:
     static int WatchEvent(void* self, SDL_Event* event);
     void GoFullScreen();
     // The window, with the title and place Open was given.
-    bool OpenWindow(uint32_t flags, std::string& error);
+    Status OpenWindow(uint32_t flags);
     // Its renderer: a GPU one where there is one, else SDL's software one; then the drawer
     // and the way frames are presented.
-    bool OpenRenderer(std::string& error);
-    bool CreateRenderer(std::string& error);
+    Status OpenRenderer();
+    Status CreateRenderer();
     double Now() const;
     // The output's size in pixels, read once a frame; a new size needs a whole new picture.
     void ReadOutputSize();

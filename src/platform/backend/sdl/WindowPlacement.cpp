@@ -74,13 +74,11 @@ std::optional<WindowRect> WindowPlacement::Load(const std::filesystem::path& fil
     return Parse(read.bytes);
 }
 
-bool WindowPlacement::Save(const std::filesystem::path& file, const WindowRect& rect) {
-    const std::string error = ReplaceFile(file, Write(rect));
-    if (!error.empty()) {
-        Log::Error("Cannot remember the window's place in " + file.string() + ": " + error);
-        return false;
-    }
-    return true;
+Status WindowPlacement::Save(const std::filesystem::path& file, const WindowRect& rect) {
+    const Status saved = ReplaceFile(file, Write(rect));
+    if (!saved)
+        Log::Error("Cannot remember the window's place in " + file.string() + ": " + saved.error());
+    return saved;
 }
 
 WindowRect WindowPlacement::ForNewWindow(const std::filesystem::path& file) {
@@ -109,8 +107,9 @@ void WindowPlacement::Remember(SDL_Window* window, const std::filesystem::path& 
     WindowRect r;
     SDL_GetWindowPosition(window, &r.x, &r.y);
     SDL_GetWindowSize(window, &r.width, &r.height);
+    // A place that cannot be kept is only forgotten: Save has said so.
     if (Load(file) != std::optional<WindowRect>(r))
-        Save(file, r);
+        static_cast<void>(Save(file, r));
 }
 
 } // namespace engine

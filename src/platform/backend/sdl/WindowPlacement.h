@@ -12,6 +12,8 @@
 
 struct SDL_Window;
 
+#include "platform/core/Result.h"
+
 namespace engine {
 
 struct WindowRect {
@@ -47,8 +49,8 @@ public:
     static std::string Write(const WindowRect& rect);
 
     static std::optional<WindowRect> Load(const std::filesystem::path& file);
-    // Writes the place; false (and one error line) when the file cannot be written.
-    static bool Save(const std::filesystem::path& file, const WindowRect& rect);
+    // Writes the place; fails, with one error line, when the file cannot be written.
+    static Status Save(const std::filesystem::path& file, const WindowRect& rect);
 
     // The place of a new window on this machine's displays (the video system is up), from
     // the file when it is given.

@@ -1,4 +1,4 @@
-#include "platform/input/UIDrawOrder.h"
+#include "platform/render/UIDrawOrder.h"
 
 #include "platform/core/Log.h"
 
