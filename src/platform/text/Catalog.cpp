@@ -12,7 +12,8 @@ std::vector<Catalog>& Chain() {
 }
 
 bool Before(const Catalog::Entry& a, std::string_view context, std::string_view id) {
-    return std::tie(a.context, a.id) < std::tuple<std::string_view, std::string_view>(context, id);
+    using Key = std::tuple<std::string_view, std::string_view>;
+    return Key(a.context, a.id) < Key(context, id);
 }
 
 } // namespace
