@@ -5,7 +5,8 @@ PRESET  ?= dev
 BUILD   := build
 PKGS    := cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev \
            nlohmann-json3-dev libcurl4-openssl-dev libgtest-dev libgmock-dev libbenchmark-dev \
-           zlib1g-dev \
+           libharfbuzz-dev libfribidi-dev \
+           zlib1g-dev gettext libharfbuzz-bin \
            python3 strace xvfb xauth x11-apps x11-utils openbox wmctrl xdotool \
            appstream desktop-file-utils man-db
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
@@ -119,7 +120,7 @@ fuzz-deps:
 # beside each file. dist-web packs the site as one zip; serve-web serves it (under WEB_BASE,
 # e.g. /games/tilvara/); test-web plays it in Debian's Chromium; bench-web prints what the
 # first visit downloads.
-WEB_DEPS  := build-web-deps-size
+WEB_DEPS  := build-web-deps-shaping
 WEB_ENV   := NODE_PATH=/usr/share/nodejs
 WEB_PORT  ?= 8000
 WEB_BASE  ?= /

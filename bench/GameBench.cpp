@@ -24,6 +24,7 @@
 #include "platform/prefs/MemoryPrefsStore.h"
 #include "platform/render/DrawPass.h"
 #include "platform/render/NullRenderer.h"
+#include "platform/text/Locale.h"
 #include "scenes/GameData.h"
 #include "scenes/Scenes.h"
 
@@ -40,8 +41,11 @@ struct Game {
     Orvo::app::AutoPlayer bot{input};
     int64_t frame = 0;
 
-    Game() {
+    // `language`: the code of the language to play in (English when none).
+    explicit Game(const char* language = nullptr) {
         engine::Log::SetEcho(false);
+        if (language)
+            engine::Locale::Use({language});
         engine::World::SetCurrent(&world);
         engine::PrefsStore::SetCurrent(&prefs);
         prefs.SetInt("prefs_shown_tutorial", 1);
@@ -55,6 +59,7 @@ struct Game {
         world.RemoveFrameSystem(&input);
         engine::PrefsStore::SetCurrent(nullptr);
         engine::World::SetCurrent(nullptr);
+        engine::Locale::Reset();
     }
     void Step() {
         bot.BeforeFrame(frame++);
@@ -62,8 +67,8 @@ struct Game {
     }
 };
 
-void BM_SteadyPlayFrame(benchmark::State& state) {
-    Game game;
+void SteadyPlay(benchmark::State& state, const char* language) {
+    Game game(language);
     // Five minutes of warm-up: pools and caches filled, the first trays, the first lost game.
     for (int i = 0; i < 18000; ++i)
         game.Step();
@@ -90,6 +95,9 @@ void BM_SteadyPlayFrame(benchmark::State& state) {
     state.counters["p99_us"] = sorted[sorted.size() * 99 / 100];
     state.counters["allocs_per_frame"] =
         static_cast<double>(allocations) / static_cast<double>(micros.size());
+}
+void BM_SteadyPlayFrame(benchmark::State& state) {
+    SteadyPlay(state, nullptr);
 }
 BENCHMARK(BM_SteadyPlayFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -128,6 +136,12 @@ void BM_KeysPlayFrame(benchmark::State& state) {
     state.counters["placed"] = Orvo::GameManager::Instance()->placedBlockCount();
 }
 BENCHMARK(BM_KeysPlayFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The same in Arabic: every label shaped from right to left, the UI mirrored.
+void BM_SteadyPlayFrameArabic(benchmark::State& state) {
+    SteadyPlay(state, "ar");
+}
+BENCHMARK(BM_SteadyPlayFrameArabic)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Headless start-up in process: from an empty process state (no world, no designer data, no
 // sprites, no sounds) to the first frame of the start-up scene drawn with the software

@@ -91,6 +91,7 @@ def main():
     walk_ms = ms(walk)
     allocs = steady["allocs_per_frame"]
     reader = b["BM_ReaderInSteadyPlay"]
+    arabic = b["BM_SteadyPlayFrameArabic"]
     simulate_s = min(simulate_seconds(game) for _ in range(3))
     rows = [
         ("one hour of autoplay (216,000 frames, headless, no drawing)", f"{cpu:.2f} s CPU",
@@ -103,6 +104,9 @@ def main():
         ("keys playing with the focus ring up (5 min): CPU per frame / heap allocations per "
          "frame", f"{keys['mean_us']:.1f} µs / {keys['allocs_per_frame']:.4g}", "≤ 18 µs / 0",
          status(keys["mean_us"] <= 18.0 and keys["allocs_per_frame"] == 0)),
+        ("the same in Arabic (every label shaped right to left, the UI mirrored): CPU mean / "
+         "allocations per frame", f"{arabic['mean_us']:.1f} µs / {arabic['allocs_per_frame']:.4g}",
+         "≤ 18 µs mean / 0", status(arabic["mean_us"] <= 18.0 and arabic["allocs_per_frame"] == 0)),
         ("headless start-up in process: designer data, sprites, sound lengths and the start-up "
          "scene built, first frame drawn (software renderer; no process launch, no window)", f"{scene_load:.1f} ms", "≤ 50 ms",
          status(scene_load <= 50.0)),

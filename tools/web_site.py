@@ -8,8 +8,14 @@ the script and the wasm under names that carry their content hash (so servers ma
 for good), the app manifest and its icons (from ICON_DIR), the service worker, whose cache is
 named after the hash of the whole build, and screenshot.png (from ICON_DIR: the picture the
 desktop's software centres show, published with the site). Every path in them is relative, so
-the folder works at a host's root and under any sub-path. Each file gets a .gz beside it and,
-where Debian's brotli tool is installed, a .br.
+the folder works at a host's root and under any sub-path. Each language but English has its
+catalogue (locale/CODE.HASH.po, data/locale/CODE.po without its comments) and, when its texts
+need one, its fonts (fonts/CODE-Regular.HASH.ttf, made by the build in
+BUILD_WEB/language-fonts/): the page names them and fetches its language's, the catalogue
+before the game starts and the fonts after its first picture, and the service worker keeps
+those it fetched. The page also gets each language's translation of its loading line (its
+other lines come with the catalogue). Each file gets a .gz beside it and, where Debian's
+brotli tool is installed, a .br.
 """
 import gzip
 import hashlib
@@ -20,8 +26,12 @@ import subprocess
 import sys
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
+sys.path.insert(0, str(ROOT / "tools"))
+import texts  # noqa: E402
 ICONS = ["icon-192.png", "icon-512.png", "icon-maskable-512.png"]
 SCREENSHOT = "screenshot.png"
+# The page's line while the game loads, which it shows before any catalogue has come.
+FIRST_LINE = "Loading…"
 
 
 def digest(data):
@@ -49,6 +59,15 @@ def main(build, icon_dir):
     page = (build / "tilvara.html").read_text(encoding="utf-8")
     page = replace_once(page, 'src="tilvara.js"', f'src="{script_name}"', "tilvara.html")
 
+    locale_files, page_locale, page_texts = language_files(build)
+    page = replace_once(page, "var PAGE_LOCALE = {};",
+                        f"var PAGE_LOCALE = {json.dumps(page_locale, sort_keys=True)};",
+                        "index.html")
+    page = replace_once(page, "var PAGE_TEXTS = {};",
+                        "var PAGE_TEXTS = " +
+                        json.dumps(page_texts, ensure_ascii=False, sort_keys=True) + ";",
+                        "index.html")
+
     files = {"index.html": page.encode(), script_name: script.encode(), wasm_name: wasm,
              "manifest.webmanifest": (ROOT / "web" / "manifest.webmanifest").read_bytes()}
     for icon in ICONS:
@@ -59,13 +78,16 @@ def main(build, icon_dir):
     # The icons serve only the installation, which needs the network anyway: the worker keeps
     # what a start needs.
     kept = ["./"] + sorted(name for name in files if not name.endswith(".png"))
+    # (A language's files are added after this list: the worker keeps them when they come.)
     worker = worker.replace("@FILES@", json.dumps(kept))
     files["sw.js"] = worker.encode()
+    files.update(locale_files)
     # Not part of the build's hash: the page never fetches it.
     files[SCREENSHOT] = (icon_dir / SCREENSHOT).read_bytes()
 
     brotli = shutil.which("brotli")
     for name, data in files.items():
+        (site / name).parent.mkdir(parents=True, exist_ok=True)
         (site / name).write_bytes(data)
         if name.endswith(".png"):
             continue  # already compressed
@@ -76,6 +98,60 @@ def main(build, icon_dir):
             subprocess.run([brotli, "-f", "-q", "11", "-o", str(site / f"{name}.br"),
                             str(site / name)], check=True)
     print(f"{site}: build {build_hash}, {script_name}, {wasm_name}")
+
+
+def compact_catalogue(text):
+    """The catalogue without comments, references and untranslated entries: what the game
+    reads of it."""
+    entries, _ = texts.parse_po(text, "catalogue")
+    out = []
+    for e in entries:
+        if e.get("msgid") == "" or "fuzzy" in e.get("flags", ""):
+            if e.get("msgid") == "":
+                out.append('msgid ""\nmsgstr ' + texts.po_string(e.get("msgstr", "")))
+            continue
+        if not e.get("msgstr"):
+            continue
+        lines = []
+        if e.get("msgctxt"):
+            lines.append("msgctxt " + texts.po_string(e["msgctxt"]))
+        lines.append("msgid " + texts.po_string(e["msgid"]))
+        lines.append("msgstr " + texts.po_string(e["msgstr"]))
+        out.append("\n".join(lines))
+    return "\n\n".join(out) + "\n"
+
+
+def language_files(build):
+    """The site's files of each language, the page's table of them, and the translations of
+    the page's own lines."""
+    table = json.loads((ROOT / "data" / "locale" / "languages.json").read_text("utf-8"))
+    rtl = {row["code"] for row in table["languages"] if row["direction"] == "rtl"}
+    fonts = build / "language-fonts"
+    files, page_locale, page_texts = {}, {}, {}
+    for po in sorted((ROOT / "data" / "locale").glob("*.po")):
+        code = po.stem
+        text = po.read_text("utf-8")
+        catalogue = compact_catalogue(text).encode()
+        entry = {"catalogue": f"locale/{code}.{digest(catalogue)}.po"}
+        files[entry["catalogue"]] = catalogue
+        for weight in ("Regular", "Bold"):
+            font = fonts / f"{code}-{weight}.ttf"
+            if font.exists():
+                data = font.read_bytes()
+                name = f"fonts/{code}-{weight}.{digest(data)}.ttf"
+                files[name] = data
+                entry[weight.lower()] = name
+        if code in rtl:
+            entry["rtl"] = True
+        page_locale[code] = entry
+        # The line shown while the game loads; the others come with the catalogue.
+        entries, _ = texts.parse_po(text, po.name)
+        lines = {e["msgid"]: e["msgstr"] for e in entries
+                 if e.get("msgid") == FIRST_LINE and e.get("msgstr")
+                 and "fuzzy" not in e.get("flags", "")}
+        if lines:
+            page_texts[code] = lines
+    return files, page_locale, page_texts
 
 
 if __name__ == "__main__":

@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """What a first visit to the web build downloads: the page, its script and wasm (which hold
-all the game's data), the app manifest and the service worker, gzipped and as the project's
-server sends them to a browser that takes brotli (the .br, else the .gz), against the goal of
-800 KB gzipped in all. The icons are fetched only when the browser offers to install the app;
-they are listed apart. The screenshot is for software centres, which fetch it themselves: it is
-left out.
+all the game's data and its English texts), the app manifest and the service worker, gzipped
+and as the project's server sends them to a browser that takes brotli (the .br, else the .gz),
+against the goal of 800 KB gzipped in all. The icons are fetched only when the browser offers
+to install the app; they are listed apart. A page in another language also fetches that
+language's catalogue (locale/) and fonts (fonts/): listed per language as what it adds. The
+screenshot is for software centres, which fetch it themselves: it is left out.
 
     tools/web_size.py build-web/site
 """
@@ -22,9 +23,29 @@ def sent(path):
     raise FileNotFoundError(path)
 
 
+def print_languages(site):
+    """Each language's extra download: its catalogue and its fonts, as sent."""
+    extra = {}
+    for folder in ("locale", "fonts"):
+        for p in sorted((site / folder).glob("*")) if (site / folder).is_dir() else []:
+            if p.suffix in (".br", ".gz"):
+                continue
+            code = p.name.split(".")[0].replace("-Regular", "").replace("-Bold", "")
+            gz_path = p.with_name(p.name + ".gz")
+            gz = gz_path.stat().st_size if gz_path.exists() else p.stat().st_size
+            row = extra.setdefault(code, [0, 0, 0])
+            row[0 if folder == "locale" else 1] += gz
+            row[2] += sent(p)[0]
+    if not extra:
+        return
+    print(f"{'language: what it adds':36} {'catalogue':>10} {'fonts':>10} {'sent':>10}  (gzip)")
+    for code, (catalogue, fonts, size) in sorted(extra.items()):
+        print(f"{code:36} {catalogue:>10,} {fonts:>10,} {size:>10,}")
+
+
 def main(site):
     files = sorted(p for p in site.iterdir()
-                   if p.suffix not in (".br", ".gz") and p.name != "screenshot.png")
+                   if p.is_file() and p.suffix not in (".br", ".gz") and p.name != "screenshot.png")
     if not files:
         sys.exit(f"web_size.py: nothing in {site}: run make web")
     print(f"{'file':36} {'raw':>10} {'gzip':>10} {'sent':>10}  encoding")
@@ -41,6 +62,7 @@ def main(site):
     print(f"{'first visit, in all':36} {raw:>10,} {gz:>10,} {size:>10,}")
     raw_i, gz_i, size_i = totals[True]
     print(f"{'icons, when installing':36} {raw_i:>10,} {gz_i:>10,} {size_i:>10,}")
+    print_languages(site)
     verdict = "within" if gz <= GOAL else "OVER"
     print(f"goal: a first visit of at most {GOAL // 1024} KB gzipped: {gz / 1024:.0f} KB gzipped "
           f"({size / 1024:.0f} KB as brotli), {verdict}")

@@ -1,10 +1,11 @@
 // A static file server for the web build's site (build-web/site), on 127.0.0.1. Only the
-// site's own files are served, and the answers a test adds (`extra`: path to { type, body });
-// anything else is a 404. A file is sent as its .br or .gz sibling when the browser takes
-// that encoding; files whose names carry a content hash may be cached for good, the others
-// are checked again at every load. `base` publishes the site under a sub-path as a host
-// would (e.g. '/games/tilvara/'; its address without the final slash redirects to it), and
-// the paths answered with a 404 are kept in `missing`.
+// site's own files are served (those of its top folder, and its languages' catalogues and
+// fonts in locale/ and fonts/), and the answers a test adds (`extra`: path to { type, body,
+// status }); anything else is a 404. A file is sent as its .br or .gz sibling when the
+// browser takes that encoding; files whose names carry a content hash may be cached for
+// good, the others are checked again at every load. `base` publishes the site under a
+// sub-path as a host would (e.g. '/games/tilvara/'; its address without the final slash
+// redirects to it), and the paths answered with a 404 are kept in `missing`.
 //
 //   node web/serve.mjs [FOLDER] [PORT] [BASE]   (make serve-web; PORT 0 lets the system pick)
 import { createHash } from 'node:crypto';
@@ -19,7 +20,11 @@ const TYPES = {
   '.wasm': 'application/wasm',
   '.webmanifest': 'application/manifest+json',
   '.png': 'image/png',
+  '.po': 'text/plain; charset=utf-8',
+  '.ttf': 'font/ttf',
 };
+// The site's folders of language files: a catalogue or a font, one level down.
+const FOLDERS = { 'locale/': '.po', 'fonts/': '.ttf' };
 const HASHED = /\.[0-9a-f]{16}\.[a-z]+$/;
 
 // The encodings the request accepts, by name ("gzip", "br"), without those refused (q=0).
@@ -53,8 +58,8 @@ export async function serve(folder, extra = {}, port = 0, base = '/') {
   const server = createServer(async (request, response) => {
     const url = new URL(request.url, 'http://127.0.0.1');
     if (Object.hasOwn(extra, url.pathname)) {
-      const { type, body } = extra[url.pathname];
-      response.writeHead(200, { 'Content-Type': type, 'Cache-Control': 'no-store' }).end(body);
+      const { type, body, status = 200 } = extra[url.pathname];
+      response.writeHead(status, { 'Content-Type': type, 'Cache-Control': 'no-store' }).end(body);
       return;
     }
     if (base !== '/' && url.pathname === base.slice(0, -1)) {
@@ -67,7 +72,10 @@ export async function serve(folder, extra = {}, port = 0, base = '/') {
     }
     const name = url.pathname === base ? 'index.html' : url.pathname.slice(base.length);
     const type = TYPES[path.extname(name)];
-    if (!type || name.includes('/') || name.includes('\\') || name.startsWith('.')) {
+    const sub = Object.keys(FOLDERS).find((f) => name.startsWith(f));
+    const leaf = sub ? name.slice(sub.length) : name;
+    if (!type || (sub && path.extname(name) !== FOLDERS[sub]) || leaf.includes('/') ||
+        leaf.includes('\\') || leaf.startsWith('.')) {
       notFound(response, url.pathname);
       return;
     }

@@ -22,8 +22,23 @@ self.addEventListener('activate', (event) => {
     .then(() => self.clients.claim()));
 });
 
+// A page asks for its language's files to be kept (its first visit fetched them before the
+// worker was there); only a language's files of this site are taken.
+self.addEventListener('message', (event) => {
+  const scope = new URL(self.registration.scope);
+  const wanted = (event.data && Array.isArray(event.data.keep) ? event.data.keep : [])
+    .map((name) => new URL(String(name), scope))
+    .filter((url) => url.origin === scope.origin && (url.pathname.startsWith(`${scope.pathname}locale/`) ||
+      url.pathname.startsWith(`${scope.pathname}fonts/`)));
+  event.waitUntil(caches.open(CACHE).then((cache) => Promise.all(wanted.map((url) =>
+    cache.match(url).then((hit) => hit || cache.add(url).catch((error) =>
+      console.warn(`${url.pathname} cannot be kept for offline play: ${error}`)))))));
+});
+
 // The build's own files come from the cache; the page itself whatever its query (which
-// carries settings). Anything else (remote configuration, pictures) goes to the network.
+// carries settings). A language's catalogue and fonts are fetched only by a page in that
+// language: kept in the same cache the first time they come. Anything else (remote
+// configuration, pictures) goes to the network.
 self.addEventListener('fetch', (event) => {
   const request = event.request;
   const url = new URL(request.url);
@@ -31,7 +46,12 @@ self.addEventListener('fetch', (event) => {
     return;
   const scope = new URL(self.registration.scope).pathname;
   const page = url.pathname === scope || url.pathname === `${scope}index.html`;
-  event.respondWith(caches.open(CACHE)
-    .then((cache) => cache.match(page ? 'index.html' : request))
-    .then((cached) => cached || fetch(request)));
+  const language = url.pathname.startsWith(`${scope}locale/`) ||
+    url.pathname.startsWith(`${scope}fonts/`);
+  event.respondWith(caches.open(CACHE).then((cache) => cache.match(page ? 'index.html' : request)
+    .then((cached) => cached || fetch(request).then((response) => {
+      if (language && response.ok)
+        cache.put(request, response.clone());
+      return response;
+    }))));
 });

@@ -6,15 +6,18 @@
 #include "platform/core/World.h"
 #include "platform/render/ui/Text.h"
 #include "platform/services/Services.h"
+#include "platform/text/Catalog.h"
 #include "platform/tween/Tweens.h"
 
 namespace Orvo {
 namespace {
 
+// Translators: the ad banner's line at the bottom of the screen, one of these in turn; one
+// line of about 45 characters.
 constexpr const char* BANNER_TEXTS[] = {
-    "Tilvara: a fresh board is waiting for you!",
-    "Clear two lines at once for a bonus!",
-    "Six colours, one board, endless calm.",
+    engine::TrLater("Tilvara: a fresh board is waiting for you!"),
+    engine::TrLater("Clear two lines at once for a bonus!"),
+    engine::TrLater("Six colours, one board, endless calm."),
 };
 
 } // namespace
@@ -45,7 +48,7 @@ void AdStandInPresenter::ShowBanner(const engine::BannerRequest& request) {
     const bool wasShown = bannerShown() && banner->activeSelf();
     m_BannerRequest = request;
     if (engine::ui::Text* text = m_BannerText.Get())
-        text->text = BANNER_TEXTS[m_BannerShows++ % std::size(BANNER_TEXTS)];
+        text->text = engine::TrView(BANNER_TEXTS[m_BannerShows++ % std::size(BANNER_TEXTS)]);
     banner->SetActive(true);
     if (wasShown)
         return;

@@ -10,6 +10,7 @@
 #include "platform/render/CanvasGroup.h"
 #include "platform/render/ui/Image.h"
 #include "platform/render/ui/Text.h"
+#include "platform/text/Catalog.h"
 #include "screenmgr/CancelTrigger.h"
 #include "screenmgr/PopupAnimationConfigures.h"
 #include "screenmgr/SafeAreaRect.h"
@@ -97,7 +98,9 @@ void BuildBanner(engine::World& world, engine::Transform& canvas, AdStandInPrese
     GameObject* badge =
         ui::Rect(world, "AdBadge", banner->transform(), {0.0f, 0.5f}, {56, 0}, {60, 36});
     Panel(badge, GOLD)->raycastTarget = false;
-    Plain(ui::Fill(world, "Label", badge->transform()), "Ad", 24, true, NAVY);
+    // Translators: the tiny badge that marks an advertisement (on the banner at the bottom and
+    // on a full-screen ad); 2 or 3 characters.
+    Plain(ui::Fill(world, "Label", badge->transform()), engine::Tr("Ad"), 24, true, NAVY);
 
     // A two-by-two block of tiles as the advertised game's icon.
     GameObject* icon =
@@ -119,7 +122,10 @@ void BuildBanner(engine::World& world, engine::Transform& canvas, AdStandInPrese
     GameObject* pill =
         ui::Rect(world, "Open", banner->transform(), {1.0f, 0.5f}, {-96, 0}, {140, 54});
     Panel(pill, GREEN)->raycastTarget = false;
-    Plain(ui::Fill(world, "Label", pill->transform()), "PLAY", 26, true, Color::White());
+    // Translators: the small button at the right end of the ad banner, in capitals where your
+    // script has them; about 6 characters.
+    Plain(ui::Fill(world, "Label", pill->transform()), engine::Tr("PLAY"), 26, true,
+          Color::White());
 
     presenter.m_Banner = banner;
     presenter.m_BannerText = text;
@@ -185,11 +191,12 @@ void BuildInterstitial(engine::World& world, engine::Transform& canvas,
         ui::Rect(world, "AdBadge", safe->transform(), {0.0f, 1.0f}, {48, -60}, {84, 50});
     RectOf(badge).pivot = {0.0f, 1.0f};
     Panel(badge, GOLD)->raycastTarget = false;
-    Plain(ui::Fill(world, "Label", badge->transform()), "Ad", 32, true, NAVY);
+    Plain(ui::Fill(world, "Label", badge->transform()), engine::Tr("Ad"), 32, true, NAVY);
     GameObject* sponsored =
         ui::Rect(world, "Sponsored", safe->transform(), {0.0f, 1.0f}, {150, -60}, {400, 50});
     RectOf(sponsored).pivot = {0.0f, 1.0f};
-    Plain(sponsored, "Sponsored", 30, false, Color::White().WithAlpha(0.7f),
+    // Translators: beside the ad badge at the top of a full-screen ad; about 14 characters.
+    Plain(sponsored, engine::Tr("Sponsored"), 30, false, Color::White().WithAlpha(0.7f),
           engine::TextAnchor::MiddleLeft);
 
     // Top right: the seconds until the ad may be closed, then the close button.
@@ -225,7 +232,10 @@ void BuildInterstitial(engine::World& world, engine::Transform& canvas,
 
     GameObject* footer =
         ui::Rect(world, "Footer", safe->transform(), {0.5f, 0.0f}, {0, 90}, {900, 50});
-    Plain(footer, "A game by the makers of Tilvara", 28, false, Color::White().WithAlpha(0.45f));
+    // Translators: the small print at the bottom of a full-screen ad for the makers' games;
+    // one line of about 45 characters.
+    Plain(footer, engine::Tr("A game by the makers of Tilvara"), 28, false,
+          Color::White().WithAlpha(0.45f));
 
     engine::Ref<GUIAdInterstitial> self(popup);
     closeButton->AddListener([self] {

@@ -8,6 +8,7 @@
 #include "platform/render/Button.h"
 #include "platform/render/ui/Image.h"
 #include "platform/render/ui/Text.h"
+#include "platform/text/Catalog.h"
 #include "platform/tween/Tweens.h"
 #include "screenmgr/ScreenManager.h"
 
@@ -22,15 +23,22 @@ struct HouseAd {
     uint32_t accent;
 };
 
+// Translators: the full-screen ads for the game itself, each a big headline on two short
+// lines (about 16 characters each), two lines of text under it (about 45 characters each) and
+// the text of its one button in capitals where your script has them (about 12 characters).
 constexpr HouseAd HOUSE_ADS[] = {
-    {"Clear a line,\nfeel fine",
-     "Fresh boards every day.\nNo timer, no rush: just you and the puzzle.", "PLAY NOW", 0x2B2F6B,
-     0x4CC466},
-    {"Your best score\nis waiting", "Tilvara remembers every game.\nCome back and beat it!",
-     "LET'S GO", 0x3A2C5E, 0xF0A530},
-    {"Puzzles for\ncalm minutes", "Eight by eight, six colours,\nendless ways to clear the board.",
-     "OPEN", 0x1F3A5C, 0x35B8E0},
+    {engine::TrLater("Clear a line,\nfeel fine"),
+     engine::TrLater("Fresh boards every day.\nNo timer, no rush: just you and the puzzle."),
+     engine::TrLater("PLAY NOW"), 0x2B2F6B, 0x4CC466},
+    {engine::TrLater("Your best score\nis waiting"),
+     engine::TrLater("Tilvara remembers every game.\nCome back and beat it!"),
+     engine::TrLater("LET'S GO"), 0x3A2C5E, 0xF0A530},
+    {engine::TrLater("Puzzles for\ncalm minutes"),
+     engine::TrLater("Eight by eight, six colours,\nendless ways to clear the board."),
+     engine::TrLater("OPEN"), 0x1F3A5C, 0x35B8E0},
 };
+
+static_assert(std::size(HOUSE_ADS) == GUIAdInterstitial::HOUSE_AD_COUNT);
 
 constexpr float CLOSE_POP_TIME = 0.3f;
 constexpr float PULSE_TIME = 0.6f;
@@ -93,11 +101,11 @@ void GUIAdInterstitial::PressedBack() {
 void GUIAdInterstitial::ApplyHouseAd() {
     const HouseAd& ad = HOUSE_ADS[m_Shows++ % std::size(HOUSE_ADS)];
     if (engine::ui::Text* headline = m_HeadlineText.Get())
-        headline->text = ad.headline;
+        headline->text = engine::TrView(ad.headline);
     if (engine::ui::Text* body = m_BodyText.Get())
-        body->text = ad.body;
+        body->text = engine::TrView(ad.body);
     if (engine::ui::Text* cta = m_CallToActionText.Get())
-        cta->text = ad.callToAction;
+        cta->text = engine::TrView(ad.callToAction);
     if (engine::ui::Image* backdrop = m_Backdrop.Get())
         backdrop->color = engine::Color::FromHex(ad.backdrop);
     if (engine::ui::Image* ctaImage = m_CallToActionImage.Get())

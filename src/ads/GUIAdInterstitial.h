@@ -56,12 +56,15 @@ public:
     void OnAnimationInEnd() override;
     void OnAnimationOutEnd() override;
 
+    // Puts the next house ad's texts up, as the next show does (one ad per show, in turn).
+    void ApplyHouseAd();
+    static constexpr int HOUSE_AD_COUNT = 3;
+
 protected:
     void ReleaseFields() override;
 
 private:
     void ShowCloseButton();
-    void ApplyHouseAd();
 
     engine::InterstitialRequest m_Request;
     bool m_Open = false;

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "platform/core/BuildVersion.h"
+#include "platform/text/Language.h"
 
 namespace Orvo::app {
 namespace {
@@ -51,6 +52,8 @@ std::string UsageText() {
            "  --data-dir DIR        the data folder (default $XDG_DATA_HOME/tilvara)\n"
            "  --settings PATH       a JSON object of build settings to override\n"
            "  --scene NAME          start in another registered scene\n"
+           "  --lang CODE           speak this language (de, pt-BR, zh-Hans, ...) instead of\n"
+           "                        the environment's (headless runs speak English unless told)\n"
            "  --script PATH         scripted input, JSON Lines (see README)\n"
            "  --autoplay            a bot plays the game\n"
            "  --dump-state          print the state document as the last line at exit\n"
@@ -155,6 +158,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--scene") {
             if (!value(o.scene) || o.scene.empty())
                 return fail("--scene: expected a scene name");
+        } else if (a == "--lang") {
+            if (!value(o.language) || engine::NormalizeLanguageTag(o.language).empty())
+                return fail("--lang: expected a language code such as de or pt-BR");
         } else if (a == "--script") {
             if (!value(o.scriptPath) || o.scriptPath.empty())
                 return fail("--script: expected a file path");

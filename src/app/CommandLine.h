@@ -29,6 +29,7 @@ struct Options {
     std::string dataDir;
     std::string settingsPath;
     std::string scene;
+    std::string language; // --lang: the language to speak instead of the environment's
     std::string scriptPath;
     bool autoplay = false;
     bool dumpState = false;

@@ -3,6 +3,7 @@
 #if !defined(__EMSCRIPTEN__)
 
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 
 #include "app/App.h"
@@ -18,6 +19,7 @@
 #include "platform/core/Settings.h"
 #include "platform/render/Image.h"
 #include "platform/render/Png.h"
+#include "platform/text/Language.h"
 
 namespace Orvo::app {
 namespace {
@@ -158,6 +160,14 @@ int RunApp(const std::vector<std::string>& args) {
         return status;
     }
     engine::Clock::SetFixed(o.clock);
+    // --lang, else a window's environment; a headless run speaks English unless told, so it
+    // repeats on every machine.
+    std::vector<std::string> wanted;
+    if (!o.language.empty())
+        wanted.push_back(o.language);
+    else if (!o.headless)
+        wanted = engine::EnvironmentLanguages([](const char* name) { return std::getenv(name); });
+    launch.languageLine = UseLanguage(wanted);
     if (engine::Status world = OpenWorld(*session); !world)
         return Fail(world.error());
 

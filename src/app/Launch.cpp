@@ -16,6 +16,7 @@
 #include "platform/core/Screen.h"
 #include "platform/core/Settings.h"
 #include "platform/services/Services.h"
+#include "platform/text/Locale.h"
 #include "remoteconfig/RemoteConfigure.h"
 #include "scenes/Scenes.h"
 #include "screens/GUIRating.h"
@@ -92,6 +93,15 @@ engine::Result<Launch> ReadLaunch(const std::vector<std::string>& args) {
                : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     engine::Random::Seed(launch.seed);
     return launch;
+}
+
+std::string UseLanguage(const std::vector<std::string>& wanted) {
+    const engine::LanguageChoice choice = engine::Locale::Use(wanted);
+    std::string chain;
+    for (const std::string& code : choice.chain)
+        chain += (chain.empty() ? "" : ", ") + code;
+    return "Language: " + choice.language.code +
+           (chain.empty() ? std::string() : " (catalogues " + chain + ")");
 }
 
 std::unique_ptr<Session> NewSession(const Launch& launch) {
@@ -223,6 +233,8 @@ engine::Status StartScene(Session& session, Launch& launch) {
     const Options& o = session.options;
     Runtime& rt = session.rt;
     engine::World& world = *rt.world;
+    if (!launch.languageLine.empty())
+        engine::Log::Debug(launch.languageLine);
     world.LoadSceneNow(o.scene.empty() ? STARTUP_SCENE : o.scene);
     session.runner = std::make_unique<ScriptRunner>(
         std::move(launch.script),

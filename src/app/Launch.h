@@ -30,11 +30,17 @@ struct Launch {
     uint64_t seed = 0;
     // --help or --version: printed, nothing more to do.
     bool answered = false;
+    // The line naming the language in use, logged as the start scene loads.
+    std::string languageLine;
 };
 
 // Declares the build settings, reads the command line, applies the --settings file, loads the
 // script or the recording and seeds the random source.
 engine::Result<Launch> ReadLaunch(const std::vector<std::string>& args);
+
+// Makes the first of `wanted` (most wanted first) that has a catalogue, or a parent with one,
+// the language in use; English when none has. Answers the line that names the choice.
+std::string UseLanguage(const std::vector<std::string>& wanted);
 
 // A session for the launch, its world still to come.
 std::unique_ptr<Session> NewSession(const Launch& launch);

@@ -29,6 +29,8 @@
 #include "platform/services/DesktopGameServices.h"
 #include "platform/services/Links.h"
 #include "platform/web/PageReader.h"
+#include "platform/text/Locale.h"
+#include "platform/text/TextShaper.h"
 #include "platform/web/WebPage.h"
 #include "reader/ReaderMirror.h"
 #include "scenes/GameData.h"
@@ -92,7 +94,8 @@ struct PageReader {
 void ApplyPageSettings(const std::vector<std::pair<std::string, std::string>>& query) {
     const std::string ownSite = engine::web::PageOrigin() + "/";
     for (const auto& [key, value] : query) {
-        if (key.starts_with("prefs_"))
+        // The page itself reads the language it is asked for.
+        if (key.starts_with("prefs_") || key == "lang")
             continue;
         if (!PlainKey(key) || !engine::Settings::IsDeclared(key)) {
             engine::Log::Warning(
@@ -234,6 +237,8 @@ void RunInPage(std::unique_ptr<Session> owned) {
             if (loading && session->rt.backend->presentedFrames() > 0) {
                 loading = false;
                 engine::web::HideStatus();
+                // The language's font is not needed for the first picture: it comes now.
+                engine::web::FetchLanguageFonts();
             }
             if (running && started && !audioOpened &&
                 engine::SoundBank::ContinueLoading(START_UP_SLICE_SECONDS)) {
@@ -279,6 +284,14 @@ int RunApp(const std::vector<std::string>& args) {
     PresetPagePrefs(*rt.pagePrefs, query);
     engine::PrefsStore::SetCurrent(rt.pagePrefs.get());
     engine::Clock::SetFixed(launch.options.clock);
+    // The page chose its language and fetched its catalogue before the game started.
+    const std::string language = engine::web::PageLanguage();
+    if (std::string catalogue = engine::web::PageCatalogue(); !catalogue.empty())
+        engine::Locale::AddCatalogue(language, std::move(catalogue));
+    launch.languageLine = UseLanguage({language});
+    // Until its fonts arrive, a text they are needed for waits instead of showing boxes.
+    if (engine::web::PageHasFonts())
+        engine::TextShaper::Get().ExpectLanguageFonts();
     if (engine::Status world = OpenWorld(*session); !world)
         return FailInPage(world.error());
 

@@ -21,6 +21,7 @@
 #include "platform/services/Facebook.h"
 #include "platform/services/Firebase.h"
 #include "platform/services/Services.h"
+#include "platform/text/Locale.h"
 #include "scenes/GameData.h"
 #include "score/ScoreController.h"
 #include "screenmgr/ScreenManagerState.h"
@@ -144,6 +145,7 @@ nlohmann::json BuildStateDocument(engine::World& world) {
     doc["time"] = clock.gameTime - clock.sceneLoadGameTime;
     doc["scene"] = world.activeSceneName();
     doc["reduceMotion"] = engine::Motion::Reduced();
+    doc["language"] = engine::Locale::Current().code;
     engine::PrefsStore* prefs = engine::PrefsStore::Current();
     doc["prefs"] = prefs ? prefs->ToJson() : nlohmann::json::object();
     doc["saveError"] = prefs && !prefs->SaveError().empty() ? nlohmann::json(prefs->SaveError())

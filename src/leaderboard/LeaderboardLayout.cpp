@@ -12,6 +12,7 @@
 #include "platform/render/CanvasGroup.h"
 #include "platform/render/ui/Image.h"
 #include "platform/render/ui/Text.h"
+#include "platform/text/Catalog.h"
 #include "screenmgr/CancelTrigger.h"
 #include "screenmgr/PopupAnimationConfigures.h"
 #include "screenmgr/ScreenManager.h"
@@ -69,8 +70,9 @@ void BuildLeaderboardPopup(World& world, Transform& canvas) {
     ui::Picture(badge, sprites.Get("circle"), GOLD)->raycastTarget = false;
     GameObject* badgeIcon = ui::Rect(world, "Icon", badge->transform(), CENTRE, {0, 0}, {96, 96});
     ui::Picture(badgeIcon, sprites.Get("icon_leaderboard"), Color::White())->raycastTarget = false;
-    Text(world, "Title", content->transform(), {0, 520}, {860, 100}, "Leaderboard", 76, true,
-         Color::White());
+    // Translators: the title of the list of best scores; one line of about 16 characters.
+    Text(world, "Title", content->transform(), {0, 520}, {860, 100}, engine::Tr("Leaderboard"), 76,
+         true, Color::White());
 
     GameObject* list = Panel(world, "List", content->transform(), {0, -10}, {840, 900}, CARD);
     const float top = (LIST_ROWS - 1) * ROW_HEIGHT * 0.5f;
@@ -89,17 +91,23 @@ void BuildLeaderboardPopup(World& world, Transform& canvas) {
                           engine::TextAnchor::MiddleRight);
         entry.player = Text(world, "Player", row->transform(), {-40, 0}, {440, 60}, "", 38, false,
                             Color::White(), engine::TextAnchor::MiddleLeft);
+        // A name is as long as its owner made it (32 bytes at most): it may shrink further.
+        entry.player->minSizeRatio = 0.55f;
         entry.score = Text(world, "Score", row->transform(), {270, 0}, {220, 60}, "", 38, true,
                            Color::White(), engine::TextAnchor::MiddleRight);
         row->SetActive(false);
         popup->m_Rows.push_back(entry);
     }
-    popup->m_EmptyText = Text(world, "Empty", list->transform(), {0, 0}, {800, 80}, "No scores yet",
-                              44, false, LABEL);
+    // Translators: shown in the leaderboard's list while it holds no score; one line of about
+    // 30 characters.
+    popup->m_EmptyText = Text(world, "Empty", list->transform(), {0, 0}, {800, 80},
+                              engine::Tr("No scores yet"), 44, false, LABEL);
 
     GameObject* close =
         Panel(world, "LeaderboardCloseButton", content->transform(), {0, -580}, {400, 124}, GREEN);
-    Text(world, "Label", close->transform(), {0, 4}, {380, 110}, "Close", 54, true, Color::White());
+    // Translators: the button that closes the leaderboard; about 10 characters.
+    Text(world, "Label", close->transform(), {0, 4}, {380, 110}, engine::Tr("Close"), 54, true,
+         Color::White());
     auto* closeButton = close->AddComponent<engine::Button>();
     closeButton->focusStart = true;
     closeButton->AddListener([ref = engine::Ref<LeaderboardPopup>(popup)] {

@@ -5,6 +5,7 @@
 #include "platform/core/World.h"
 #include "platform/render/ui/Image.h"
 #include "platform/render/ui/Text.h"
+#include "platform/text/Catalog.h"
 #include "screenmgr/Guard.h"
 #include "screenmgr/ScreenManager.h"
 
@@ -31,7 +32,10 @@ void LeaderboardPopup::SetRows(const std::vector<engine::GameServices::Entry>& r
         if (auto* rank = row.rank.Get())
             rank->text = std::to_string(entry.rank);
         if (auto* player = row.player.Get())
-            player->text = marked ? entry.player + " (you)" : entry.player;
+            // Translators: the player's own name in the leaderboard's list, {0} being the
+            // name; the row has room for about 22 characters in all.
+            player->text =
+                marked ? engine::Format(engine::TrView("{0} (you)"), entry.player) : entry.player;
         if (auto* score = row.score.Get())
             score->text = std::to_string(entry.score);
         if (auto* marker = row.marker.Get())

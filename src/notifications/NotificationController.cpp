@@ -21,6 +21,7 @@
 #include "platform/seq/SeqWaits.h"
 #include "platform/services/LocalNotifications.h"
 #include "platform/services/Services.h"
+#include "platform/text/Catalog.h"
 
 namespace Orvo {
 namespace {
@@ -354,7 +355,10 @@ void NotificationController::SetupNotifications() {
         delivery.second = slot.time.seconds;
         Logger::d({"Send notification: Id: ", content.id,
                    " on time: ", FormatDate(delivery, LOG_DATE_PATTERN)});
-        SendNotification(content.title, content.message, delivery, 0, false, CHANNEL_ID,
+        // The built-in reminders are written in English and shown in the player's language;
+        // a remote text the catalogue does not know is shown as the server sent it.
+        SendNotification(engine::Tr("reminder", content.title),
+                         engine::Tr("reminder", content.message), delivery, 0, false, CHANNEL_ID,
                          content.iconId, LARGE_ICON_ID);
     }
 }

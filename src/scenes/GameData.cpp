@@ -95,9 +95,11 @@ void BuildFromSprites(GameData& d) {
         engine::GameObject* shadow = world.CreateGameObject("WordShadow", &go->transform());
         shadow->transform().localPosition = {0.05f, -0.07f, 0};
         auto* shadowMesh = shadow->AddComponent<engine::TextMesh>();
-        // Sized so that the longest word at its largest still fits the board's width.
+        // Sized so that the word at its largest still fits the board's width; a word longer
+        // than the box takes (a language's own "Excellent!") is drawn smaller, down to 0.6.
         shadowMesh->fontSize = 0.8f;
         shadowMesh->size = {4.6f, 1.1f};
+        shadowMesh->minSizeRatio = 0.6f;
         shadowMesh->color = {0.05f, 0.06f, 0.16f, 0.55f};
         shadowMesh->sortingOrder = 52;
         praise->m_Shadow = shadowMesh;
@@ -105,6 +107,7 @@ void BuildFromSprites(GameData& d) {
         auto* mesh = word->AddComponent<engine::TextMesh>();
         mesh->fontSize = 0.8f;
         mesh->size = {4.6f, 1.1f};
+        mesh->minSizeRatio = 0.6f;
         mesh->color = engine::Color::White();
         mesh->sortingOrder = 53;
         praise->m_Renderer = renderer;

@@ -23,8 +23,11 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/ui/Image.h"
 #include "platform/render/ui/Text.h"
+#include "platform/text/Catalog.h"
+#include "platform/text/Locale.h"
 #include "scenes/GalleryScene.h"
 #include "scenes/GameData.h"
+#include "scenes/MirrorLayout.h"
 #include "score/ScoreController.h"
 #include "screenmgr/CanvasResize.h"
 #include "screenmgr/MultipleResolutionCamera.h"
@@ -224,10 +227,10 @@ void BuildGamePlay(engine::World& world) {
     Rect(overlay).Stretch();
     overlay->AddComponent<engine::ui::Image>()->color = camera->backgroundColor;
     ui::Label(ui::Rect(world, "Title", overlay->transform(), {0.5f, 0.5f}, {0, 220}, {900, 200}),
-              "Tilvara", 150, true, Color::White(), engine::TextAnchor::MiddleCenter);
+              engine::Tr("Tilvara"), 150, true, Color::White(), engine::TextAnchor::MiddleCenter);
     auto* tagline = ui::Label(
         ui::Rect(world, "Tagline", overlay->transform(), {0.5f, 0.5f}, {0, 90}, {900, 80}),
-        "fill a line, clear the board", 46, false, Color::White(),
+        engine::Tr("fill a line, clear the board"), 46, false, Color::White(),
         engine::TextAnchor::MiddleCenter);
     tagline->color = Color::FromHex(0xA9B1D6);
     GameObject* barBack =
@@ -249,6 +252,8 @@ void BuildGamePlay(engine::World& world) {
     // The ad network's stand-in draws over everything, the loading overlay included.
     BuildAds(world, canvasObject->transform());
     BuildSaveNotice(world);
+    if (engine::Locale::RightToLeft())
+        MirrorForRightToLeft(canvasObject->transform());
 
     // Keys and gamepads give the same input as a finger; their focus ring draws over all.
     auto* actions = world.CreateGameObject("ActionInput")->AddComponent<ActionInput>();

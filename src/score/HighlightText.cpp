@@ -15,11 +15,11 @@ void HighlightText::ReleaseFields() {
     m_Shadow.Reset();
 }
 
-void HighlightText::SetWord(const std::string& word) {
+void HighlightText::SetWord(std::string_view word) {
     if (m_Word)
-        m_Word->text = word;
+        m_Word->text.assign(word);
     if (m_Shadow)
-        m_Shadow->text = word;
+        m_Shadow->text.assign(word);
 }
 
 void HighlightText::Show(const engine::SpritePtr& sprite) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "foundation/BaseBehaviour.h"
 #include "platform/render/Sprite.h"
@@ -23,7 +24,7 @@ public:
     engine::Ref<engine::TextMesh> m_Shadow;
 
     engine::Transform& VTransform() { return transform(); }
-    void SetWord(const std::string& word);
+    void SetWord(std::string_view word);
     void Show(const engine::SpritePtr& sprite);
 
 protected:

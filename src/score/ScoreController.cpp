@@ -9,6 +9,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/pool/ObjectPool.h"
 #include "platform/render/ui/Text.h"
+#include "platform/text/Catalog.h"
 #include "score/FloatingScore.h"
 #include "score/HighlightText.h"
 #include "score/ScoreTextPlacement.h"
@@ -79,18 +80,20 @@ void ScoreController::ShowScoreText(int32_t brokenRowColCount, engine::Vec3 posi
 
 void ScoreController::AddHighlightText(int32_t brokenRowColCount) {
     engine::SpritePtr sprite;
-    const char* word = "";
+    std::string_view word;
     if (brokenRowColCount < PRAISE_FROM_LINES)
         return;
+    // Translators: the praise that pops up over the board when one placement breaks two, three,
+    // or four and more lines; one big word that must fit across the board, about 10 characters.
     if (brokenRowColCount == 2) {
         sprite = m_CoolSprite;
-        word = "Cool!";
+        word = engine::TrView("Cool!");
     } else if (brokenRowColCount == 3) {
         sprite = m_GoodSprite;
-        word = "Great!";
+        word = engine::TrView("Great!");
     } else {
         sprite = m_ExcellentSprite;
-        word = "Excellent!";
+        word = engine::TrView("Excellent!");
     }
     // Without a score text placed first, the praise stands as for a drop at the centre.
     if (!m_PraisePlaced) {

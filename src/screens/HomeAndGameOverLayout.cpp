@@ -12,9 +12,11 @@
 #include "platform/render/ui/Image.h"
 #include "platform/render/ui/RawImage.h"
 #include "platform/render/ui/Text.h"
+#include "platform/text/Catalog.h"
 #include "screens/GUIGameOver.h"
 #include "screens/GUIHome.h"
 #include "screens/GUIMovementItem.h"
+#include "screens/Underline.h"
 
 namespace Orvo::app {
 namespace {
@@ -96,9 +98,16 @@ GameObject* PolicyLink(World& world, const std::string& name, Transform& parent,
                        std::function<void()> onClick) {
     GameObject* link = ui::Rect(world, name, parent, CENTRE, {0, 0}, {380, 80});
     link->AddComponent<engine::ui::Image>()->color = Color{0, 0, 0, 0};
-    Text(world, "Label", link->transform(), {0, 4}, {380, 60}, "Privacy policy", 36, false, LABEL);
-    GameObject* line = ui::Rect(world, "Underline", link->transform(), CENTRE, {0, -22}, {236, 3});
+    // Translators: the link to the privacy policy under the home and game-over screens' buttons;
+    // one line of about 20 characters.
+    engine::ui::Text* label = Text(world, "Label", link->transform(), {0, 4}, {380, 60},
+                                   engine::Tr("Privacy policy"), 36, false, LABEL);
+    // The line is as long as the words over it, in every language.
+    GameObject* line = ui::Rect(world, "Underline", link->transform(), CENTRE, {0, -22}, {0, 3});
     ui::Picture(line, GameSprites::Get().Get("white"), LABEL, true)->raycastTarget = false;
+    auto* underline = line->AddComponent<Underline>();
+    underline->m_Label = label;
+    underline->m_MaxWidth = 380.0f;
     link->AddComponent<engine::Button>()->AddListener(std::move(onClick));
     return link;
 }
@@ -126,7 +135,7 @@ Tile AdsTile(World& world, const std::string& name, Transform& parent, float x,
 
 // A score panel: its caption at the left, the digits filling the rest.
 engine::ui::Text* ScorePanel(World& world, const std::string& name, Transform& parent,
-                             Vec2 position, bool big, const char* caption, Color digits,
+                             Vec2 position, bool big, const std::string& caption, Color digits,
                              GUIMovementItem*& movement, float waitX) {
     const Vec2 size = big ? Vec2{860, 290} : Vec2{860, 140};
     GameObject* panel = Panel(world, name, parent, position, size, PANEL);
@@ -212,20 +221,30 @@ void BuildHome(World& world, Transform& safeArea, GUIHome& home) {
 
     GameObject* card = Backdrop(world, "HomeBackground", container->transform());
     home.m_BackgroundTrans = Movement(card, {0, 0}, {0, OFF_TOP});
-    Text(world, "Title", card->transform(), {0, 680}, {980, 170}, "Tilvara", 140, true,
+    // Translators: the game's name, the home screen's and the loading screen's title. Keep it
+    // as it is, or write it in your script if players would read it so; about 10 characters.
+    Text(world, "Title", card->transform(), {0, 680}, {980, 170}, engine::Tr("Tilvara"), 140, true,
          Color::White());
-    Text(world, "Tagline", card->transform(), {0, 555}, {980, 50}, "fill a line, clear the board",
-         40, false, LABEL);
+    // Translators: the line under the game's name on the home and loading screens, in lower
+    // case as a motto; one line of about 40 characters.
+    Text(world, "Tagline", card->transform(), {0, 555}, {980, 50},
+         engine::Tr("fill a line, clear the board"), 40, false, LABEL);
     home.m_ButtonTransArray = ButtonsAndTiles(world, card->transform(), home, "Home", "Play",
                                               "icon_play", &GUIHome::Resume);
 
     GUIMovementItem* scoreMovement = nullptr;
+    // Translators: the caption over the score of the game in progress (home) or of the lost
+    // game (game over), in capitals where your script has them; about 10 characters.
+    const std::string score = engine::Tr("SCORE");
+    // Translators: the caption beside the best score ever, on the home and game-over screens,
+    // in capitals where your script has them; about 8 characters.
+    const std::string best = engine::Tr("BEST");
     home.m_CurrentScoreText = ScorePanel(world, "HomeScore", container->transform(), SCORE_PANEL_AT,
-                                         true, "SCORE", Color::White(), scoreMovement, OFF_LEFT);
+                                         true, score, Color::White(), scoreMovement, OFF_LEFT);
     home.m_CurrentScoreTrans = scoreMovement;
     GUIMovementItem* bestMovement = nullptr;
     home.m_HighscoreText = ScorePanel(world, "HomeBest", container->transform(), BEST_PANEL_AT,
-                                      false, "BEST", GOLD, bestMovement, OFF_RIGHT);
+                                      false, best, GOLD, bestMovement, OFF_RIGHT);
     home.m_HighscoreTrans = bestMovement;
     container->SetActive(false);
 }
@@ -236,32 +255,39 @@ void BuildGameOver(World& world, Transform& safeArea, GUIGameOver& gameOver) {
 
     GameObject* card = Backdrop(world, "GameOverBackground", container->transform());
     gameOver.m_BackgroundTrans = Movement(card, {0, 0}, {0, OFF_BOTTOM});
-    Text(world, "Message", card->transform(), {0, 560}, {980, 50}, "no block fits any more", 40,
-         false, LABEL);
+    // Translators: the game-over screen's line under its title: why the game ended; lower
+    // case, one line of about 40 characters.
+    Text(world, "Message", card->transform(), {0, 560}, {980, 50},
+         engine::Tr("no block fits any more"), 40, false, LABEL);
     gameOver.m_ButtonTransArray = ButtonsAndTiles(world, card->transform(), gameOver, "GameOver",
                                                   "Replay", "icon_replay", &GUIGameOver::Replay);
 
     GameObject* title =
         Panel(world, "GameOverTitle", container->transform(), {0, 700}, {780, 180}, RED);
     gameOver.m_TitleTrans = Movement(title, {0, 700}, {0, OFF_TOP});
-    Text(world, "Label", title->transform(), {0, 6}, {760, 150}, "GAME OVER", 104, true,
+    // Translators: the game-over screen's title on a red banner, in capitals where your script
+    // has them; about 10 characters.
+    Text(world, "Label", title->transform(), {0, 6}, {760, 150}, engine::Tr("GAME OVER"), 104, true,
          Color::White());
 
     GUIMovementItem* scoreMovement = nullptr;
     gameOver.m_CurrentScoreText =
-        ScorePanel(world, "GameOverScore", container->transform(), SCORE_PANEL_AT, true, "SCORE",
-                   Color::White(), scoreMovement, OFF_LEFT);
+        ScorePanel(world, "GameOverScore", container->transform(), SCORE_PANEL_AT, true,
+                   engine::Tr("SCORE"), Color::White(), scoreMovement, OFF_LEFT);
     gameOver.m_CurrentScoreTrans = scoreMovement;
     // The new-best badge sits on the score panel's upper right corner and slides with it.
     GameObject* badge = Panel(world, "NewBest", scoreMovement->gameObject().transform(), {290, 145},
                               {280, 72}, GOLD);
-    Text(world, "Label", badge->transform(), {0, 2}, {260, 56}, "New best!", 40, true, NAVY);
+    // Translators: a small gold badge on the game-over screen's score when the lost game beat
+    // the best score; about 12 characters.
+    Text(world, "Label", badge->transform(), {0, 2}, {260, 56}, engine::Tr("New best!"), 40, true,
+         NAVY);
     badge->SetActive(false);
     gameOver.m_NewBestBadge = badge;
     GUIMovementItem* bestMovement = nullptr;
     gameOver.m_HighscoreText =
-        ScorePanel(world, "GameOverBest", container->transform(), BEST_PANEL_AT, false, "BEST",
-                   GOLD, bestMovement, OFF_RIGHT);
+        ScorePanel(world, "GameOverBest", container->transform(), BEST_PANEL_AT, false,
+                   engine::Tr("BEST"), GOLD, bestMovement, OFF_RIGHT);
     gameOver.m_HighscoreTrans = bestMovement;
     container->SetActive(false);
 }

@@ -16,6 +16,7 @@
 #include "platform/render/CanvasGroup.h"
 #include "platform/services/Links.h"
 #include "platform/services/Services.h"
+#include "platform/text/Catalog.h"
 #include "screens/GUIMovementItem.h"
 #include "screens/GUIQuit.h"
 #include "screens/GUIRating.h"
@@ -189,11 +190,15 @@ void BuildRating(World& world, Transform& canvas, GUIRating& rating) {
     GameObject* layer = PopupLayer(world, "RatingLayer", canvas);
     GameObject* panel = PopupPanel(world, "RatingPanel", layer->transform(), {900.0f, 900.0f});
     Transform& p = panel->transform();
+    // Translators: the rating popup's title, asking whether the player likes the game; one
+    // line of about 20 characters.
     ui::Label(ui::Rect(world, "Title", p, {0.5f, 0.5f}, {0.0f, 355.0f}, {840.0f, 100.0f}),
-              "Enjoying Tilvara?", 70, true);
+              engine::Tr("Enjoying Tilvara?"), 70, true);
+    // Translators: the rating popup's line under its title, over five stars; one line of about
+    // 40 characters.
     auto* line =
         ui::Label(ui::Rect(world, "Subtitle", p, {0.5f, 0.5f}, {0.0f, 275.0f}, {840.0f, 60.0f}),
-                  "Give us five stars in the store", 40, false);
+                  engine::Tr("Give us five stars in the store"), 40, false);
     line->color = LABEL;
     engine::SpritePtr star = GameSprites::Get().Get("icon_star");
     for (int i = 0; i < 5; ++i) {
@@ -204,12 +209,18 @@ void BuildRating(World& world, Transform& canvas, GUIRating& rating) {
     }
     // The buttons rest at 0.8 of their size.
     const Vec2 size{760.0f, 150.0f};
-    GameObject* rate =
-        TextButton(world, "RatingRateButton", p, {0.0f, -20.0f}, size, "Rate now", GREEN, 66);
+    // Translators: the first of the rating popup's three wide buttons, one over the other: it
+    // opens the game's page in the store; one line of about 18 characters.
+    GameObject* rate = TextButton(world, "RatingRateButton", p, {0.0f, -20.0f}, size,
+                                  engine::Tr("Rate now"), GREEN, 66);
+    // Translators: the rating popup's second button: the popup asks again another time; one
+    // line of about 18 characters.
     GameObject* later = TextButton(world, "RatingLaterButton", p, {0.0f, -162.0f}, size,
-                                   "Remind me later", BLUE, 66);
-    GameObject* never =
-        TextButton(world, "RatingNoThanksButton", p, {0.0f, -304.0f}, size, "No thanks", SLATE, 66);
+                                   engine::Tr("Remind me later"), BLUE, 66);
+    // Translators: the rating popup's third button: the player does not want to rate; one line
+    // of about 18 characters.
+    GameObject* never = TextButton(world, "RatingNoThanksButton", p, {0.0f, -304.0f}, size,
+                                   engine::Tr("No thanks"), SLATE, 66);
     OnClick(rate, rating, &GUIRating::Rate);
     rate->GetComponent<engine::Button>()->focusStart = true;
     OnClick(later, rating, &GUIRating::RemindLaterPressed);
@@ -232,16 +243,25 @@ void BuildQuit(World& world, Transform& canvas, GUIQuit& quit) {
     shadow->SetEnabled(false);
     GameObject* panel = PopupPanel(world, "QuitPanel", layer->transform(), {860.0f, 560.0f});
     Transform& p = panel->transform();
+    // Translators: the quit popup's question, asked when the player presses back on the
+    // game-over screen; one line of about 20 characters.
     ui::Label(ui::Rect(world, "Question", p, {0.5f, 0.5f}, {0.0f, 150.0f}, {800.0f, 100.0f}),
-              "Quit the game?", 70, true);
+              engine::Tr("Quit the game?"), 70, true);
+    // Translators: the quit popup's line under its question: the scores stay when the game
+    // closes; one line of about 36 characters.
     auto* line = ui::Label(ui::Rect(world, "Note", p, {0.5f, 0.5f}, {0.0f, 66.0f}, {800.0f, 60.0f}),
-                           "Your scores are kept", 40, false);
+                           engine::Tr("Your scores are kept"), 40, false);
     line->color = LABEL;
     // The buttons rest at 0.75 of their size.
     const Vec2 size{400.0f, 176.0f};
-    GameObject* yes =
-        TextButton(world, "QuitYesButton", p, {-200.0f, -125.0f}, size, "Yes", RED, 80);
-    GameObject* no = TextButton(world, "QuitNoButton", p, {200.0f, -125.0f}, size, "No", GREEN, 80);
+    // Translators: the quit popup's left button, answering "Quit the game?": the game closes;
+    // about 6 characters.
+    GameObject* yes = TextButton(world, "QuitYesButton", p, {-200.0f, -125.0f}, size,
+                                 engine::Tr("quit popup", "Yes"), RED, 80);
+    // Translators: the quit popup's right button, answering "Quit the game?": play on; about 6
+    // characters.
+    GameObject* no = TextButton(world, "QuitNoButton", p, {200.0f, -125.0f}, size,
+                                engine::Tr("quit popup", "No"), GREEN, 80);
     OnClick(yes, quit, &GUIQuit::Quit);
     OnClick(no, quit, &GUIQuit::Resume);
     // Staying is the keys' first choice: an Enter pressed by habit does not quit.

@@ -6,14 +6,16 @@
 #include "platform/core/World.h"
 #include "platform/prefs/PrefsStore.h"
 #include "platform/render/Canvas.h"
+#include "platform/text/Catalog.h"
 #include "screenmgr/CanvasResize.h"
 
 namespace Orvo::app {
 
 std::string SaveNotice::TextFor(const std::string& reason) {
-    constexpr std::size_t ONE_LINE = 34;
-    return reason.size() <= ONE_LINE ? "Progress can't be saved: " + reason
-                                     : "Progress can't be saved:\n" + reason;
+    // Translators: a notice near the top of the screen when the game cannot save the player's
+    // progress, {0} being the reason the system gives (in English); it may wrap onto a second
+    // line, and the sentence before {0} should stay within about 30 characters.
+    return engine::Format(engine::TrView("Progress can't be saved: {0}"), reason);
 }
 
 void SaveNotice::Update() {
@@ -28,9 +30,8 @@ void SaveNotice::Update() {
         return;
     m_Shown = true;
     m_HideAt = now + SHOW_SECONDS;
+    // A long reason goes on a second line of the strip (the label's own layout).
     m_Label->text = TextFor(store->SaveError());
-    // Two lines in the same strip: a smaller size keeps a long reason inside it.
-    m_Label->fontSize = m_Label->text.find('\n') == std::string::npos ? 40.0f : 34.0f;
     m_Panel->SetActive(true);
 }
 

@@ -23,8 +23,8 @@ class SaveNotice : public engine::Behaviour {
 public:
     static constexpr float SHOW_SECONDS = 6.0f;
 
-    // The text shown for a reason ("Progress can't be saved: REASON"); a long reason goes on a
-    // second line so the strip stays narrower than the screen.
+    // The text shown for a reason ("Progress can't be saved: REASON"), in the player's
+    // language; the label lays a long one out on two lines.
     static std::string TextFor(const std::string& reason);
 
     void Update() override;

@@ -39,6 +39,9 @@
 #include "platform/services/DesktopRemoteConfig.h"
 #include "platform/services/FakeLocalNotifications.h"
 #include "platform/services/Firebase.h"
+#include "platform/text/Catalog.h"
+#include "platform/text/PoFile.h"
+#include "platform/text/TextLayout.h"
 #include "remoteconfig/RemoteConfigure.h"
 #include "support/GameFixture.h"
 #include "support/TestWorld.h"
@@ -568,6 +571,55 @@ inline ReadOutcome RunScript(std::string_view bytes) {
                    "a drag goes from a slot to a cell");
     }
     out.Expect(script.lastFrame == last, "the last frame is the latest action's");
+    return out;
+}
+
+// A translation (a PO file) through ParsePo, and what a label then makes of its texts: the
+// layout of each with a fixed measure. A refusal names a line of the file; an accepted entry
+// is whole UTF-8 with a translation, and a layout never loses a character of its text.
+inline ReadOutcome ReadTranslation(std::string_view bytes) {
+    class Fixed : public engine::LineMeasure {
+    public:
+        float Width(std::string_view line, int px, bool) override {
+            return static_cast<float>(line.size()) * static_cast<float>(px) * 0.5f;
+        }
+        float LineHeight(std::string_view, int px, bool) override { return static_cast<float>(px); }
+        float LineSkip(std::string_view, int px, bool) override { return static_cast<float>(px); }
+    } measure;
+    ReadOutcome out;
+    std::string error;
+    const std::optional<engine::PoFile> file = engine::ParsePo(bytes, error);
+    out.accepted = file.has_value();
+    if (!file) {
+        int line = 0;
+        out.Expect(std::sscanf(error.c_str(), "line %d: ", &line) == 1 && line >= 1,
+                   "a refusal names a line of the file");
+        return out;
+    }
+    for (const engine::Catalog::Entry& e : file->entries) {
+        out.Expect(!e.text.empty(), "an entry has a translation");
+        out.Expect(engine::IsUtf8(e.text) && engine::IsUtf8(e.id) && engine::IsUtf8(e.context),
+                   "an entry is whole UTF-8");
+        const engine::TextFit fit =
+            engine::FitText(e.text, 40.0f, false, {300.0f, 100.0f}, 0.7f, 40, measure);
+        std::string kept, given;
+        for (char c : fit.text)
+            if (c != '\n' && c != ' ')
+                kept += c;
+        for (char c : e.text)
+            if (c != '\n' && c != ' ')
+                given += c;
+        // Line breaks replace spaces and zero-width spaces; nothing else goes.
+        std::string givenWithout = given, keptWithout = kept;
+        for (std::string* t : {&givenWithout, &keptWithout})
+            for (size_t at = t->find("\u200B"); at != std::string::npos; at = t->find("\u200B"))
+                t->erase(at, 3);
+        out.Expect(givenWithout == keptWithout, "a layout keeps every character of its text");
+        out.Expect(fit.size > 0.0f || e.text.find_first_not_of(" \n") == std::string::npos,
+                   "a text is drawn at some size");
+    }
+    engine::Catalog catalog(file->entries);
+    out.Expect(catalog.size() <= file->entries.size(), "the catalogue keeps one entry a text");
     return out;
 }
 

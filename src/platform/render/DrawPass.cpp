@@ -203,7 +203,8 @@ void DrawPass::DrawTextMesh(const TextMesh& tm, const Camera& camera, Renderer& 
     if (Offscreen(dest, output, std::max(w, h)))
         return;
     // Glyphs are made at the unscaled size and stretched, so a growing text makes none anew.
-    renderer.DrawText(tm.text, tm.fontSize * ppu, tm.bold, tm.color, dest, tm.alignment, s);
+    const TextFit& fit = tm.Fitted();
+    renderer.DrawText(fit.text, fit.size * ppu, tm.bold, tm.color, dest, tm.alignment, s);
 }
 
 void DrawPass::DrawGraphic(const Graphic& graphic, const Canvas& canvas, Renderer& renderer) const {
@@ -224,14 +225,18 @@ void DrawPass::DrawGraphic(const Graphic& graphic, const Canvas& canvas, Rendere
         float fill = Clamp01(image->fillAmount);
         if (fill <= 0.0f || dest.width <= 0.0f || dest.height <= 0.0f)
             return;
+        // What is left out of a partly filled picture is its far end in the reading order.
+        const float cut = image->fillFromRight ? dest.width * (1.0f - fill) : 0.0f;
         if (!image->sprite) {
             dest.width *= fill;
+            dest.x += cut;
             renderer.FillRect(dest, color);
             return;
         }
         const Sprite& sprite = *image->sprite;
         if (image->type == ui::Image::Type::Sliced && !sprite.border().IsZero()) {
             dest.width *= fill;
+            dest.x += cut;
             float borderScale =
                 scaleFactor * elementScale * UI_REFERENCE_PIXELS_PER_UNIT / sprite.pixelsPerUnit();
             renderer.DrawSliced(sprite.image(), sprite.rect(), sprite.border(), dest, color,
@@ -241,6 +246,11 @@ void DrawPass::DrawGraphic(const Graphic& graphic, const Canvas& canvas, Rendere
         Rect source = sprite.rect();
         if (image->preserveAspect)
             dest = FitAspect(dest, source.Size());
+        if (image->fillFromRight) {
+            const float k = dest.width > 0.0f ? (1.0f - fill) : 0.0f;
+            source.x += source.width * k;
+            dest.x += dest.width * k;
+        }
         source.width *= fill;
         dest.width *= fill;
         renderer.DrawQuad(sprite.image(), source, dest, color, rt->rotation());
@@ -261,13 +271,13 @@ void DrawPass::DrawGraphic(const Graphic& graphic, const Canvas& canvas, Rendere
     if (auto* text = dynamic_cast<const ui::Text*>(&graphic)) {
         if (text->text.empty() || text->fontSize <= 0.0f)
             return;
-        float pixelSize = text->fontSize * scaleFactor;
+        const TextFit& fit = text->Fitted();
+        float pixelSize = fit.size * scaleFactor;
         float toPixels = scaleFactor * elementScale;
         auto drawAt = [&](Vec2 offset, const Color& c) {
             Rect r{dest.x + offset.x * toPixels, dest.y + offset.y * toPixels, dest.width,
                    dest.height};
-            renderer.DrawText(text->text, pixelSize, text->bold, c, r, text->alignment,
-                              elementScale);
+            renderer.DrawText(fit.text, pixelSize, text->bold, c, r, text->alignment, elementScale);
         };
         if (text->shadow)
             drawAt(text->shadowOffset, text->shadowColor.WithAlpha(text->shadowColor.a * alpha));

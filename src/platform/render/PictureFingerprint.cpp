@@ -1,4 +1,5 @@
 #include "platform/render/PictureFingerprint.h"
+#include "platform/text/TextShaper.h"
 
 #include <cstring>
 
@@ -118,6 +119,8 @@ void PictureFingerprint::DrawText(const std::string& text, float pixelSize, bool
     Mix(dest);
     Mix(static_cast<uint64_t>(alignment));
     Mix(scale);
+    // New fonts draw the same label differently (a page's font arrived).
+    Mix(static_cast<uint64_t>(TextShaper::Get().revision()));
     if (!m_Measure) {
         End({0.0f, 0.0f, m_OutputSize.x, m_OutputSize.y});
         return;

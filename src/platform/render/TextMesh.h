@@ -7,6 +7,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/render/TextAnchor.h"
+#include "platform/text/TextLayout.h"
 
 namespace engine {
 
@@ -19,6 +20,18 @@ public:
     bool bold = true;
     TextAnchor alignment = TextAnchor::MiddleCenter;
     int sortingOrder = 0;
+    // The smallest share of fontSize the text shrinks to before it goes on more lines.
+    float minSizeRatio = 0.7f;
+
+    // How the text stands in its box (measured at a fixed pixel size, as world units have
+    // none of their own).
+    const TextFit& Fitted() const {
+        return m_Fit.Get(text, fontSize, bold, size, minSizeRatio, MEASURE_PIXELS);
+    }
+    static constexpr int MEASURE_PIXELS = 64;
+
+private:
+    mutable FitCache m_Fit;
 };
 
 } // namespace engine

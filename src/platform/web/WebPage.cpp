@@ -10,6 +10,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
 #include "platform/services/AppendFile.h"
+#include "platform/text/TextShaper.h"
 
 namespace engine::web {
 namespace {
@@ -48,6 +49,44 @@ EM_JS(char*, QueryJson, (), {
 });
 
 EM_JS(char*, OriginText, (), { return allocateUTF8(window.location.origin); });
+
+EM_JS(char*, LanguageText, (), { return allocateUTF8(window.tilvaraLanguage || 'en'); });
+
+EM_JS(char*, CatalogueText, (), { return allocateUTF8(window.tilvaraCatalogue || ""); });
+
+EM_JS(int, FontsToCome, (), {
+    const fonts = window.tilvaraFonts || {};
+    return fonts.regular || fonts.bold ? 1 : 0;
+});
+
+// Each font is fetched (the service worker keeps it for later starts) and copied into the
+// game's memory; a font that cannot be fetched leaves the language's texts in the built-in
+// font, and the console says why.
+EM_JS(void, FetchFonts, (), {
+    const fonts = window.tilvaraFonts || {};
+    [['regular', 0], ['bold', 1]].forEach(function(entry) {
+        const url = fonts[entry[0]];
+        if (!url)
+            return;
+        fetch(url)
+            .then(function(response) {
+                if (!response.ok)
+                    throw new Error(response.status + ' ' + response.statusText);
+                return response.arrayBuffer();
+            })
+            .then(function(buffer) {
+                const bytes = new Uint8Array(buffer);
+                const at = _malloc(bytes.length);
+                HEAPU8.set(bytes, at);
+                _tilvara_language_font(at, bytes.length, entry[1]);
+                _free(at);
+            })
+            .catch(function(error) {
+                console.warn('The font ' + url + ' did not come: ' + error);
+                _tilvara_language_font_failed(entry[1]);
+            });
+    });
+});
 
 EM_JS(void, WatchVisibility, (), {
     const report = function(visible) {
@@ -192,6 +231,28 @@ std::vector<std::pair<std::string, std::string>> QueryPairs() {
     return pairs;
 }
 
+std::string PageLanguage() {
+    char* text = LanguageText();
+    std::string language = text ? text : "en";
+    std::free(text);
+    return language;
+}
+
+std::string PageCatalogue() {
+    char* text = CatalogueText();
+    std::string catalogue = text ? text : "";
+    std::free(text);
+    return catalogue;
+}
+
+void FetchLanguageFonts() {
+    FetchFonts();
+}
+
+bool PageHasFonts() {
+    return FontsToCome() != 0;
+}
+
 std::string PageOrigin() {
     char* text = OriginText();
     std::string origin = text ? text : "";
@@ -254,6 +315,22 @@ EMSCRIPTEN_KEEPALIVE void tilvara_page_safe_area(float left, float top, float ri
     using namespace engine;
     const Vec2 game{static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
     Screen::SetSafeArea(SafeAreaInGame({left, top, right, bottom}, {width, height}, game));
+}
+
+// A font of the page's language arrived: `size` bytes at `bytes`, copied before the call
+// returns.
+EMSCRIPTEN_KEEPALIVE void tilvara_language_font(const char* bytes, int size, int bold) {
+    engine::Log::Debug(std::string("Language font arrived: ") + (bold ? "bold, " : "regular, ") +
+                       std::to_string(size) + " bytes");
+    engine::TextShaper::Get().AddLanguageFont(bold != 0,
+                                              std::string(bytes, static_cast<size_t>(size)));
+}
+
+// A font of the page's language could not be fetched: its texts are drawn without it.
+EMSCRIPTEN_KEEPALIVE void tilvara_language_font_failed(int bold) {
+    engine::Log::Warning(std::string("Language font did not come: ") + (bold ? "bold" : "regular") +
+                         "; its texts are drawn without it");
+    engine::TextShaper::Get().LanguageFontFailed(bold != 0);
 }
 
 // The state document's text, valid until the next call; "null" before the game runs.

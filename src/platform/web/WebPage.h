@@ -35,6 +35,18 @@ constexpr std::size_t MAX_QUERY_PAIRS = 64;
 constexpr std::size_t MAX_QUERY_TEXT = 1024;
 std::vector<std::pair<std::string, std::string>> QueryPairs();
 
+// The language the page chose (its ?lang=, else the first of the browser's languages with a
+// catalogue on the site, else "en") and that language's catalogue, which the page fetched
+// before the game started (empty for English).
+std::string PageLanguage();
+std::string PageCatalogue();
+// Fetches the page's language's fonts (after the game's first picture: they are not needed
+// for it to start) and hands each, as it arrives, to the text shaper. Does nothing when the
+// language has none.
+void FetchLanguageFonts();
+// Whether the page's language has fonts to fetch (the regular and the bold one).
+bool PageHasFonts();
+
 // The page's origin ("https://example.org"), as the browser has it.
 std::string PageOrigin();
 

@@ -205,7 +205,7 @@ TEST_F(DrawPassTest, CanvasGroupsFadeTheirSubtreeAndAnAlphaOfZeroSkipsIt) {
     engine::Canvas* canvas = AddCanvas("Canvas");
     engine::GameObject* faded = AddLabel("faded", canvas->transform());
     faded->AddComponent<engine::CanvasGroup>()->alpha = 0.5f;
-    engine::GameObject* child = AddLabel("faded/child", faded->transform());
+    engine::GameObject* child = AddLabel("faded/child", faded->transform(), {400, 100});
     child->GetComponent<engine::ui::Text>()->color = Color{1, 1, 1, 0.5f};
     engine::GameObject* hidden = AddLabel("hidden", canvas->transform());
     hidden->AddComponent<engine::CanvasGroup>()->alpha = 0.0f;
@@ -337,10 +337,10 @@ TEST_F(DrawPassTest, ReducedMotionDrawsNoParticlesButTheBurstRunsOn) {
 TEST_F(DrawPassTest, WorldLayerTakesTheUpperWorldItemsToItsPlaceInTheUi) {
     AddCamera();
     engine::Canvas* canvas = AddCanvas("Canvas");
-    AddLabel("under the layer", canvas->transform());
+    AddLabel("under the layer", canvas->transform(), {600, 100});
     engine::GameObject* layerObject = t.world.CreateUIObject("Layer", &canvas->transform());
     layerObject->AddComponent<engine::ui::WorldLayer>()->fromSortingOrder = 30;
-    AddLabel("over the layer", canvas->transform());
+    AddLabel("over the layer", canvas->transform(), {600, 100});
     AddSprite("board", 2);
     AddSprite("lifted", 36);
     AddSprite("text", 30);
@@ -353,6 +353,21 @@ TEST_F(DrawPassTest, WorldLayerTakesTheUpperWorldItemsToItsPlaceInTheUi) {
     pass.Draw(t.world, renderer);
     EXPECT_EQ(renderer.Sequence(), (std::vector<std::string>{"board", "text", "lifted",
                                                              "under the layer", "over the layer"}));
+}
+
+} // namespace
+
+namespace {
+
+// A text too long for its box reaches the renderer as laid out: on more lines, not as given.
+TEST_F(DrawPassTest, ALabelTooLongForItsBoxIsDrawnAsItsLayoutSays) {
+    AddCamera();
+    engine::Canvas* canvas = AddCanvas("Canvas");
+    engine::GameObject* label = AddLabel("a label of many words", canvas->transform(), {160, 200});
+    const engine::TextFit& fit = label->GetComponent<engine::ui::Text>()->Fitted();
+    ASSERT_GT(fit.lines, 1);
+    pass.Draw(t.world, renderer);
+    EXPECT_EQ(renderer.Sequence(), (std::vector<std::string>{fit.text}));
 }
 
 } // namespace

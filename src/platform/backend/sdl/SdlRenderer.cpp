@@ -1,7 +1,6 @@
 #include "platform/backend/sdl/SdlRenderer.h"
 
 #include <SDL.h>
-#include <SDL_ttf.h>
 
 #include <algorithm>
 #include <charconv>
@@ -11,35 +10,13 @@
 #include <vector>
 
 #include "platform/core/Log.h"
-#include "platform/res/Resources.h"
+#include "platform/text/TextShaper.h"
 
 namespace engine {
 namespace {
 
 // Dead images' textures are looked for this often, in frames.
 constexpr uint64_t PURGE_INTERVAL = 300;
-
-// The labels' font is built into the binary (data/fonts/, a subset of DejaVu Sans made by
-// tools/font_subset.py), so text is drawn the same on every desktop and in a page, with or
-// without fonts installed. Fonts of every size open from these bytes.
-struct FontFiles {
-    std::string_view regular;
-    std::string_view bold;
-};
-
-const FontFiles& Fonts() {
-    static const FontFiles files = [] {
-        FontFiles f;
-        f.regular = Resources::LoadText("fonts/DejaVuSans").value_or(std::string_view());
-        f.bold = Resources::LoadText("fonts/DejaVuSans-Bold").value_or(std::string_view());
-        if (f.bold.empty())
-            f.bold = f.regular;
-        if (f.regular.empty())
-            Log::Error("text: the built-in font is missing; labels will not be drawn");
-        return f;
-    }();
-    return files;
-}
 
 Uint8 ToByte(float v) {
     return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f));
@@ -119,18 +96,12 @@ struct SdlRenderer::State {
         int height = 0;
         uint64_t lastUse = 0;
     };
-    struct FontEntry {
-        TTF_Font* font = nullptr;
-        int size = 0;
-        bool bold = false;
-        uint64_t lastUse = 0;
-    };
 
     SDL_Renderer* renderer = nullptr;
     std::unordered_map<uint64_t, TextureEntry> textures;
     std::unordered_map<std::string, TextEntry> texts;
-    std::vector<FontEntry> fonts;
     std::string key;
+    Image scratch; // a label's pixels on their way to its texture
     uint64_t frame = 0;
     float outputHeight = 0.0f;
     // The view: logical pixels to device pixels (scale, then offset from the top left).
@@ -139,7 +110,6 @@ struct SdlRenderer::State {
     Rect device{};
     float sx = 1.0f;
     float sy = 1.0f;
-    bool ttfReady = false;
     bool warnedTexture = false;
     bool warnedText = false;
     bool warnedRead = false;
@@ -164,7 +134,6 @@ struct SdlRenderer::State {
 
     // The picture's texture, or that of its copy halved `level` times.
     SDL_Texture* TextureFor(const Image& image, int level = 0);
-    TTF_Font* FontFor(int size, bool bold);
     const TextEntry* TextFor(const std::string& text, int size, bool bold, int align);
     // A label's glyphs, made at the device's pixel size so text is sharp at any output scale.
     const TextEntry* LabelFor(const std::string& text, float pixelSize, bool bold,
@@ -230,36 +199,11 @@ SDL_Texture* SdlRenderer::State::TextureFor(const Image& image, int level) {
     return entry.texture;
 }
 
-TTF_Font* SdlRenderer::State::FontFor(int size, bool bold) {
-    for (FontEntry& f : fonts)
-        if (f.size == size && f.bold == bold) {
-            f.lastUse = frame;
-            return f.font;
-        }
-    const std::string_view data = bold ? Fonts().bold : Fonts().regular;
-    if (!ttfReady || data.empty())
-        return nullptr;
-    TTF_Font* font =
-        TTF_OpenFontRW(SDL_RWFromConstMem(data.data(), static_cast<int>(data.size())), 1, size);
-    if (!font) {
-        WarnOnce(warnedText, std::string("text: cannot open the font: ") + TTF_GetError());
-        return nullptr;
-    }
-    TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
-    if (fonts.size() >= FONT_CACHE_CAPACITY) {
-        auto oldest = std::min_element(
-            fonts.begin(), fonts.end(),
-            [](const FontEntry& a, const FontEntry& b) { return a.lastUse < b.lastUse; });
-        TTF_CloseFont(oldest->font);
-        fonts.erase(oldest);
-    }
-    fonts.push_back({font, size, bold, frame});
-    return font;
-}
-
 const SdlRenderer::State::TextEntry* SdlRenderer::State::TextFor(const std::string& text, int size,
                                                                  bool bold, int align) {
-    // The key is built in a kept buffer, so a cache hit allocates nothing.
+    // The key is built in a kept buffer, so a cache hit allocates nothing. New fonts (a page's
+    // that arrived) make every label anew.
+    TextShaper& shaper = TextShaper::Get();
     bool multiline = text.find('\n') != std::string::npos;
     key.clear();
     key += static_cast<char>(bold ? 'B' : 'R');
@@ -267,37 +211,26 @@ const SdlRenderer::State::TextEntry* SdlRenderer::State::TextFor(const std::stri
     char digits[16];
     std::to_chars_result written = std::to_chars(std::begin(digits), std::end(digits), size);
     key.append(digits, written.ptr);
+    key += '/';
+    written = std::to_chars(std::begin(digits), std::end(digits), shaper.revision());
+    key.append(digits, written.ptr);
     key += '|';
     key += text;
     if (auto it = texts.find(key); it != texts.end()) {
         it->second.lastUse = frame;
         return &it->second;
     }
-    TTF_Font* font = FontFor(size, bold);
-    if (!font)
+    if (!shaper.Render(text, size, bold, align, scratch))
         return nullptr;
-    const SDL_Color white{255, 255, 255, 255};
-    SDL_Surface* surface = nullptr;
-    if (multiline) {
-        TTF_SetFontWrappedAlign(font, align == 0   ? TTF_WRAPPED_ALIGN_LEFT
-                                      : align == 1 ? TTF_WRAPPED_ALIGN_CENTER
-                                                   : TTF_WRAPPED_ALIGN_RIGHT);
-        surface = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, 0);
-    } else {
-        surface = TTF_RenderUTF8_Blended(font, text.c_str(), white);
-    }
-    if (!surface) {
-        WarnOnce(warnedText, std::string("text: cannot render a label: ") + TTF_GetError());
-        return nullptr;
-    }
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
-    int w = surface->w;
-    int h = surface->h;
-    SDL_FreeSurface(surface);
+    const int w = scratch.width();
+    const int h = scratch.height();
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
     if (!texture) {
         WarnOnce(warnedText, std::string("text: cannot make a texture: ") + SDL_GetError());
         return nullptr;
     }
+    SDL_UpdateTexture(texture, nullptr, scratch.data(), scratch.pitch());
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     if (texts.size() >= TEXT_CACHE_CAPACITY) {
@@ -329,29 +262,21 @@ void SdlRenderer::State::Clear() {
     for (auto& [text, entry] : texts)
         SDL_DestroyTexture(entry.texture);
     texts.clear();
-    for (FontEntry& f : fonts)
-        TTF_CloseFont(f.font);
-    fonts.clear();
 }
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : m_State(std::make_unique<State>()) {
     m_State->renderer = renderer;
     m_State->textures.reserve(64);
     m_State->texts.reserve(TEXT_CACHE_CAPACITY + 1);
-    m_State->fonts.reserve(FONT_CACHE_CAPACITY);
     m_State->key.reserve(256);
-    m_State->ttfReady = TTF_Init() == 0;
-    if (!m_State->ttfReady)
-        Log::Error(std::string("text: SDL_ttf did not start: ") + TTF_GetError());
     m_State->outputHeight = OutputSize().y;
-    // Finding the built-in font is done once, now rather than mid-game.
-    Fonts();
+    // Starting the shaper (SDL_ttf and the built-in font) is done once, now rather than
+    // mid-game.
+    TextShaper::Get();
 }
 
 SdlRenderer::~SdlRenderer() {
     m_State->Clear();
-    if (m_State->ttfReady)
-        TTF_Quit();
 }
 
 void SdlRenderer::SetView(Vec2 logical, const Rect& device) {
@@ -496,8 +421,19 @@ void SdlRenderer::DrawText(const std::string& text, float pixelSize, bool bold, 
     const State::TextEntry* entry = m_State->LabelFor(text, pixelSize, bold, alignment);
     if (!entry)
         return;
-    SDL_FRect dst =
-        m_State->ToSdl(LabelRect(m_State->LogicalSize(*entry) * scale, dest, alignment));
+    // The layout fits a label to its box in its own units; glyphs placed at the output's pixel
+    // size may come out a little wider, and the label is then drawn that much smaller rather
+    // than past its box.
+    Vec2 size = m_State->LogicalSize(*entry) * scale;
+    if (size.x > dest.width + 0.5f || size.y > dest.height + 0.5f) {
+        const float k =
+            std::min(dest.width / std::max(size.x, 1e-3f), dest.height / std::max(size.y, 1e-3f));
+        if (k > 0.0f) {
+            size = size * k;
+            scale *= k;
+        }
+    }
+    SDL_FRect dst = m_State->ToSdl(LabelRect(size, dest, alignment));
     // Unscaled text on whole device pixels keeps glyph edges as the rasteriser made them.
     if (scale == 1.0f) {
         dst.x = std::round(dst.x);
@@ -594,7 +530,7 @@ size_t SdlRenderer::cachedTextCount() const {
     return m_State->texts.size();
 }
 bool SdlRenderer::hasFont() const {
-    return m_State->ttfReady && !Fonts().regular.empty();
+    return TextShaper::Get().ready();
 }
 
 } // namespace engine

@@ -19,7 +19,6 @@ namespace engine {
 class SdlRenderer final : public Renderer, public TextMeasure {
 public:
     static constexpr size_t TEXT_CACHE_CAPACITY = 256;
-    static constexpr size_t FONT_CACHE_CAPACITY = 16;
 
     // Draws through `renderer`, which must outlive this object; it is not destroyed here.
     explicit SdlRenderer(SDL_Renderer* renderer);
