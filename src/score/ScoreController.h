@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "board/GridElementType.h"
 #include "foundation/BaseBehaviour.h"
@@ -47,7 +48,7 @@ public:
     // The best score before the game in progress.
     int32_t bestBeforeGame() const { return m_Model.bestBeforeGame(); }
     // The word of the last praise shown ("Cool!") and how many have been shown.
-    const char* lastPraise() const { return m_LastPraise; }
+    std::string_view lastPraise() const { return m_LastPraise; }
     int32_t praiseCount() const { return m_PraiseCount; }
 
     void LoadSavedData();
@@ -87,7 +88,7 @@ private:
     // Where the next praise stands: chosen with the floating score of the same placement.
     engine::Vec3 m_PraisePosition{0.0f, 0.0f, 0.0f};
     bool m_PraisePlaced = false;
-    const char* m_LastPraise = "";
+    std::string_view m_LastPraise;
     int32_t m_PraiseCount = 0;
 };
 
