@@ -4,6 +4,7 @@ what the display shows.
 
   window_monkey.py BINARY [--minutes M | --runs S ...] [--seed S] [--wm both|openbox|none]
                    [--workers W] [--keep DIR]
+  window_monkey.py --self-test
 
 Each run starts from a saved position and settings made from its seed (as the random player's)
 and plays for a while with raw input through xdotool: mouse drags from the tray (slow, quick,
@@ -39,6 +40,9 @@ from xvfb import start_xvfb  # noqa: E402
 
 DISPLAY = (1366, 768)
 PROMPT = 8.0  # seconds a snapshot may take to answer
+# Seconds after which a still window must show the picture of its state: well past the
+# second of frames the game may go without drawing while its loop catches up.
+CATCH_UP = 2.0
 
 
 class Failure(Exception):
@@ -258,7 +262,7 @@ class Run:
         self.without = set(without)
         self.rng = random.Random(seed)
         self.log = []
-        self.figures = {"pictures": 0, "moving": 0}
+        self.figures = {"pictures": 0, "moving": 0, "again": 0}
 
     # Input --------------------------------------------------------------------------------
     def drag(self, g):
@@ -337,46 +341,65 @@ class Run:
             g.check_alive("reading the window back")
             raise Failure("the window could not be read back from the display")
 
+    def look(self, g):
+        """One look at the window: None when it shows the picture of its state, "moving" when
+        it changed while it was read, else what differs (window.png is then written)."""
+        if g.snapshot()["ads"]["showing"]:
+            # A full-screen ad animates: put it away first, as a person would.
+            self.click(g, "AdClose")
+            time.sleep(0.8)
+        a = os.path.join(g.work, "window-a.xwd")
+        b = os.path.join(g.work, "window-b.xwd")
+        self.dump_window(g, a)
+        doc = g.snapshot()
+        self.dump_window(g, b)
+        wa, ha, before = xwd_rgb(a)
+        _, _, after = xwd_rgb(b)
+        if before != after:
+            return "moving"
+        pw, ph, picture = png_rgb(os.path.join(g.work, "snapshot.png"))
+        # A window that reaches past the display's edge (no window manager keeps it on
+        # the screen) is read back only where it is on the screen.
+        wx, wy, ww, wh = g.placement()
+        offset = (max(0, -wx), max(0, -wy))
+        game = doc["touchPoints"]["screen"]
+        _, _, w, h = letterbox((ww, wh), game)
+        corners = letterbox_corners((ww, wh), game)
+        results = [picture_mismatch((wa, ha, before), offset, c, (pw, ph, picture))
+                   for c in corners]
+        self.figures["pictures"] += 1
+        best = min(range(len(corners)), key=lambda i: sum(results[i]))
+        wrong, bars = results[best]
+        if (pw, ph) == (w, h) and not wrong and not bars:
+            return None
+        x, y = corners[best]
+        write_png(os.path.join(g.work, "window.png"), wa, ha, before)
+        return (f"the window ({ww} x {wh}, {wa} x {ha} of it on the display) does not show the "
+                f"picture of its state ({pw} x {ph} at {x}, {y}; expected {w} x {h}): {wrong} "
+                f"pixels of the picture differ, {bars} pixels beside it are not black "
+                "(window.png against snapshot.png)")
+
     def picture(self, g):
-        """The window's pixels against the picture of the state, once the screen is still."""
+        """The window's pixels against the picture of the state, once the screen is still.
+        The snapshot draws the state of the frame it is taken in, and a loop that is catching
+        up skips drawing frames (up to a second of them): for that long a still window may
+        rightly show an older picture. A window that differs is looked at again CATCH_UP
+        seconds later, and fails when it still differs."""
         time.sleep(0.4)
+        earlier = None
         for _ in range(5):
-            if g.snapshot()["ads"]["showing"]:
-                # A full-screen ad animates: put it away first, as a person would.
-                self.click(g, "AdClose")
-                time.sleep(0.8)
-            a = os.path.join(g.work, "window-a.xwd")
-            b = os.path.join(g.work, "window-b.xwd")
-            self.dump_window(g, a)
-            doc = g.snapshot()
-            self.dump_window(g, b)
-            wa, ha, before = xwd_rgb(a)
-            _, _, after = xwd_rgb(b)
-            if before != after:
-                time.sleep(0.5)  # the picture moved while it was read: look again
+            seen = self.look(g)
+            if seen is None:
+                return
+            if seen == "moving":
+                earlier = None  # the game is drawing: what the last look saw was passing
+                time.sleep(0.5)
                 continue
-            pw, ph, picture = png_rgb(os.path.join(g.work, "snapshot.png"))
-            # A window that reaches past the display's edge (no window manager keeps it on
-            # the screen) is read back only where it is on the screen.
-            wx, wy, ww, wh = g.placement()
-            offset = (max(0, -wx), max(0, -wy))
-            game = doc["touchPoints"]["screen"]
-            _, _, w, h = letterbox((ww, wh), game)
-            corners = letterbox_corners((ww, wh), game)
-            results = [picture_mismatch((wa, ha, before), offset, c, (pw, ph, picture))
-                       for c in corners]
-            self.figures["pictures"] += 1
-            best = min(range(len(corners)), key=lambda i: sum(results[i]))
-            wrong, bars = results[best]
-            if (pw, ph) != (w, h) or wrong or bars:
-                x, y = corners[best]
-                write_png(os.path.join(g.work, "window.png"), wa, ha, before)
-                raise Failure(f"the window ({ww} x {wh}, {wa} x {ha} of it on the display) "
-                              f"does not show the picture of its state ({pw} x {ph} at {x}, "
-                              f"{y}; expected {w} x {h}): {wrong} pixels of the picture "
-                              f"differ, {bars} pixels beside it are not black (window.png "
-                              "against snapshot.png)")
-            return
+            if earlier:
+                raise Failure(f"{seen}, and so did a look {CATCH_UP:g} s before")
+            earlier = seen
+            self.figures["again"] += 1
+            time.sleep(CATCH_UP)
         self.figures["moving"] += 1
 
     def held_through_minimise(self, g):
@@ -628,7 +651,41 @@ def play_one(binary, seed, wm, keep, without=()):
     return seed, f"{failure}\n  kept in {kept}\n  replay: {replay}", run.figures
 
 
+def self_test():
+    """The picture check's verdicts on scripted looks (no display): a still window behind its
+    state passes once a later look finds it caught up, and fails when it is still behind."""
+    wrong = "the window does not show the picture of its state"
+    cases = [
+        (["match"], None),
+        ([wrong, "match"], None),  # the loop was catching up
+        ([wrong, wrong], "fails"),  # a picture lost: still wrong two seconds later
+        ([wrong, "moving", wrong, "match"], None),  # drawn in between: the first was passing
+        ([wrong, "moving", wrong, wrong], "fails"),
+        (["moving"] * 5, None),  # never still: counted as moving
+    ]
+    time.sleep = lambda seconds: None
+    bad = []
+    for looks, expected in cases:
+        run = Run("game", 1, False, "")
+        seen = iter(looks)  # past the script the window is moving
+        run.look = lambda g: (lambda v: None if v == "match" else v)(next(seen, "moving"))
+        try:
+            run.picture(None)
+            verdict = None
+        except Failure:
+            verdict = "fails"
+        if verdict != expected:
+            bad.append(f"{looks}: expected {expected or 'a pass'}, found {verdict or 'a pass'}")
+    for line in bad:
+        print("self-test: " + line)
+    if not bad:
+        print(f"self-test: {len(cases)} sequences of looks judged as expected")
+    return 1 if bad else 0
+
+
 def main():
+    if sys.argv[1:] == ["--self-test"]:
+        sys.exit(self_test())
     parser = argparse.ArgumentParser()
     parser.add_argument("binary")
     parser.add_argument("--minutes", type=float, default=1.0,
@@ -654,7 +711,7 @@ def main():
             sys.exit(77)
     os.makedirs(args.keep, exist_ok=True)
     start = time.time()
-    failures, done, figures = {}, [], {"pictures": 0, "moving": 0}
+    failures, done, figures = {}, [], {"pictures": 0, "moving": 0, "again": 0}
     lock = threading.Lock()
     seeds = iter(args.runs) if args.runs else iter(range(args.seed, args.seed + 10 ** 9))
 
@@ -684,8 +741,9 @@ def main():
             future.result()
     print(f"window player: {len(done)} runs ({', '.join(map(str, sorted(done)[:3]))}..), "
           f"{args.workers} workers, {time.time() - start:.0f} s, {figures['pictures']} pictures "
-          f"compared ({figures['moving']} looks found the picture moving): {len(failures)} runs "
-          "failed")
+          f"compared ({figures['moving']} looks found the picture moving, "
+          f"{figures['again']} a picture behind its state and looked again): {len(failures)} "
+          "runs failed")
     sys.exit(1 if failures else 0)
 
 
