@@ -82,8 +82,12 @@ void PlayerInput::Update() {
 void PlayerInput::CancelDrag() {
     if (m_CurrentTouchState == FingerTouchState::RELEASED)
         return;
-    m_HasSelected = false;
     m_CurrentTouchState = FingerTouchState::RELEASED;
+    // A touch that picked nothing up (it began off the tray, or on the UI) has no drag to end:
+    // the slot of an earlier drag, or a block the keys hold now, is not its to let go.
+    if (!m_HasSelected)
+        return;
+    m_HasSelected = false;
     EnableEventSystem(true);
     if (m_SelectedIndex >= 0)
         if (BlockDragTarget* target = BlockDragTarget::Current())

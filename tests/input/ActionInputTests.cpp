@@ -167,4 +167,33 @@ TEST_F(ActionInputTest, AFingerOrAFocusReturnTakesTheBlockFromTheKeys) {
     EXPECT_EQ(keys->heldSlot(), 1);
 }
 
+TEST_F(ActionInputTest, AKeyPickRightAfterACancelledTouchThatHeldNothingStaysHeld) {
+    ASSERT_TRUE(s.Playing());
+    // A finger taps slot 1 (its block goes home), then drags over nothing and the platform
+    // cancels that touch; a number key picks slot 0 in the first frame without touches.
+    const engine::Vec2 slot1 = test::PlayScene::ToScreen(s.SlotPosition(1));
+    s.input.FingerDown(0, slot1);
+    s.t.Step(5);
+    s.input.FingerUp(0, slot1);
+    s.t.Step(40);
+    ASSERT_TRUE(Home(1));
+    s.input.FingerDown(0, {5.0f, 5.0f});
+    s.t.Step();
+    s.input.FingerMove(0, {60.0f, 90.0f});
+    s.t.Step();
+    s.input.FingerCancel(0);
+    s.t.Step();
+    const int failed = Failed();
+    Press(Key::Digit1, 30);
+    EXPECT_EQ(keys->heldSlot(), 0) << "the touch that held nothing ends no hold";
+    EXPECT_TRUE(keys->heldAtRest());
+    EXPECT_FALSE(uiOn()) << "buttons still take no press while the keys hold a block";
+    EXPECT_EQ(Failed(), failed);
+    Press(Key::Escape, 40);
+    EXPECT_EQ(keys->heldSlot(), -1);
+    EXPECT_FALSE(s.manager().m_Rating->isShown()) << "Escape put the held block back";
+    EXPECT_TRUE(Home(0)) << "nothing left on the board";
+    EXPECT_TRUE(Home(1));
+}
+
 } // namespace
