@@ -76,7 +76,8 @@ longplay: deps asan-deps
 # game checking what must always hold after every frame; then the window player for
 # WINDOW_MINUTES, the game in real windows under Xvfb (with and without a window manager)
 # judged by what the display shows. A run that breaks a rule prints its seed and the command
-# that replays it, and keeps its files in build/monkey-failures/.
+# that replays it, and keeps its files in build/monkey-failures/. Last, two window runs
+# without a window manager that once went wrong are played again.
 MONKEY_GAMES ?= 10000
 WINDOW_MINUTES ?= 30
 monkey: build
@@ -84,7 +85,9 @@ monkey: build
 	  --keep $(BUILD)/monkey-failures; games=$$?; \
 	python3 tools/window_monkey.py $(BUILD)/tilvara --minutes $(WINDOW_MINUTES) \
 	  --workers $(JOBS) --keep $(BUILD)/monkey-failures; windows=$$?; \
-	exit $$((games | windows))
+	python3 tools/window_monkey.py $(BUILD)/tilvara --runs 36 46 --wm none \
+	  --workers 2 --keep $(BUILD)/monkey-failures; seeds=$$?; \
+	exit $$((games | windows | seeds))
 
 SOURCES = find src tests bench fuzz tools -name '*.cpp' -o -name '*.h'
 

@@ -145,6 +145,11 @@ Status SdlBackend::Open(const BackendConfig& config) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         return Status::Failed(std::string("cannot open a window (") + SDL_GetError() + ")");
     }
+    // Pads may be plugged in at any time; without controller support the game plays on. They
+    // are opened with the video, before the window and the event watch: opened after those,
+    // with no window manager a kill just after another window took the keyboard lost the game,
+    // and the first click after a minimise with the button held did nothing.
+    m_Gamepads.Open();
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
 #if defined(__EMSCRIPTEN__)
     m_Shown = true; // the page's canvas is always there
@@ -192,8 +197,6 @@ Status SdlBackend::Open(const BackendConfig& config) {
     if (g_WakeEvent.load() == 0)
         g_WakeEvent.store(SDL_RegisterEvents(1));
     m_ReportFirstPresent = SDL_getenv("TILVARA_REPORT_FIRST_PRESENT") != nullptr;
-    // Pads may be plugged in at any time; without controller support the game plays on.
-    m_Gamepads.Open();
 #if !defined(__EMSCRIPTEN__)
     struct sigaction action {};
     action.sa_handler = &OnSnapshotSignal;
