@@ -15,23 +15,15 @@
 #include "screens/GUIRating.h"
 #include "screens/MenuBar.h"
 #include "support/GameFixture.h"
+#include "support/QuickAds.h"
 
 namespace {
 
 using namespace Orvo;
 
-engine::DesktopAds::Options QuickAds() {
-    // The built-in unit identifiers are settings; declared here as the runtime does.
-    DeclareRemoteConfigSettings();
-    engine::DesktopAds::Options o;
-    o.latencySeconds = 0.1;
-    o.headless = true;
-    return o;
-}
-
 // The play scene with an ad network whose ads fill quickly, past the first interstitial.
 struct AdScene {
-    engine::DesktopAds ads{QuickAds()};
+    engine::DesktopAds ads{test::QuickAds()};
     bool installed = [this] {
         engine::Services::Current().ads = &ads;
         return true;
@@ -71,7 +63,7 @@ TEST(FocusTest, OnlyAnOrdinaryReturnDuringPlayShowsTheLostFocusInterstitial) {
 }
 
 TEST(FocusTest, AnOrdinaryReturnDuringStartUpShowsNoLostFocusInterstitial) {
-    engine::DesktopAds ads{QuickAds()};
+    engine::DesktopAds ads{test::QuickAds()};
     test::TestWorld t;
     engine::Services::Current().ads = &ads;
     engine::InputSystem input;

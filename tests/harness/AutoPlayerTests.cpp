@@ -9,20 +9,13 @@
 #include "harness/AutoPlayer.h"
 #include "platform/core/Random.h"
 #include "scenes/GameData.h"
+#include "support/ReferenceGrid.h"
 
 namespace {
 
 using Orvo::GridCoordinate;
-using Grid = std::array<std::array<bool, 8>, 8>; // [x][y]
-
-bool Fits(const Grid& g, const std::vector<GridCoordinate>& offsets, int ax, int ay) {
-    for (const GridCoordinate& d : offsets) {
-        int x = ax + d.x, y = ay + d.y;
-        if (x < 0 || x > 7 || y < 0 || y > 7 || g[x][y])
-            return false;
-    }
-    return true;
-}
+using test::Fits;
+using test::Grid;
 
 int ReferenceScore(const Grid& grid, const std::vector<GridCoordinate>& offsets, int ax, int ay) {
     Grid g = grid;

@@ -22,6 +22,7 @@
 #include "screens/GUIRating.h"
 #include "screens/MenuBar.h"
 #include "support/GameFixture.h"
+#include "support/QuickAds.h"
 #include "tutorial/TutorialController.h"
 
 namespace {
@@ -418,16 +419,8 @@ TEST(PlayCheckerTest, ARandomTrayRightAfterTheTutorialsFirstTrayIsCaught) {
 }
 
 // The play scene with an ad network whose ads fill at once, past the start-up's ad.
-engine::DesktopAds::Options QuickAds() {
-    DeclareRemoteConfigSettings();
-    engine::DesktopAds::Options o;
-    o.latencySeconds = 0.1;
-    o.headless = true;
-    return o;
-}
-
 struct AdScene {
-    engine::DesktopAds ads{QuickAds()};
+    engine::DesktopAds ads{test::QuickAds()};
     bool installed = [this] {
         engine::Services::Current().ads = &ads;
         return true;
